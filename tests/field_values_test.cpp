@@ -1,0 +1,253 @@
+// readNumber, formatNumber and matchesKey: each case one row.
+#include "values/field_values.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <random>
+
+using namespace ohm;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// x rounded to 15 significant digits, by an independent route (printf-style
+// scientific text read back), for the round-trip property.
+double roundTo15(double x)
+{
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+    double back = 0;
+    std::from_chars(buf, res.ptr, back);
+    return back;
+}
+
+} // namespace
+
+class FieldValuesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readNumber_data();
+    void readNumber();
+    void readNumberKeepsSignOfZero();
+    void formatNumber_data();
+    void formatNumber();
+    void matchesKey_data();
+    void matchesKey();
+    void roundTrip();
+    void commaLocaleChangesNothing();
+};
+
+void FieldValuesTest::readNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("decimal") << "6.5" << 6.5;
+    QTest::newRow("leading zero") << "08" << 8.0;
+    QTest::newRow("trailing zero") << "8.0" << 8.0;
+    QTest::newRow("junk after the number is ignored") << "12abc" << 12.0;
+    QTest::newRow("letters read as 0") << "abc" << 0.0;
+    QTest::newRow("empty reads as 0") << "" << 0.0;
+    QTest::newRow("comma ends the number") << "1,000" << 1.0;
+    QTest::newRow("leading blanks skipped") << "  4.5" << 4.5;
+    QTest::newRow("leading tab skipped") << "\t7" << 7.0;
+    QTest::newRow("blanks only read as 0") << "   " << 0.0;
+    QTest::newRow("negative") << "-3.25" << -3.25;
+    QTest::newRow("plus sign") << "+2" << 2.0;
+    QTest::newRow("sign alone reads as 0") << "-" << 0.0;
+    QTest::newRow("point alone reads as 0") << "." << 0.0;
+    QTest::newRow("sign then point reads as 0") << "-." << 0.0;
+    QTest::newRow("blank after the sign ends it") << "- 5" << 0.0;
+    QTest::newRow("no integer digits") << ".5" << 0.5;
+    QTest::newRow("negative, no integer digits") << "-.25" << -0.25;
+    QTest::newRow("no fraction digits") << "5." << 5.0;
+    QTest::newRow("second point ends the number") << "1.2.3" << 1.2;
+    QTest::newRow("blank ends the number") << "1 2" << 1.0;
+    QTest::newRow("unit after the number") << "8 sq" << 8.0;
+    QTest::newRow("exponent, capital E and plus") << "1.5E+20" << 1.5e20;
+    QTest::newRow("exponent, small e and minus") << "2e-3" << 0.002;
+    QTest::newRow("exponent without sign") << "3e2" << 300.0;
+    QTest::newRow("exponent on a bare fraction") << ".5e1" << 5.0;
+    QTest::newRow("E without digits is not an exponent") << "2e" << 2.0;
+    QTest::newRow("E and sign without digits is not an exponent") << "2e+" << 2.0;
+    QTest::newRow("E followed by a letter") << "2ex" << 2.0;
+    QTest::newRow("blank inside the exponent ends it") << "2e 3" << 2.0;
+    QTest::newRow("E alone is no number") << "e5" << 0.0;
+    QTest::newRow("overflow reads as infinity") << "1e400" << kInf;
+    QTest::newRow("negative overflow reads as -infinity") << "-1e400" << -kInf;
+    QTest::newRow("huge exponent") << "9e99999999999999999999" << kInf;
+    QTest::newRow("long mantissa overflow") << QString(400, '9') << kInf;
+    QTest::newRow("underflow reads as 0") << "1e-400" << 0.0;
+    QTest::newRow("huge negative exponent reads as 0") << "5e-99999999999999999999" << 0.0;
+    QTest::newRow("largest double") << "1.7976931348623157e308" << std::numeric_limits<double>::max();
+    QTest::newRow("smallest subnormal") << "4.9406564584124654e-324" << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("many leading zeros") << "0000000000000000000012.5" << 12.5;
+    // 0.1 has no exact double; the nearest one is what 0.1 means everywhere.
+    QTest::newRow("nearest double of 0.1") << "0.1" << 0.1;
+    QTest::newRow("Japanese text after the number") << "60スケア" << 60.0;
+}
+
+void FieldValuesTest::readNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    const std::string utf8 = text.toStdString();
+    QCOMPARE(ohm::readNumber(utf8), value);
+}
+
+void FieldValuesTest::readNumberKeepsSignOfZero()
+{
+    // "-0" is a negative zero; it shows as "0" either way (see formatNumber).
+    QVERIFY(std::signbit(ohm::readNumber("-0")));
+    QVERIFY(!std::signbit(ohm::readNumber("0")));
+    QVERIFY(!std::signbit(ohm::readNumber("")));
+    QVERIFY(!std::isnan(ohm::readNumber("nan")));
+    QCOMPARE(ohm::readNumber("inf"), 0.0); // only digits make a number
+}
+
+void FieldValuesTest::formatNumber_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("whole value") << 125.0 << "125";
+    QTest::newRow("fraction") << 5.5 << "5.5";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("negative") << -1.78 << "-1.78";
+    QTest::newRow("product shown to 15 digits") << 0.91 * 36 << "32.76";
+    // 18 × 0.95 is held just below 17.1, 180 × 0.55 just above 99.
+    QTest::newRow("just below 17.1") << 18 * 0.95 << "17.1";
+    QTest::newRow("just above 99") << 180 * 0.55 << "99";
+    QTest::newRow("one third") << 1.0 / 3 << "0.333333333333333";
+    QTest::newRow("two thirds rounds up") << 2.0 / 3 << "0.666666666666667";
+    QTest::newRow("required lamps") << 500.0 * 24 / 840 << "14.2857142857143";
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("small fraction") << 0.00125 << "0.00125";
+    QTest::newRow("15 digits whole") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("16 digits are rounded") << 1234567890123456.0 << "1.23456789012346E+15";
+    QTest::newRow("largest plain magnitude") << 999999999999999.0 << "999999999999999";
+    QTest::newRow("rounding carries into 1e15") << 999999999999999.9 << "1E+15";
+    QTest::newRow("1e15 is exponent notation") << 1e15 << "1E+15";
+    QTest::newRow("large") << 1.5e20 << "1.5E+20";
+    QTest::newRow("negative large") << -2.5e100 << "-2.5E+100";
+    QTest::newRow("1e-15 is plain") << 1e-15 << "0.000000000000001";
+    QTest::newRow("below 1e-15 is exponent notation") << 2e-16 << "2E-16";
+    QTest::newRow("three-digit exponent") << 1e-300 << "1E-300";
+    QTest::newRow("largest double") << std::numeric_limits<double>::max() << "1.79769313486232E+308";
+    QTest::newRow("smallest subnormal") << std::numeric_limits<double>::denorm_min() << "4.94065645841247E-324";
+    QTest::newRow("infinity is undefined") << kInf << "---";
+    QTest::newRow("minus infinity is undefined") << -kInf << "---";
+    QTest::newRow("NaN is undefined") << std::numeric_limits<double>::quiet_NaN() << "---";
+}
+
+void FieldValuesTest::formatNumber()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(ohm::formatNumber(value)), text);
+}
+
+void FieldValuesTest::matchesKey_data()
+{
+    QTest::addColumn<QString>("fieldText");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("plain") << "8" << "8" << true;
+    QTest::newRow("leading zero") << "08" << "8" << true;
+    QTest::newRow("trailing zero") << "8.0" << "8" << true;
+    QTest::newRow("with unit") << "8 sq" << "8" << true;
+    QTest::newRow("fraction matches no key") << "8.5" << "8" << false;
+    QTest::newRow("nor the key below") << "8.5" << "9" << false;
+    QTest::newRow("empty matches 0") << "" << "0" << true;
+    QTest::newRow("empty does not match 1") << "" << "1" << false;
+    QTest::newRow("negative zero matches 0") << "-0" << "0" << true;
+    QTest::newRow("60.0") << "60.0" << "60" << true;
+    QTest::newRow("59.9") << "59.9" << "60" << false;
+    QTest::newRow("prefix of a key") << "6" << "60" << false;
+    QTest::newRow("exponent form of 250") << "2.5e2" << "250" << true;
+    QTest::newRow("within 15 digits of 8") << "8.0000000000000001" << "8" << true;
+}
+
+void FieldValuesTest::matchesKey()
+{
+    QFETCH(QString, fieldText);
+    QFETCH(QString, key);
+    QFETCH(bool, matches);
+    QCOMPARE(ohm::matchesKey(ohm::readNumber(fieldText.toStdString()), key.toStdString()), matches);
+}
+
+void FieldValuesTest::roundTrip()
+{
+    // readNumber(formatNumber(x)) gives back x rounded to 15 significant digits,
+    // over every decade of the double range, both signs and the subnormals.
+    std::mt19937_64 random(20261220);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    int checked = 0;
+    for (int exponent = -323; exponent <= 307; ++exponent) {
+        for (int i = 0; i < 40; ++i) {
+            const double magnitude = mantissa(random) * std::pow(10.0, exponent);
+            for (double x : {magnitude, -magnitude}) {
+                if (!std::isfinite(x) || x == 0)
+                    continue;
+                const std::string text = ohm::formatNumber(x);
+                QCOMPARE(ohm::readNumber(text), roundTo15(x));
+                ++checked;
+            }
+        }
+    }
+    // Whole numbers and the values the tables use.
+    for (double x : {1.0, 8.0, 17.1, 32.76, 63.7, 0.2, 0.91, 35.6, 1e15 - 1, 9007199254740993.0}) {
+        QCOMPARE(ohm::readNumber(ohm::formatNumber(x)), roundTo15(x));
+        ++checked;
+    }
+    QVERIFY(checked > 40000);
+}
+
+void FieldValuesTest::commaLocaleChangesNothing()
+{
+    // A process whose C and C++ locales write the decimal point as a comma
+    // reads and writes numbers exactly as before. The locale is compiled here
+    // from the system's locale sources, so the test does not depend on which
+    // locales happen to be generated on the machine.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                     dir.filePath(QStringLiteral("de_DE.UTF-8"))});
+    QVERIFY2(localedef.waitForFinished(60000), "localedef did not finish");
+    QVERIFY2(localedef.exitStatus() == QProcess::NormalExit && localedef.exitCode() <= 1,
+             localedef.readAllStandardError().constData());
+    qputenv("LOCPATH", dir.path().toLocal8Bit());
+
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8"), "could not switch to de_DE.UTF-8");
+    const std::locale savedCxx = std::locale::global(std::locale("de_DE.UTF-8"));
+    QCOMPARE(std::localeconv()->decimal_point[0], ',');
+
+    QCOMPARE(ohm::readNumber("6.5"), 6.5);
+    QCOMPARE(ohm::readNumber("6,5"), 6.0);
+    QCOMPARE(ohm::readNumber("1.5E+20"), 1.5e20);
+    QCOMPARE(ohm::formatNumber(32.76), std::string("32.76"));
+    QCOMPARE(ohm::formatNumber(-2e-16), std::string("-2E-16"));
+    QVERIFY(ohm::matchesKey(ohm::readNumber("60.0"), "60"));
+
+    std::locale::global(savedCxx);
+    std::setlocale(LC_ALL, saved.c_str());
+    qunsetenv("LOCPATH");
+}
+
+QTEST_APPLESS_MAIN(FieldValuesTest)
+#include "field_values_test.moc"
