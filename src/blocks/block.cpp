@@ -1,0 +1,23 @@
+#include "blocks/block.h"
+
+#include "values/field_values.h"
+
+namespace ohm {
+
+double readField(const Fields& fields, std::string_view field)
+{
+    return readNumber(fields.text(field));
+}
+
+void writeField(Fields& fields, std::string_view field, double value)
+{
+    fields.setText(field, formatNumber(value));
+}
+
+void resetFields(Fields& fields, std::initializer_list<std::string_view> names)
+{
+    for (std::string_view name : names)
+        fields.setText(name, "0");
+}
+
+} // namespace ohm

@@ -1,0 +1,63 @@
+#pragma once
+// A block is one calculator's share of the window: the controls it places on a
+// page (positions in twips, as drawn), the radio groups it owns, and the
+// handlers that run on its button's Click and its watched fields' Change.
+// Blocks see the window only through Fields, so their handlers can be run
+// without a display.
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ohm {
+
+enum class ControlKind { Label, TextField, Button, RadioButton };
+
+struct ControlSpec {
+    std::string_view name; // object name, e.g. "Text1"
+    ControlKind kind;
+    std::string_view text; // text at start: caption of a label or button, contents of a field
+    int left, top, width, height; // twips, from the page container's top-left corner
+    bool locked = false;          // read-only text field: refuses typing, the program may set it
+};
+
+struct RadioGroupSpec {
+    std::string_view name;              // e.g. "WiringSystem"
+    std::span<const std::string_view> members;
+    std::string_view checkedAtStart;    // empty: none checked until the user picks one
+};
+
+// What a block may do with the window, and nothing more.
+class Fields {
+public:
+    virtual ~Fields() = default;
+    virtual std::string text(std::string_view field) const = 0;
+    // Raises the field's Change at once when the text differs (handlers included).
+    virtual void setText(std::string_view field, std::string_view text) = 0;
+    virtual bool isChecked(std::string_view radio) const = 0;
+};
+
+enum class Event { Click, Change };
+
+struct Handler {
+    Event event;
+    std::string_view control;
+    void (*run)(Fields&);
+};
+
+struct Block {
+    std::string_view name; // e.g. "room illumination"
+    int page;              // 0-based index of the page it sits on
+    std::span<const ControlSpec> controls;
+    std::span<const Handler> handlers;
+    std::span<const RadioGroupSpec> radioGroups = {};
+};
+
+// Helpers every handler uses, so all blocks read and write values the same way.
+double readField(const Fields& fields, std::string_view field);
+void writeField(Fields& fields, std::string_view field, double value);
+// A reset rule: set each field to "0", in the order given.
+void resetFields(Fields& fields, std::initializer_list<std::string_view> names);
+
+} // namespace ohm

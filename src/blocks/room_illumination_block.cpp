@@ -1,0 +1,73 @@
+#include "blocks/room_illumination_block.h"
+
+#include "calculators/room_illumination.h"
+
+namespace ohm {
+namespace {
+
+using K = ControlKind;
+
+constexpr ControlSpec kControls[] = {
+    {"Label1", K::Label, "部屋指数", 240, 600, 735, 255},
+    {"Label3", K::Label, "間口 X=", 1200, 600, 615, 255},
+    {"Text1", K::TextField, "6.5", 1920, 600, 735, 270},
+    {"Label5", K::Label, "器具高 h=", 2760, 600, 855, 255},
+    {"Text3", K::TextField, "2.7", 3720, 600, 735, 270},
+    {"Label4", K::Label, "奥行 Y=", 1200, 960, 615, 255},
+    {"Text2", K::TextField, "4.5", 1920, 960, 735, 270},
+    {"Label6", K::Label, "面積 A=", 1200, 1320, 735, 255},
+    {"Text4", K::TextField, "0", 1920, 1320, 735, 270},
+    {"Label7", K::Label, "部屋指数", 2760, 1320, 975, 255},
+    {"Text5", K::TextField, "0", 3720, 1320, 735, 270, true},
+    {"Label2", K::Label, "照度の計算", 240, 1560, 975, 255},
+    {"Label9", K::Label, "設計照度E=", 960, 1800, 975, 255},
+    {"Text6", K::TextField, "500", 1920, 1800, 735, 270},
+    {"Label10", K::Label, "LAMP光束", 2760, 1800, 855, 255},
+    {"Text7", K::TextField, "3000", 3720, 1800, 735, 270},
+    {"Label11", K::Label, "照明率 U=", 960, 2160, 855, 255},
+    {"Text8", K::TextField, "0.4", 1920, 2160, 735, 270},
+    {"Label13", K::Label, "LAMP本数", 2760, 2160, 855, 255},
+    {"Text10", K::TextField, "0", 3720, 2160, 735, 270},
+    {"Label12", K::Label, "保守率 M=", 960, 2520, 855, 255},
+    {"Text9", K::TextField, "0.7", 1920, 2520, 735, 270},
+    {"Command1", K::Button, "計算", 240, 2760, 735, 255},
+    {"Label14", K::Label, "平均照度E=", 960, 3120, 975, 255},
+    {"Text11", K::TextField, "0", 1920, 3120, 735, 270, true},
+    {"Label15", K::Label, "所要LAMP数", 2760, 3120, 1095, 255},
+    {"Text12", K::TextField, "0", 3840, 3120, 615, 270, true},
+};
+
+void clickCommand1(Fields& f)
+{
+    RoomIlluminationInput in;
+    in.x = readField(f, "Text1");
+    in.y = readField(f, "Text2");
+    in.h = readField(f, "Text3");
+    in.e = readField(f, "Text6");
+    in.f = readField(f, "Text7");
+    in.u = readField(f, "Text8");
+    in.m = readField(f, "Text9");
+    in.n = readField(f, "Text10");
+    const RoomIlluminationResult r = roomIllumination(in);
+    writeField(f, "Text4", r.area);
+    writeField(f, "Text5", r.roomIndex);
+    writeField(f, "Text11", r.averageIlluminance);
+    writeField(f, "Text12", r.requiredLamps);
+}
+
+// A new room width invalidates every result, and the lamp count chosen for it.
+void changeText1(Fields& f)
+{
+    resetFields(f, {"Text4", "Text5", "Text10", "Text11", "Text12"});
+}
+
+constexpr Handler kHandlers[] = {
+    {Event::Click, "Command1", clickCommand1},
+    {Event::Change, "Text1", changeText1},
+};
+
+} // namespace
+
+const Block roomIlluminationBlock{"room illumination", 0, kControls, kHandlers};
+
+} // namespace ohm

@@ -1,0 +1,29 @@
+#include "shell/application.h"
+
+#include "shell/app_icon.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+
+namespace ohm {
+
+QFont uiFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Droid Sans Fallback")});
+    font.setPixelSize(12);
+    return font;
+}
+
+void prepareApplication(QApplication& app)
+{
+    QApplication::setApplicationName(QStringLiteral("ohmbrel"));
+    // One style everywhere, so that the absolute layout looks the same on every desktop.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(uiFont());
+    app.setWindowIcon(appIcon());
+}
+
+} // namespace ohm

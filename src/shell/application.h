@@ -1,0 +1,16 @@
+#pragma once
+// Application-wide look: the style and the UI font the layout was drawn for.
+
+class QApplication;
+class QFont;
+
+namespace ohm {
+
+// The layout was drawn for a 9-point Japanese UI font at 96 DPI, i.e. 12
+// logical pixels. Families are tried in order; the first two are compact
+// gothic faces whose line height fits the 17-pixel rows.
+QFont uiFont();
+
+void prepareApplication(QApplication& app);
+
+} // namespace ohm

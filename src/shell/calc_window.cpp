@@ -1,0 +1,175 @@
+#include "shell/calc_window.h"
+
+#include "blocks/all_blocks.h"
+#include "shell/app_icon.h"
+#include "shell/caption.h"
+#include "shell/page_container.h"
+#include "shell/twips.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ohm {
+namespace {
+
+const char* const kPageCaptions[] = {"照度計算", "電圧降下", "動力・電線", "集合住宅"};
+
+// Window and its direct children, in twips from the client area's corner.
+constexpr int kClientWidth = 5205;
+constexpr int kClientHeight = 4005;
+constexpr ControlSpec kContainer{"SSTab1", ControlKind::Label, "", 240, 120, 4725, 3660};
+constexpr ControlSpec kCredit{"Label8", ControlKind::Label, "Tallowick", 3840, 3840, 1095, 255};
+
+// Labels of two lines' height wrap their text.
+constexpr int kTwoLineHeight = 375;
+
+QString qstr(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
+{
+    QWidget* widget = nullptr;
+    switch (spec.kind) {
+    case ControlKind::Label: {
+        widget = new Caption(qstr(spec.text), spec.height >= kTwoLineHeight, parent);
+        break;
+    }
+    case ControlKind::TextField: {
+        auto* edit = new QLineEdit(qstr(spec.text), parent);
+        edit->setReadOnly(spec.locked);
+        edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        widget = edit;
+        break;
+    }
+    case ControlKind::Button:
+        widget = new QPushButton(qstr(spec.text), parent);
+        break;
+    case ControlKind::RadioButton:
+        widget = new QRadioButton(parent); // its caption is a separate label
+        break;
+    }
+    widget->setObjectName(qstr(spec.name));
+    widget->setGeometry(twipsToPixels(spec.left, spec.top, spec.width, spec.height));
+    return widget;
+}
+
+} // namespace
+
+template <typename T>
+T* CalcWindow::control(std::string_view name) const
+{
+    // A name or kind that does not match the tables is a programming error that
+    // every handler test would hit at once.
+    const auto it = m_controls.find(name);
+    T* widget = it == m_controls.end() ? nullptr : qobject_cast<T*>(it->second);
+    if (!widget)
+        qFatal("CalcWindow: no control %.*s of kind %s", static_cast<int>(name.size()), name.data(),
+               T::staticMetaObject.className());
+    return widget;
+}
+
+
+class CalcWindow::WindowFields : public Fields {
+public:
+    explicit WindowFields(const CalcWindow& window)
+        : m_window(window)
+    {
+    }
+
+    std::string text(std::string_view field) const override
+    {
+        return edit(field)->text().toStdString();
+    }
+
+    void setText(std::string_view field, std::string_view text) override
+    {
+        QLineEdit* e = edit(field);
+        const QString value = qstr(text);
+        if (e->text() != value)
+            e->setText(value); // textChanged runs the field's own Change handler at once
+    }
+
+    bool isChecked(std::string_view radio) const override
+    {
+        return m_window.control<QRadioButton>(radio)->isChecked();
+    }
+
+private:
+    QLineEdit* edit(std::string_view field) const
+    {
+        return m_window.control<QLineEdit>(field);
+    }
+
+    const CalcWindow& m_window;
+};
+
+CalcWindow::CalcWindow(QWidget* parent)
+    : QWidget(parent)
+    , m_pages(new PageContainer(this))
+    , m_fields(std::make_unique<WindowFields>(*this))
+{
+    setWindowTitle(QStringLiteral("Ohmbrel"));
+    setWindowIcon(appIcon());
+    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+
+    m_pages->setObjectName(qstr(kContainer.name));
+    m_pages->setGeometry(twipsToPixels(kContainer.left, kContainer.top, kContainer.width, kContainer.height));
+    for (const char* caption : kPageCaptions)
+        m_pages->addPage(QString::fromUtf8(caption));
+
+    QWidget* credit = makeControl(kCredit, this);
+    QPalette palette = credit->palette();
+    palette.setColor(QPalette::WindowText, QColor(255, 0, 255));
+    credit->setPalette(palette);
+    m_controls.emplace(kCredit.name, credit);
+
+    // Every start text is in place before any handler is connected, so building
+    // the window runs no reset rule.
+    for (const Block* block : allBlocks())
+        placeBlock(*block);
+    for (const Block* block : allBlocks())
+        connectBlock(*block);
+    m_pages->setCurrentPage(0);
+}
+
+CalcWindow::~CalcWindow() = default;
+
+void CalcWindow::placeBlock(const Block& block)
+{
+    for (const ControlSpec& spec : block.controls) {
+        QWidget* widget = makeControl(spec, m_pages);
+        m_pages->addControl(block.page, widget);
+        m_controls.emplace(spec.name, widget);
+    }
+    for (const RadioGroupSpec& group : block.radioGroups) {
+        auto* buttons = new QButtonGroup(this);
+        buttons->setObjectName(qstr(group.name));
+        buttons->setExclusive(true);
+        for (std::string_view member : group.members) {
+            auto* radio = control<QRadioButton>(member);
+            buttons->addButton(radio);
+            radio->setChecked(member == group.checkedAtStart);
+        }
+    }
+}
+
+void CalcWindow::connectBlock(const Block& block)
+{
+    for (const Handler& handler : block.handlers) {
+        auto run = [this, fn = handler.run] { fn(*m_fields); };
+        switch (handler.event) {
+        case Event::Click:
+            connect(control<QPushButton>(handler.control), &QPushButton::clicked, this, run);
+            break;
+        case Event::Change:
+            connect(control<QLineEdit>(handler.control), &QLineEdit::textChanged, this, run);
+            break;
+        }
+    }
+}
+
+} // namespace ohm

@@ -1,0 +1,41 @@
+#pragma once
+// A static caption drawn inside its fixed rectangle. The layout was drawn for a
+// UI font a little narrower than today's Japanese faces, so a caption that would
+// not fit is fitted: first its letter spacing is tightened (never by more than
+// a pixel a letter), then, for a two-line caption, its lines are set closer,
+// and only as a last resort is the text narrowed. A caption that fits as it
+// stands is drawn exactly as a plain label would draw it.
+
+#include <QLabel>
+#include <QTextLayout>
+
+namespace ohm {
+
+class Caption : public QLabel {
+    Q_OBJECT
+public:
+    Caption(const QString& text, bool twoLines, QWidget* parent = nullptr);
+
+    // The fitted text's bounding size as drawn, in this widget's pixels.
+    QSizeF drawnSize() const;
+    qreal letterSpacing() const { return m_spacing; }
+    qreal horizontalScale() const { return m_scale; }
+    int lineCount() const { return m_layout.lineCount(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fit();
+    void layOut(const QFont& font, qreal width);
+
+    bool m_twoLines;
+    QTextLayout m_layout;
+    qreal m_spacing = 0;
+    qreal m_scale = 1;
+    qreal m_lineStep = 0;
+};
+
+} // namespace ohm

@@ -1,0 +1,45 @@
+#pragma once
+// The tabbed page container: one row of tabs and one page showing at a time.
+// Controls are children of the container itself, placed in its coordinates
+// (the tab strip included), so a control that reaches up into the strip shows
+// whole above it instead of being clipped by a page area that starts below.
+// Switching pages only hides and shows controls; their contents survive.
+
+#include <QTabBar>
+#include <QWidget>
+
+#include <vector>
+
+namespace ohm {
+
+class PageContainer : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageContainer(QWidget* parent = nullptr);
+
+    int addPage(const QString& caption);
+    // Adds a control (a child of this container) to a page; it shows with its page.
+    void addControl(int page, QWidget* control);
+
+    int count() const;
+    int currentPage() const;
+    void setCurrentPage(int page);
+    QTabBar* tabBar() const { return m_tabBar; }
+    // The area below the tab strip where the page frame is drawn.
+    QRect pageRect() const;
+
+signals:
+    void currentPageChanged(int page);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showPage(int page);
+
+    QTabBar* m_tabBar;
+    std::vector<std::vector<QWidget*>> m_pages;
+};
+
+} // namespace ohm

@@ -1,0 +1,239 @@
+// The window itself: caption, size, page container, credit line, icon, where
+// every control sits, whether its text shows whole, and page switching.
+#include "support/window_driver.h"
+
+#include "blocks/all_blocks.h"
+#include "shell/app_icon.h"
+#include "shell/caption.h"
+
+#include <QFontInfo>
+#include <QLabel>
+
+using namespace ohm;
+using ohm::test::WindowDriver;
+
+class CalcWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WindowDriver::prepare(); }
+
+    void captionSizeAndContainer();
+    void creditLine();
+    void icon();
+    void uiFontIsJapanese();
+    void controlsAtTheirRectangles_data();
+    void controlsAtTheirRectangles();
+    void everyControlAsDrawn();
+    void controlsShowAboveTheTabStrip();
+    void everyTextShowsWhole();
+    void pagesShowTheirOwnControls();
+    void textSurvivesPageSwitches();
+    void readOnlyFieldRefusesTyping();
+};
+
+void CalcWindowTest::captionSizeAndContainer()
+{
+    WindowDriver ui;
+    CalcWindow& w = ui.window();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Ohmbrel"));
+    QCOMPARE(w.size(), QSize(347, 267)); // 5205 × 4005 twips
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+
+    PageContainer* pages = ui.find<PageContainer>(QStringLiteral("SSTab1"));
+    QCOMPARE(pages->geometry(), QRect(16, 8, 315, 244)); // 240, 120, 4725, 3660 twips
+    const QStringList captions{QStringLiteral("照度計算"), QStringLiteral("電圧降下"),
+                               QStringLiteral("動力・電線"), QStringLiteral("集合住宅")};
+    QCOMPARE(pages->count(), captions.size());
+    for (int i = 0; i < captions.size(); ++i)
+        QCOMPARE(pages->tabBar()->tabText(i), captions[i]);
+    QCOMPARE(pages->currentPage(), 0);
+    // The tab strip is never taller than its nominal 520 twips, and each tab shows its caption whole.
+    QVERIFY(pages->tabBar()->height() <= 35);
+    int right = 0;
+    for (int i = 0; i < captions.size(); ++i) {
+        const QRect tab = pages->tabBar()->tabRect(i);
+        QVERIFY(tab.left() >= right);
+        QVERIFY(tab.width() >= pages->tabBar()->fontMetrics().horizontalAdvance(captions[i]) + 8);
+        right = tab.right();
+    }
+    QVERIFY(right < pages->width());
+}
+
+void CalcWindowTest::creditLine()
+{
+    WindowDriver ui;
+    auto* credit = ui.find<QLabel>(QStringLiteral("Label8"));
+    QCOMPARE(credit->text(), QStringLiteral("Tallowick"));
+    QCOMPARE(credit->parentWidget(), &ui.window()); // outside the page container
+    QCOMPARE(credit->geometry(), QRect(256, 256, 73, 17));
+    QCOMPARE(credit->palette().color(QPalette::WindowText), QColor(255, 0, 255));
+    QVERIFY(credit->isVisible());
+}
+
+void CalcWindowTest::icon()
+{
+    const QImage image = appIconImage();
+    QCOMPARE(image.size(), QSize(50, 50));
+    QCOMPARE(image.format(), QImage::Format_Grayscale8);
+    QCOMPARE(image.depth(), 8);
+    // A picture, not a flat plate: several shades of grey.
+    QSet<int> shades;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            shades.insert(qGray(image.pixel(x, y)));
+    QVERIFY(shades.size() > 8);
+
+    WindowDriver ui;
+    QVERIFY(!ui.window().windowIcon().isNull());
+    QCOMPARE(ui.window().windowIcon().pixmap(50, 50).size(), QSize(50, 50));
+}
+
+void CalcWindowTest::uiFontIsJapanese()
+{
+    WindowDriver ui;
+    const QFontInfo info(ui.find(QStringLiteral("Label1"))->font());
+    const QStringList wanted{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                             QStringLiteral("Noto Sans CJK JP")};
+    QVERIFY2(wanted.contains(info.family()), qPrintable(info.family()));
+    QCOMPARE(info.pixelSize(), 12); // 9 points at 96 DPI
+}
+
+void CalcWindowTest::controlsAtTheirRectangles_data()
+{
+    // A few controls pinned to the pixel, in the page container's coordinates.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("Label1") << "Label1" << QRect(16, 40, 49, 17);
+    QTest::newRow("Text1") << "Text1" << QRect(128, 40, 49, 18);
+    QTest::newRow("Text12") << "Text12" << QRect(256, 208, 41, 18);
+    QTest::newRow("Command1") << "Command1" << QRect(16, 184, 49, 17);
+    QTest::newRow("Label15") << "Label15" << QRect(184, 208, 73, 17);
+}
+
+void CalcWindowTest::controlsAtTheirRectangles()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    WindowDriver ui;
+    QWidget* control = ui.find(name);
+    QCOMPARE(control->parentWidget(), ui.window().pages());
+    QCOMPARE(control->geometry(), rect);
+}
+
+void CalcWindowTest::everyControlAsDrawn()
+{
+    // Every control of every block: its name, kind, start text and rectangle
+    // (twips / 15) exactly as its table draws it.
+    WindowDriver ui;
+    for (const Block* block : allBlocks()) {
+        for (const ControlSpec& spec : block->controls) {
+            const QString name = QString::fromUtf8(spec.name.data(), spec.name.size());
+            const QString text = QString::fromUtf8(spec.text.data(), spec.text.size());
+            QWidget* w = ui.find(name);
+            QCOMPARE(w->geometry(), QRect(spec.left / 15, spec.top / 15, spec.width / 15, spec.height / 15));
+            switch (spec.kind) {
+            case ControlKind::Label:
+                QCOMPARE(qobject_cast<QLabel*>(w)->text(), text);
+                break;
+            case ControlKind::TextField:
+                QCOMPARE(qobject_cast<QLineEdit*>(w)->text(), text);
+                QCOMPARE(qobject_cast<QLineEdit*>(w)->isReadOnly(), spec.locked);
+                break;
+            case ControlKind::Button:
+                QCOMPARE(qobject_cast<QPushButton*>(w)->text(), text);
+                break;
+            case ControlKind::RadioButton:
+                QVERIFY(qobject_cast<QRadioButton*>(w));
+                QVERIFY(qobject_cast<QRadioButton*>(w)->text().isEmpty());
+                break;
+            }
+        }
+    }
+}
+
+void CalcWindowTest::controlsShowAboveTheTabStrip()
+{
+    // Rows that reach up into the tab strip are drawn over it, and every control
+    // lies inside the container.
+    WindowDriver ui;
+    PageContainer* pages = ui.window().pages();
+    const QObjectList& stack = pages->children();
+    const qsizetype barIndex = stack.indexOf(pages->tabBar());
+    for (const Block* block : allBlocks()) {
+        for (const ControlSpec& spec : block->controls) {
+            QWidget* w = ui.find(QString::fromUtf8(spec.name.data(), spec.name.size()));
+            QVERIFY2(pages->rect().contains(w->geometry()), spec.name.data());
+            QVERIFY2(stack.indexOf(w) > barIndex, spec.name.data());
+        }
+    }
+}
+
+void CalcWindowTest::everyTextShowsWhole()
+{
+    // Each caption fits its rectangle in the font it is drawn with: one-line
+    // labels in width and height, two-line labels once wrapped; buttons and the
+    // start texts of fields inside their frames.
+    WindowDriver ui;
+    QStringList clipped;
+    for (Caption* caption : ui.window().findChildren<Caption*>()) {
+        const QSizeF drawn = caption->drawnSize();
+        const QRect box = caption->contentsRect();
+        // Whole, and still legible: letters at most a pixel closer, lines as
+        // the caption's height allows, hardly narrowed.
+        const bool fits = drawn.width() <= box.width() && drawn.height() <= box.height() + 0.5
+            && caption->letterSpacing() >= -1.0 && caption->horizontalScale() >= 0.9
+            && caption->lineCount() <= (caption->wordWrap() ? 2 : 1);
+        if (!fits)
+            clipped << caption->objectName() + QLatin1Char(' ') + caption->text();
+    }
+    for (QPushButton* button : ui.window().findChildren<QPushButton*>()) {
+        const QFontMetrics fm(button->font());
+        if (fm.horizontalAdvance(button->text()) + 4 > button->width() || fm.ascent() > button->height())
+            clipped << button->objectName();
+    }
+    for (QLineEdit* edit : ui.window().findChildren<QLineEdit*>()) {
+        const QFontMetrics fm(edit->font());
+        if (fm.horizontalAdvance(edit->text()) + 6 > edit->width())
+            clipped << edit->objectName();
+    }
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+}
+
+void CalcWindowTest::pagesShowTheirOwnControls()
+{
+    WindowDriver ui;
+    for (int page = 0; page < ui.window().pages()->count(); ++page) {
+        ui.openPage(page);
+        QCOMPARE(ui.window().pages()->currentPage(), page);
+        for (const Block* block : allBlocks())
+            for (const ControlSpec& spec : block->controls)
+                QCOMPARE(ui.find(QString::fromUtf8(spec.name.data(), spec.name.size()))->isVisible(),
+                         block->page == page);
+        QVERIFY(ui.find(QStringLiteral("Label8"))->isVisible());
+    }
+}
+
+void CalcWindowTest::textSurvivesPageSwitches()
+{
+    WindowDriver ui;
+    ui.type(QStringLiteral("Text2"), QStringLiteral("7.25"));
+    ui.type(QStringLiteral("Text7"), QStringLiteral("abc"));
+    for (int page : {3, 1, 2, 0, 3, 0})
+        ui.openPage(page);
+    QCOMPARE(ui.text(QStringLiteral("Text2")), QStringLiteral("7.25"));
+    QCOMPARE(ui.text(QStringLiteral("Text7")), QStringLiteral("abc"));
+}
+
+void CalcWindowTest::readOnlyFieldRefusesTyping()
+{
+    WindowDriver ui;
+    ui.type(QStringLiteral("Text5"), QStringLiteral("99"));
+    QCOMPARE(ui.text(QStringLiteral("Text5")), QStringLiteral("0"));
+    // ... but the program still sets it.
+    ui.click(QStringLiteral("Command1"));
+    QCOMPARE(ui.text(QStringLiteral("Text5")), QStringLiteral("0.984848484848485"));
+}
+
+QTEST_MAIN(CalcWindowTest)
+#include "calc_window_test.moc"

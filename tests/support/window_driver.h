@@ -1,0 +1,78 @@
+#pragma once
+// Drives a real CalcWindow through input events, the way a user would: finds
+// controls by object name, types with key clicks, presses with mouse clicks.
+
+#include "shell/application.h"
+#include "shell/calc_window.h"
+#include "shell/page_container.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+
+namespace ohm::test {
+
+class WindowDriver {
+public:
+    WindowDriver()
+        : m_window(std::make_unique<CalcWindow>())
+    {
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            qFatal("the window was not exposed");
+    }
+
+    CalcWindow& window() { return *m_window; }
+
+    template <typename T = QWidget>
+    T* find(const QString& name) const
+    {
+        T* w = m_window->findChild<T*>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+
+    QString text(const QString& field) const { return find<QLineEdit>(field)->text(); }
+
+    // Replaces a field's text as a user would: click into it, select all, type.
+    // An empty text deletes the selection instead.
+    void type(const QString& field, const QString& text)
+    {
+        QLineEdit* edit = find<QLineEdit>(field);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+    }
+
+    void click(const QString& control)
+    {
+        QWidget* w = find(control);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    // Clicks a tab of the page container (0-based).
+    void openPage(int page)
+    {
+        QTabBar* bar = m_window->pages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    }
+
+    static void prepare()
+    {
+        prepareApplication(*static_cast<QApplication*>(QCoreApplication::instance()));
+    }
+
+private:
+    std::unique_ptr<CalcWindow> m_window;
+};
+
+} // namespace ohm::test
