@@ -1,0 +1,25 @@
+# Starts and stops a private Xvfb; sourced by the scripts and tests that need a
+# real X server. start_xvfb sets DISPLAY; stop_xvfb ends the server.
+start_xvfb() {
+  local fifo dir
+  dir=$(mktemp -d)
+  fifo="$dir/display"
+  mkfifo "$fifo"
+  # -displayfd lets the server pick a free display number and tell us.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$fifo" >"$dir/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local number
+  read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; return 1; }
+  rm -rf "$dir"
+  export DISPLAY=":$number"
+  unset WAYLAND_DISPLAY
+  export QT_QPA_PLATFORM=xcb
+}
+
+stop_xvfb() {
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  fi
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Ohmbrel need on Debian 12, and
+# nothing when all of it is there already.
+#   scripts/setup.sh                    the build, run and test dependencies
+#   scripts/setup.sh --packages P...    those plus the named Debian packages
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config     # toolchain
+  qt6-base-dev qt6-qpa-plugins libgl-dev  # Qt 6 Widgets and its platform plugins
+  fonts-ipafont-gothic                 # the Japanese UI font the layout fits
+  xvfb xauth x11-utils                 # a private X server for the tests that need one
+  locales                              # locale sources for the decimal-comma test
+)
+if [ "${1:-}" = "--packages" ]; then
+  shift
+  packages+=("$@")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "setup: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  as_root=(sudo)
+fi
+echo "setup: installing ${missing[*]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
