@@ -5,6 +5,7 @@
 #include "blocks/all_blocks.h"
 #include "shell/app_icon.h"
 #include "shell/caption.h"
+#include "shell/field_edit.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -176,6 +177,9 @@ void CalcWindowTest::everyTextShowsWhole()
     // start texts of fields inside their frames.
     WindowDriver ui;
     QStringList clipped;
+    for (int page : {1, 2, 3})
+        ui.openPage(page); // every control has been shown once, as a user sees it
+    QVERIFY(!ui.find<Caption>(QStringLiteral("Label1"))->drawnSize().isEmpty());
     for (Caption* caption : ui.window().findChildren<Caption*>()) {
         const QSizeF drawn = caption->drawnSize();
         const QRect box = caption->contentsRect();
@@ -192,10 +196,11 @@ void CalcWindowTest::everyTextShowsWhole()
         if (fm.horizontalAdvance(button->text()) + 4 > button->width() || fm.ascent() > button->height())
             clipped << button->objectName();
     }
-    for (QLineEdit* edit : ui.window().findChildren<QLineEdit*>()) {
-        const QFontMetrics fm(edit->font());
-        if (fm.horizontalAdvance(edit->text()) + 6 > edit->width())
-            clipped << edit->objectName();
+    for (FieldEdit* edit : ui.window().findChildren<FieldEdit*>()) {
+        const QFontMetricsF fm(edit->font());
+        if (fm.horizontalAdvance(edit->text()) > edit->textWidth() || edit->letterSpacing() < -1.0
+            || fm.height() > edit->height())
+            clipped << edit->objectName() + QLatin1Char(' ') + edit->text();
     }
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
 }

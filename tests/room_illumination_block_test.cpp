@@ -87,7 +87,9 @@ void RoomIlluminationBlockTest::newWidthResetsResultsAndLampCount()
     ui.click(QStringLiteral("Command1"));
     QCOMPARE(ui.text("Text11"), QStringLiteral("344.615384615385"));
 
-    QTest::keyClick(ui.find<QLineEdit>("Text1"), Qt::Key_5); // "6.5" -> "6.55"
+    QLineEdit* width = ui.find<QLineEdit>("Text1");
+    QTest::keyClick(width, Qt::Key_End);
+    QTest::keyClick(width, Qt::Key_5); // "6.5" -> "6.55"
     QCOMPARE(ui.text("Text1"), QStringLiteral("6.55"));
     for (const QString& field : kResetByWidth)
         QCOMPARE(ui.text(field), QStringLiteral("0"));

@@ -17,12 +17,23 @@ QFont uiFont()
     return font;
 }
 
+QFont fieldFont()
+{
+    // Figures read best, and fit the narrow fields, with the fixed 6-pixel
+    // digits of the monospaced gothic face.
+    QFont font = uiFont();
+    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Droid Sans Fallback")});
+    return font;
+}
+
 void prepareApplication(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("ohmbrel"));
     // One style everywhere, so that the absolute layout looks the same on every desktop.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(uiFont());
+    QApplication::setFont(fieldFont(), "QLineEdit");
     app.setWindowIcon(appIcon());
 }
 

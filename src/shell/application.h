@@ -10,6 +10,8 @@ namespace ohm {
 // logical pixels. Families are tried in order; the first two are compact
 // gothic faces whose line height fits the 17-pixel rows.
 QFont uiFont();
+// The font of text fields: the same size, with fixed-width digits.
+QFont fieldFont();
 
 void prepareApplication(QApplication& app);
 

@@ -3,6 +3,7 @@
 #include "blocks/all_blocks.h"
 #include "shell/app_icon.h"
 #include "shell/caption.h"
+#include "shell/field_edit.h"
 #include "shell/page_container.h"
 #include "shell/twips.h"
 
@@ -39,7 +40,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
         break;
     }
     case ControlKind::TextField: {
-        auto* edit = new QLineEdit(qstr(spec.text), parent);
+        auto* edit = new FieldEdit(qstr(spec.text), parent);
         edit->setReadOnly(spec.locked);
         edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         widget = edit;
@@ -54,6 +55,10 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
     }
     widget->setObjectName(qstr(spec.name));
     widget->setGeometry(twipsToPixels(spec.left, spec.top, spec.width, spec.height));
+    if (auto* caption = qobject_cast<Caption*>(widget))
+        caption->fit();
+    else if (auto* edit = qobject_cast<FieldEdit*>(widget))
+        edit->fitText();
     return widget;
 }
 
@@ -87,10 +92,10 @@ public:
 
     void setText(std::string_view field, std::string_view text) override
     {
-        QLineEdit* e = edit(field);
+        FieldEdit* e = edit(field);
         const QString value = qstr(text);
         if (e->text() != value)
-            e->setText(value); // textChanged runs the field's own Change handler at once
+            e->setShownText(value); // textChanged runs the field's own Change handler at once
     }
 
     bool isChecked(std::string_view radio) const override
@@ -99,9 +104,9 @@ public:
     }
 
 private:
-    QLineEdit* edit(std::string_view field) const
+    FieldEdit* edit(std::string_view field) const
     {
-        return m_window.control<QLineEdit>(field);
+        return m_window.control<FieldEdit>(field);
     }
 
     const CalcWindow& m_window;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr qreal kSpacingStep = 0.25;
 constexpr qreal kTightestSpacing = -1.0; // tighter than this stops being legible
+constexpr int kSmallestPixelSize = 9;
 
 } // namespace
 
@@ -32,43 +33,68 @@ void Caption::layOut(const QFont& font, qreal width)
     option.setWrapMode(m_twoLines ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     m_layout.setTextOption(option);
     m_layout.beginLayout();
-    for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine())
+    m_textWidth = 0;
+    for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
         line.setLineWidth(width);
+        m_textWidth = std::max(m_textWidth, line.naturalTextWidth());
+    }
     m_layout.endLayout();
+}
+
+void Caption::fitWidth(QFont& font, qreal width)
+{
+    const int linesAllowed = m_twoLines ? 2 : 1;
+    m_scale = 1;
+    for (m_spacing = 0;; m_spacing -= kSpacingStep) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, m_spacing);
+        layOut(font, m_twoLines ? width : 1e6);
+        const bool fits = m_layout.lineCount() <= linesAllowed && m_textWidth <= width;
+        if (fits || m_spacing <= kTightestSpacing)
+            break;
+    }
+    if (m_textWidth > width && m_layout.lineCount() <= linesAllowed)
+        m_scale = width / m_textWidth;
 }
 
 void Caption::fit()
 {
     const qreal width = contentsRect().width();
     const qreal height = contentsRect().height();
-    const int linesAllowed = m_twoLines ? 2 : 1;
 
     QFont font = this->font();
-    m_scale = 1;
-    for (m_spacing = 0;; m_spacing -= kSpacingStep) {
-        font.setLetterSpacing(QFont::AbsoluteSpacing, m_spacing);
-        layOut(font, m_twoLines ? width : 1e6);
-        const bool fitsWidth = m_layout.lineCount() <= linesAllowed && m_layout.maximumWidth() <= width;
-        if (fitsWidth || m_spacing <= kTightestSpacing)
-            break;
+    fitWidth(font, width);
+    QFontMetricsF fm(font);
+    m_top = 0;
+    m_height = fm.height();
+
+    if (!m_twoLines && fm.height() > height) {
+        // A one-line rectangle lower than the font's line: set the glyphs'
+        // own ink, not the line box, at the top, one pixel size smaller at a
+        // time if the ink itself is still too high.
+        QRectF ink = fm.tightBoundingRect(text());
+        while (ink.height() > height && font.pixelSize() > kSmallestPixelSize) {
+            font.setPixelSize(font.pixelSize() - 1);
+            fitWidth(font, width);
+            fm = QFontMetricsF(font);
+            ink = fm.tightBoundingRect(text());
+        }
+        m_top = -(fm.ascent() + ink.top());
+        m_height = ink.height();
     }
-    if (m_layout.maximumWidth() > width && m_layout.lineCount() <= linesAllowed)
-        m_scale = width / m_layout.maximumWidth();
 
     // Lines keep the font's own spacing unless that would push the last line
     // out of the rectangle; CJK glyphs leave room above their ascent to spare.
-    const QFontMetricsF fm(font);
     const int lines = std::max(1, m_layout.lineCount());
     m_lineStep = fm.lineSpacing();
     if (lines > 1 && (lines - 1) * m_lineStep + fm.height() > height)
         m_lineStep = std::max(fm.height() * 0.8, (height - fm.height()) / (lines - 1));
+    if (lines > 1)
+        m_height = (lines - 1) * m_lineStep + fm.height();
 }
 
 QSizeF Caption::drawnSize() const
 {
-    const QFontMetricsF fm(m_layout.font());
-    const int lines = std::max(1, m_layout.lineCount());
-    return {m_layout.maximumWidth() * m_scale, (lines - 1) * m_lineStep + fm.height()};
+    return {m_textWidth * m_scale, m_height};
 }
 
 void Caption::paintEvent(QPaintEvent*)
@@ -81,7 +107,7 @@ void Caption::paintEvent(QPaintEvent*)
         painter.scale(m_scale, 1);
     for (int i = 0; i < m_layout.lineCount(); ++i) {
         const QTextLine line = m_layout.lineAt(i);
-        line.draw(&painter, QPointF(0, i * m_lineStep - line.y()));
+        line.draw(&painter, QPointF(0, m_top + i * m_lineStep - line.y()));
     }
 }
 

@@ -3,7 +3,8 @@
 // UI font a little narrower than today's Japanese faces, so a caption that would
 // not fit is fitted: first its letter spacing is tightened (never by more than
 // a pixel a letter), then, for a two-line caption, its lines are set closer,
-// and only as a last resort is the text narrowed. A caption that fits as it
+// and only as a last resort is the text narrowed. A one-line caption in a
+// rectangle lower than a line is placed by the ink of its glyphs. A caption that fits as it
 // stands is drawn exactly as a plain label would draw it.
 
 #include <QLabel>
@@ -21,6 +22,9 @@ public:
     qreal letterSpacing() const { return m_spacing; }
     qreal horizontalScale() const { return m_scale; }
     int lineCount() const { return m_layout.lineCount(); }
+    // Fits the text to the current rectangle; runs on every resize, and once
+    // after placing, since a caption on a hidden page gets no resize event.
+    void fit();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,7 +32,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void fit();
+    void fitWidth(QFont& font, qreal width);
     void layOut(const QFont& font, qreal width);
 
     bool m_twoLines;
@@ -36,6 +40,9 @@ private:
     qreal m_spacing = 0;
     qreal m_scale = 1;
     qreal m_lineStep = 0;
+    qreal m_textWidth = 0; // of the widest line
+    qreal m_top = 0;    // where the first line's box starts (above 0 when set by its ink)
+    qreal m_height = 0; // height of what is drawn
 };
 
 } // namespace ohm

@@ -1,0 +1,62 @@
+#include "shell/field_edit.h"
+
+#include <QStyleOptionFrame>
+
+namespace ohm {
+namespace {
+
+constexpr qreal kSpacingStep = 0.25;
+constexpr qreal kTightestSpacing = -1.0;
+constexpr int kInnerMargin = 2; // QLineEdit's own margin on each side of the text
+
+} // namespace
+
+FieldEdit::FieldEdit(const QString& text, QWidget* parent)
+    : QLineEdit(parent)
+{
+    // Before any handler is connected, so the text is fitted when handlers run.
+    connect(this, &QLineEdit::textChanged, this, &FieldEdit::fitText);
+    setShownText(text);
+}
+
+int FieldEdit::textWidth() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QMargins margins = textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * kInnerMargin;
+}
+
+void FieldEdit::setShownText(const QString& text)
+{
+    setText(text);
+    setCursorPosition(0);
+}
+
+void FieldEdit::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    fitText();
+}
+
+void FieldEdit::fitText()
+{
+    // A text that cannot fit even at the tightest spacing keeps the normal one.
+    const int available = textWidth();
+    QFont fitted = font();
+    qreal chosen = 0;
+    for (qreal spacing = 0; spacing >= kTightestSpacing; spacing -= kSpacingStep) {
+        fitted.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        if (QFontMetricsF(fitted).horizontalAdvance(text()) <= available) {
+            chosen = spacing;
+            break;
+        }
+    }
+    if (chosen != font().letterSpacing()) {
+        fitted.setLetterSpacing(QFont::AbsoluteSpacing, chosen);
+        setFont(fitted);
+    }
+}
+
+} // namespace ohm

@@ -1,0 +1,31 @@
+#pragma once
+// A text field drawn for a rectangle a few pixels narrower than today's faces
+// need. When its text would not fit, its letter spacing is tightened (at most
+// a pixel a letter) so that short figures such as "32.76" show whole; a text
+// too long even then shows from its start, never from its end, so no digit
+// at the front is ever hidden.
+
+#include <QLineEdit>
+
+namespace ohm {
+
+class FieldEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit FieldEdit(const QString& text, QWidget* parent = nullptr);
+
+    // The width available to the text inside the frame and margins.
+    int textWidth() const;
+    qreal letterSpacing() const { return font().letterSpacing(); }
+
+    // Sets the text as the program does: the field shows its start.
+    void setShownText(const QString& text);
+    // Fits the text to the current width; runs on every text change and
+    // resize, and once after placing, since a hidden field gets no resize event.
+    void fitText();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+} // namespace ohm
