@@ -1,13 +1,19 @@
 #include "blocks/all_blocks.h"
 
+#include "blocks/apartment_feeder_block.h"
+#include "blocks/apartment_transformer_block.h"
+#include "blocks/cable_ampacity_block.h"
+#include "blocks/motor_mains_block.h"
 #include "blocks/room_illumination_block.h"
+#include "blocks/voltage_drop_block.h"
 
 namespace ohm {
 
 std::span<const Block* const> allBlocks()
 {
     static const Block* const blocks[] = {
-        &roomIlluminationBlock,
+        &roomIlluminationBlock, &voltageDropBlock,     &motorMainsBlock,
+        &cableAmpacityBlock,    &apartmentFeederBlock, &apartmentTransformerBlock,
     };
     return blocks;
 }

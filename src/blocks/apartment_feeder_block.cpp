@@ -1,0 +1,62 @@
+#include "blocks/apartment_feeder_block.h"
+
+#include "calculators/apartment_feeder.h"
+
+namespace ohm {
+namespace {
+
+using K = ControlKind;
+
+// The start texts of Text26-Text28 are what p 6 and n 6 give.
+constexpr ControlSpec kControls[] = {
+    {"Label57", K::Label, "集合住宅幹線計算", 240, 480, 1455, 255},
+    {"Label47", K::Label, "戸当容量", 240, 720, 495, 375},
+    {"Text24", K::TextField, "6", 720, 720, 375, 270},
+    {"Label49", K::Label, "戸数", 1680, 720, 495, 255},
+    {"Text25", K::TextField, "6", 2160, 720, 375, 270},
+    {"Label51", K::Label, "総容量", 2880, 720, 615, 255},
+    {"Text26", K::TextField, "32.76", 3480, 720, 495, 270, true},
+    {"Label48", K::Label, "KVA", 1200, 840, 375, 135},
+    {"Label50", K::Label, "戸", 2520, 840, 255, 255},
+    {"Label52", K::Label, "KVA", 3960, 840, 375, 255},
+    {"Label55", K::Label, "幹線ｻｲｽﾞ", 1680, 1080, 375, 375},
+    {"Label53", K::Label, "ﾒｲﾝSW", 240, 1200, 615, 255},
+    {"Text27", K::TextField, "175", 840, 1200, 495, 270, true},
+    {"Text28", K::TextField, "60", 2160, 1200, 495, 270, true},
+    {"Label54", K::Label, "A", 1320, 1320, 135, 255},
+    {"Label56", K::Label, "sq", 2640, 1320, 255, 255},
+    {"Command5", K::Button, "計算", 3480, 1320, 495, 255},
+};
+
+void clickCommand5(Fields& f)
+{
+    const ApartmentFeederResult r = apartmentFeeder(readField(f, "Text24"), readField(f, "Text25"));
+    writeField(f, "Text26", r.total);
+    writeField(f, "Text27", r.mainSwitch);
+    writeField(f, "Text28", r.trunkSize);
+}
+
+// The dwelling count is cleared too. Setting it raises its own Change, which
+// clears the three results at once; this rule then sets them to "0" again,
+// which changes nothing. Text26-Text28 have no handlers, so the chain ends.
+void changeText24(Fields& f)
+{
+    resetFields(f, {"Text25", "Text26", "Text27", "Text28"});
+}
+
+void changeText25(Fields& f)
+{
+    resetFields(f, {"Text26", "Text27", "Text28"});
+}
+
+constexpr Handler kHandlers[] = {
+    {Event::Click, "Command5", clickCommand5},
+    {Event::Change, "Text24", changeText24},
+    {Event::Change, "Text25", changeText25},
+};
+
+} // namespace
+
+const Block apartmentFeederBlock{"apartment main feeder", 3, kControls, kHandlers};
+
+} // namespace ohm

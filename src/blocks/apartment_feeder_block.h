@@ -1,0 +1,10 @@
+#pragma once
+// Page 4, upper half: main feeder of an apartment building.
+
+#include "blocks/block.h"
+
+namespace ohm {
+
+extern const Block apartmentFeederBlock;
+
+} // namespace ohm

@@ -1,0 +1,89 @@
+#include "blocks/apartment_transformer_block.h"
+
+#include "calculators/apartment_transformer.h"
+
+namespace ohm {
+namespace {
+
+using K = ControlKind;
+
+// The six result fields are not read-only: the user may type into them and
+// nothing reads them back.
+constexpr ControlSpec kControls[] = {
+    {"Label58", K::Label, "集合住宅Tr容量", 240, 1560, 1335, 255},
+    {"Label59", K::Label, "3KVA", 240, 1800, 615, 255},
+    {"Label61", K::Label, "ｘ　戸数", 1560, 1800, 615, 255},
+    {"Text29", K::TextField, "6", 2160, 1800, 375, 270},
+    {"Label62", K::Label, "容量", 2880, 1800, 495, 255},
+    {"Text30", K::TextField, "0", 3480, 1800, 495, 270},
+    {"Label60", K::Label, "戸", 2520, 1920, 255, 135},
+    {"Label63", K::Label, "KVA", 3960, 1920, 375, 255},
+    {"Label64", K::Label, "3KVA超過容量", 240, 2160, 615, 375},
+    {"Text31", K::TextField, "0", 840, 2160, 495, 270},
+    {"Label65", K::Label, "ｘ　戸数", 1560, 2160, 615, 255},
+    {"Text32", K::TextField, "0", 2160, 2160, 375, 270},
+    {"Label67", K::Label, "容量", 2880, 2160, 375, 255},
+    {"Text33", K::TextField, "0", 3480, 2160, 495, 270},
+    {"Label66", K::Label, "戸", 2520, 2280, 255, 255},
+    {"Label68", K::Label, "KVA", 3960, 2280, 375, 255},
+    {"Label69", K::Label, "3KVA超過容量", 240, 2520, 615, 375},
+    {"Text34", K::TextField, "0", 840, 2520, 495, 270},
+    {"Label70", K::Label, "ｘ　戸数", 1560, 2520, 615, 255},
+    {"Text35", K::TextField, "0", 2160, 2520, 375, 270},
+    {"Label72", K::Label, "容量", 2880, 2520, 495, 255},
+    {"Text36", K::TextField, "0", 3480, 2520, 495, 270},
+    {"Label71", K::Label, "戸", 2520, 2640, 255, 255},
+    {"Label73", K::Label, "KVA", 3960, 2640, 375, 255},
+    {"Label74", K::Label, "3KVA超過容量", 240, 2880, 615, 375},
+    {"Text37", K::TextField, "0", 840, 2880, 495, 270},
+    {"Label75", K::Label, "ｘ　戸数", 1560, 2880, 615, 255},
+    {"Text38", K::TextField, "0", 2160, 2880, 375, 270},
+    {"Label77", K::Label, "容量", 2880, 2880, 375, 255},
+    {"Text39", K::TextField, "0", 3480, 2880, 495, 270},
+    {"Label76", K::Label, "戸", 2520, 3000, 255, 255},
+    {"Label78", K::Label, "KVA", 3960, 3000, 375, 255},
+    {"Command6", K::Button, "計算", 240, 3240, 495, 255},
+    {"Label79", K::Label, "総容量", 840, 3240, 615, 255},
+    {"Text40", K::TextField, "0", 1560, 3240, 615, 270},
+    {"Label80", K::Label, "Tr容量", 2760, 3240, 735, 255},
+    {"Text41", K::TextField, "0", 3480, 3240, 495, 270},
+    {"Label81", K::Label, "KVA", 2160, 3360, 375, 255},
+    {"Label82", K::Label, "KVA", 3960, 3360, 375, 255},
+};
+
+void clickCommand6(Fields& f)
+{
+    ApartmentTransformerInput in;
+    in.dwellings = readField(f, "Text29");
+    in.rows[0].dwellings = readField(f, "Text32");
+    in.rows[1].dwellings = readField(f, "Text35");
+    in.rows[2].dwellings = readField(f, "Text38");
+    in.rows[0].perDwelling = readField(f, "Text31");
+    in.rows[1].perDwelling = readField(f, "Text34");
+    in.rows[2].perDwelling = readField(f, "Text37");
+    const ApartmentTransformerResult r = apartmentTransformer(in);
+    writeField(f, "Text30", r.base);
+    writeField(f, "Text33", r.excess[0]);
+    writeField(f, "Text36", r.excess[1]);
+    writeField(f, "Text39", r.excess[2]);
+    writeField(f, "Text40", r.total);
+    writeField(f, "Text41", r.size);
+}
+
+// A new dwelling count clears the whole block below it, the rows' inputs too.
+void changeText29(Fields& f)
+{
+    resetFields(f, {"Text30", "Text31", "Text32", "Text33", "Text34", "Text35", "Text36", "Text37", "Text38",
+                    "Text39", "Text40", "Text41"});
+}
+
+constexpr Handler kHandlers[] = {
+    {Event::Click, "Command6", clickCommand6},
+    {Event::Change, "Text29", changeText29},
+};
+
+} // namespace
+
+const Block apartmentTransformerBlock{"apartment transformer", 3, kControls, kHandlers};
+
+} // namespace ohm

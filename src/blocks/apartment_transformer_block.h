@@ -1,0 +1,10 @@
+#pragma once
+// Page 4, lower half: transformer capacity of an apartment building.
+
+#include "blocks/block.h"
+
+namespace ohm {
+
+extern const Block apartmentTransformerBlock;
+
+} // namespace ohm

@@ -1,0 +1,65 @@
+#include "blocks/cable_ampacity_block.h"
+
+#include "calculators/cable_ampacity.h"
+
+#include <optional>
+
+namespace ohm {
+namespace {
+
+using K = ControlKind;
+
+constexpr ControlSpec kControls[] = {
+    {"Label39", K::Label, "ケーブル", 240, 1320, 735, 255},
+    {"Option4", K::RadioButton, "", 480, 1560, 255, 255},
+    {"Label40", K::Label, "CV", 840, 1560, 375, 255},
+    {"Option5", K::RadioButton, "", 1560, 1560, 255, 255},
+    {"Label41", K::Label, "CVT", 1920, 1560, 495, 255},
+    {"Option6", K::RadioButton, "", 2520, 1560, 255, 255},
+    {"Label46", K::Label, "IV", 2880, 1560, 255, 255},
+    {"Command4", K::Button, "表示", 3480, 1560, 615, 255},
+    {"Label42", K::Label, "ｻｲｽﾞ", 480, 2040, 375, 255},
+    {"Text22", K::TextField, "60", 960, 2040, 495, 270},
+    {"Label44", K::Label, "許容電流", 2280, 2040, 735, 255},
+    {"Text23", K::TextField, "185", 3120, 2040, 495, 270, true},
+    {"Label43", K::Label, "sq", 1440, 2160, 255, 255},
+    {"Label45", K::Label, "A", 3600, 2160, 135, 255},
+};
+
+// No cable type is checked until the user picks one.
+constexpr std::string_view kCableMembers[] = {"Option4", "Option5", "Option6"};
+constexpr RadioGroupSpec kGroups[] = {{"CableType", kCableMembers, ""}};
+
+std::optional<CableType> checkedType(const Fields& f)
+{
+    if (f.isChecked("Option4"))
+        return CableType::CV;
+    if (f.isChecked("Option5"))
+        return CableType::CVT;
+    if (f.isChecked("Option6"))
+        return CableType::IV;
+    return std::nullopt;
+}
+
+void clickCommand4(Fields& f)
+{
+    const double size = readField(f, "Text22");
+    if (const std::optional<CableType> type = checkedType(f))
+        f.setText("Text23", cableAmpacity(*type, size));
+}
+
+void changeText22(Fields& f)
+{
+    resetFields(f, {"Text23"});
+}
+
+constexpr Handler kHandlers[] = {
+    {Event::Click, "Command4", clickCommand4},
+    {Event::Change, "Text22", changeText22},
+};
+
+} // namespace
+
+const Block cableAmpacityBlock{"cable allowable current", 2, kControls, kHandlers, kGroups};
+
+} // namespace ohm

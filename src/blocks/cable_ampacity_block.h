@@ -1,0 +1,10 @@
+#pragma once
+// Page 3, lower half: allowable current of a CV, CVT or IV cable.
+
+#include "blocks/block.h"
+
+namespace ohm {
+
+extern const Block cableAmpacityBlock;
+
+} // namespace ohm

@@ -1,0 +1,45 @@
+#include "blocks/motor_mains_block.h"
+
+#include "calculators/motor_mains.h"
+
+namespace ohm {
+namespace {
+
+using K = ControlKind;
+
+constexpr ControlSpec kControls[] = {
+    {"Label32", K::Label, "3φ3W 200V", 240, 480, 1215, 255},
+    {"Command3", K::Button, "計算", 480, 720, 615, 255},
+    {"Label33", K::Label, "電動機容量の総和", 1800, 720, 1455, 255},
+    {"Text19", K::TextField, "15.7", 3360, 720, 735, 270},
+    {"Label38", K::Label, "KW", 4200, 840, 255, 255},
+    {"Label34", K::Label, "最小電線ｻｲｽﾞ", 480, 1080, 1215, 255},
+    {"Text20", K::TextField, "22", 1800, 1080, 495, 270, true},
+    {"Label35", K::Label, "遮断機容量", 2640, 1080, 975, 255},
+    {"Text21", K::TextField, "125", 3600, 1080, 495, 270, true},
+    {"Label37", K::Label, "sq", 2400, 1200, 255, 255},
+    {"Label36", K::Label, "A", 4200, 1200, 255, 255},
+};
+
+void clickCommand3(Fields& f)
+{
+    const MotorMainsResult r = motorMainsSize(readField(f, "Text19"));
+    writeField(f, "Text20", r.wireSize);
+    writeField(f, "Text21", r.breaker);
+}
+
+void changeText19(Fields& f)
+{
+    resetFields(f, {"Text20", "Text21"});
+}
+
+constexpr Handler kHandlers[] = {
+    {Event::Click, "Command3", clickCommand3},
+    {Event::Change, "Text19", changeText19},
+};
+
+} // namespace
+
+const Block motorMainsBlock{"motor mains", 2, kControls, kHandlers};
+
+} // namespace ohm

@@ -1,0 +1,86 @@
+#include "blocks/voltage_drop_block.h"
+
+#include "calculators/voltage_drop.h"
+
+#include <optional>
+
+namespace ohm {
+namespace {
+
+using K = ControlKind;
+
+constexpr ControlSpec kControls[] = {
+    {"Option1", K::RadioButton, "", 480, 600, 255, 180},
+    {"Label16", K::Label, "1φ3W", 720, 600, 615, 255},
+    {"Option2", K::RadioButton, "", 1920, 600, 255, 255},
+    {"Label17", K::Label, "3φ3W", 2160, 600, 615, 255},
+    {"Option3", K::RadioButton, "", 3240, 600, 255, 255},
+    {"Label18", K::Label, "1φ2W", 3480, 600, 615, 255},
+    {"Label19", K::Label, "電流 I=", 480, 960, 735, 255},
+    {"Text13", K::TextField, "150", 1200, 960, 615, 270},
+    {"Label20", K::Label, "電線長 L=", 2400, 960, 855, 255},
+    {"Text14", K::TextField, "100", 3240, 960, 615, 270},
+    {"Label24", K::Label, "(A)", 1920, 1080, 255, 255},
+    {"Label23", K::Label, "(m)", 3960, 1080, 255, 255},
+    {"Label21", K::Label, "電線ｻｲｽﾞA=", 480, 1320, 735, 375},
+    {"Text15", K::TextField, "60", 1200, 1320, 615, 270},
+    {"Label29", K::Label, "(sq)", 1920, 1440, 375, 255},
+    {"Label27", K::Label, "許容電圧降下値", 480, 1800, 735, 375},
+    {"Text18", K::TextField, "4", 1200, 1800, 615, 270},
+    {"Label28", K::Label, "(V)", 1920, 1920, 255, 255},
+    {"Command2", K::Button, "計算", 480, 2280, 735, 255},
+    {"Label22", K::Label, "電圧降下 e=", 360, 2760, 975, 255},
+    {"Text16", K::TextField, "0", 1320, 2760, 735, 270, true},
+    {"Label26", K::Label, "線ｻｲｽﾞ A=", 2640, 2760, 615, 375},
+    {"Text17", K::TextField, "0", 3240, 2760, 735, 270, true},
+    {"Label25", K::Label, "(V)", 2160, 2880, 255, 255},
+    {"Label30", K::Label, "(sq)", 4080, 2880, 375, 255},
+    {"Label31", K::Label, "(簡略計算式による)", 2760, 3240, 1575, 255},
+};
+
+constexpr std::string_view kWiringMembers[] = {"Option1", "Option2", "Option3"};
+constexpr RadioGroupSpec kGroups[] = {{"WiringSystem", kWiringMembers, "Option1"}};
+
+std::optional<WiringSystem> checkedSystem(const Fields& f)
+{
+    if (f.isChecked("Option1"))
+        return WiringSystem::SinglePhaseThreeWire;
+    if (f.isChecked("Option2"))
+        return WiringSystem::ThreePhaseThreeWire;
+    if (f.isChecked("Option3"))
+        return WiringSystem::SinglePhaseTwoWire;
+    return std::nullopt;
+}
+
+void clickCommand2(Fields& f)
+{
+    VoltageDropInput in;
+    in.i = readField(f, "Text13");
+    in.l = readField(f, "Text14");
+    in.a = readField(f, "Text15");
+    in.allowed = readField(f, "Text18");
+    const std::optional<WiringSystem> system = checkedSystem(f);
+    if (!system)
+        return;
+    in.k = wiringCoefficient(*system);
+    const VoltageDropResult r = voltageDrop(in);
+    writeField(f, "Text16", r.drop);
+    writeField(f, "Text17", r.requiredSize);
+}
+
+// A new current invalidates both results; length, sizes and the wiring system clear nothing.
+void changeText13(Fields& f)
+{
+    resetFields(f, {"Text16", "Text17"});
+}
+
+constexpr Handler kHandlers[] = {
+    {Event::Click, "Command2", clickCommand2},
+    {Event::Change, "Text13", changeText13},
+};
+
+} // namespace
+
+const Block voltageDropBlock{"voltage drop", 1, kControls, kHandlers, kGroups};
+
+} // namespace ohm

@@ -1,0 +1,57 @@
+#include "calculators/apartment_transformer.h"
+
+#include "values/field_values.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace ohm {
+namespace {
+
+struct FactorGroup {
+    int firstKey, lastKey;
+    double base, excess; // f1, f2
+};
+
+constexpr FactorGroup kGroups[] = {
+    {0, 0, 0, 0},         {1, 4, 1, 0.64},      {5, 6, 0.95, 0.64},   {7, 8, 0.87, 0.64},   {9, 10, 0.78, 0.64},
+    {11, 20, 0.67, 0.48}, {21, 30, 0.64, 0.44}, {31, 40, 0.61, 0.41}, {41, 50, 0.60, 0.40},
+};
+constexpr FactorGroup kOtherCounts{-1, -1, 0.55, 0.35};
+
+constexpr double kSizes[] = {300, 200, 150, 100, 75, 50, 30, 20, 10};
+
+// Keys are tested one by one, "0" first, then "1" to "50" in ascending order.
+const FactorGroup& factorsFor(double n)
+{
+    for (const FactorGroup& group : kGroups)
+        for (int key = group.firstKey; key <= group.lastKey; ++key)
+            if (matchesKey(n, std::to_string(key)))
+                return group;
+    return kOtherCounts;
+}
+
+} // namespace
+
+ApartmentTransformerResult apartmentTransformer(const ApartmentTransformerInput& in)
+{
+    const FactorGroup& f = factorsFor(in.dwellings);
+    ApartmentTransformerResult r;
+    r.base = (in.dwellings * 3) * f.base;
+    for (int i = 0; i < 3; ++i)
+        r.excess[i] = (in.rows[i].dwellings * in.rows[i].perDwelling) * f.excess;
+    r.total = ((r.base + r.excess[0]) + r.excess[1]) + r.excess[2];
+
+    if (std::isnan(r.total)) {
+        r.size = std::numeric_limits<double>::quiet_NaN();
+        return r;
+    }
+    r.size = 0; // above 300 kVA
+    for (double size : kSizes)
+        if (r.total <= size)
+            r.size = size;
+    return r;
+}
+
+} // namespace ohm

@@ -1,0 +1,20 @@
+#pragma once
+// Allowable current of CV, CVT and IV cables by size.
+
+#include <string_view>
+
+namespace ohm {
+
+enum class CableType { CV, CVT, IV };
+
+// The entry of the allowable-current table for the type and the size S, as the
+// text the page shows. Sizes are matched key by key ("8" to "250") with
+// matchesKey, so 60, 060 and 60.0 all find "60"; a size that matches no key
+// gives "0". Example: CVT, 60 -> "185"; CV, 60 -> "105"; IV, 59.9 -> "0".
+//   size  8  14  22  38  60 100 150 200 250
+//   CV   35  48  62  84 105 140 175 210 230
+//   CVT  59  81 105 145 185 250 320 380 430
+//   IV   42  61  80 113 152 208 276 328 389
+std::string_view cableAmpacity(CableType type, double size);
+
+} // namespace ohm
