@@ -1,0 +1,97 @@
+// Page 4, upper block, through real input events, including the Change chain
+// from the capacity per dwelling to the dwelling count.
+#include "support/window_driver.h"
+
+using ohm::test::WindowDriver;
+
+namespace {
+QStringList results(const WindowDriver& ui)
+{
+    return {ui.text("Text26"), ui.text("Text27"), ui.text("Text28")};
+}
+} // namespace
+
+class ApartmentFeederBlockTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WindowDriver::prepare(); }
+
+    void startStateRanNoResetRule();
+    void pressComputes_data();
+    void pressComputes();
+    void capacityChainsToDwellingCount();
+    void dwellingCountClearsResultsOnly();
+};
+
+void ApartmentFeederBlockTest::startStateRanNoResetRule()
+{
+    WindowDriver ui;
+    ui.openPage(3);
+    QCOMPARE(ui.text("Text24"), QStringLiteral("6"));
+    QCOMPARE(ui.text("Text25"), QStringLiteral("6"));
+    QCOMPARE(results(ui), (QStringList{"32.76", "175", "60"}));
+    ui.click("Command5"); // the start results are what the start inputs give
+    QCOMPARE(results(ui), (QStringList{"32.76", "175", "60"}));
+}
+
+void ApartmentFeederBlockTest::pressComputes_data()
+{
+    QTest::addColumn<QString>("p");
+    QTest::addColumn<QString>("n");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("ten dwellings") << "6" << "10" << QStringList{"42", "225", "100"};
+    QTest::newRow("current beyond the table") << "6" << "30" << QStringList{"88.2", "0", "0"};
+    QTest::newRow("current on a limit takes the next row") << "35" << "1" << QStringList{"35", "200", "100"};
+    QTest::newRow("31 dwellings: no factor") << "6" << "31" << QStringList{"0", "50", "8"};
+    QTest::newRow("a fraction of a dwelling") << "6" << "2.5" << QStringList{"0", "50", "8"};
+    QTest::newRow("no dwellings") << "6" << "0" << QStringList{"0", "50", "8"};
+}
+
+void ApartmentFeederBlockTest::pressComputes()
+{
+    QFETCH(QString, p);
+    QFETCH(QString, n);
+    WindowDriver ui;
+    ui.openPage(3);
+    ui.type("Text24", p);
+    ui.type("Text25", n);
+    ui.click("Command5");
+    QTEST(results(ui), "expected");
+}
+
+void ApartmentFeederBlockTest::capacityChainsToDwellingCount()
+{
+    WindowDriver ui;
+    ui.openPage(3);
+    // Record the order in which the fields change while one key is typed.
+    QStringList changes;
+    for (const char* name : {"Text25", "Text26", "Text27", "Text28"}) {
+        QLineEdit* edit = ui.find<QLineEdit>(name);
+        connect(edit, &QLineEdit::textChanged, this, [&changes, name] { changes << QString::fromLatin1(name); });
+    }
+    QLineEdit* capacity = ui.find<QLineEdit>("Text24");
+    QTest::keyClick(capacity, Qt::Key_End);
+    QTest::keyClick(capacity, Qt::Key_5); // "6" -> "65"
+    QCOMPARE(ui.text("Text25"), QStringLiteral("0"));
+    QCOMPARE(results(ui), (QStringList{"0", "0", "0"}));
+    // The dwelling count's own rule runs inside its Change, before this test's
+    // listener on Text25 hears of it, and clears the results at once; the first
+    // rule's own clearing afterwards changes nothing, so each result changes once.
+    QCOMPARE(changes, (QStringList{"Text26", "Text27", "Text28", "Text25"}));
+    QCOMPARE(ui.text("Text29"), QStringLiteral("6")); // the transformer block is untouched
+}
+
+void ApartmentFeederBlockTest::dwellingCountClearsResultsOnly()
+{
+    WindowDriver ui;
+    ui.openPage(3);
+    ui.type("Text25", "10");
+    QCOMPARE(results(ui), (QStringList{"0", "0", "0"}));
+    QCOMPARE(ui.text("Text24"), QStringLiteral("6"));
+    ui.click("Command5");
+    QCOMPARE(results(ui), (QStringList{"42", "225", "100"}));
+}
+
+QTEST_MAIN(ApartmentFeederBlockTest)
+#include "apartment_feeder_block_test.moc"
