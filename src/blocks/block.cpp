@@ -20,4 +20,12 @@ void resetFields(Fields& fields, std::initializer_list<std::string_view> names)
         fields.setText(name, "0");
 }
 
+std::optional<std::size_t> checkedMember(const Fields& fields, const RadioGroupSpec& group)
+{
+    for (std::size_t i = 0; i < group.members.size(); ++i)
+        if (fields.isChecked(group.members[i]))
+            return i;
+    return std::nullopt;
+}
+
 } // namespace ohm

@@ -5,7 +5,9 @@
 // Blocks see the window only through Fields, so their handlers can be run
 // without a display.
 
+#include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,5 +61,7 @@ double readField(const Fields& fields, std::string_view field);
 void writeField(Fields& fields, std::string_view field, double value);
 // A reset rule: set each field to "0", in the order given.
 void resetFields(Fields& fields, std::initializer_list<std::string_view> names);
+// The position of the group's checked member; none before the user picks one.
+std::optional<std::size_t> checkedMember(const Fields& fields, const RadioGroupSpec& group);
 
 } // namespace ohm

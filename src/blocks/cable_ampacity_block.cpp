@@ -2,8 +2,6 @@
 
 #include "calculators/cable_ampacity.h"
 
-#include <optional>
-
 namespace ohm {
 namespace {
 
@@ -26,26 +24,17 @@ constexpr ControlSpec kControls[] = {
     {"Label45", K::Label, "A", 3600, 2160, 135, 255},
 };
 
-// No cable type is checked until the user picks one.
+// No cable type is checked until the user picks one. Members in the order of
+// the types they select.
 constexpr std::string_view kCableMembers[] = {"Option4", "Option5", "Option6"};
+constexpr CableType kTypes[] = {CableType::CV, CableType::CVT, CableType::IV};
 constexpr RadioGroupSpec kGroups[] = {{"CableType", kCableMembers, ""}};
-
-std::optional<CableType> checkedType(const Fields& f)
-{
-    if (f.isChecked("Option4"))
-        return CableType::CV;
-    if (f.isChecked("Option5"))
-        return CableType::CVT;
-    if (f.isChecked("Option6"))
-        return CableType::IV;
-    return std::nullopt;
-}
 
 void clickCommand4(Fields& f)
 {
     const double size = readField(f, "Text22");
-    if (const std::optional<CableType> type = checkedType(f))
-        f.setText("Text23", cableAmpacity(*type, size));
+    if (const std::optional<std::size_t> type = checkedMember(f, kGroups[0]))
+        f.setText("Text23", cableAmpacity(kTypes[*type], size));
 }
 
 void changeText22(Fields& f)

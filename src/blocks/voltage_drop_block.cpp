@@ -2,8 +2,6 @@
 
 #include "calculators/voltage_drop.h"
 
-#include <optional>
-
 namespace ohm {
 namespace {
 
@@ -38,19 +36,11 @@ constexpr ControlSpec kControls[] = {
     {"Label31", K::Label, "(簡略計算式による)", 2760, 3240, 1575, 255},
 };
 
+// Members in the order of the systems they select.
 constexpr std::string_view kWiringMembers[] = {"Option1", "Option2", "Option3"};
+constexpr WiringSystem kSystems[] = {WiringSystem::SinglePhaseThreeWire, WiringSystem::ThreePhaseThreeWire,
+                                     WiringSystem::SinglePhaseTwoWire};
 constexpr RadioGroupSpec kGroups[] = {{"WiringSystem", kWiringMembers, "Option1"}};
-
-std::optional<WiringSystem> checkedSystem(const Fields& f)
-{
-    if (f.isChecked("Option1"))
-        return WiringSystem::SinglePhaseThreeWire;
-    if (f.isChecked("Option2"))
-        return WiringSystem::ThreePhaseThreeWire;
-    if (f.isChecked("Option3"))
-        return WiringSystem::SinglePhaseTwoWire;
-    return std::nullopt;
-}
 
 void clickCommand2(Fields& f)
 {
@@ -59,10 +49,10 @@ void clickCommand2(Fields& f)
     in.l = readField(f, "Text14");
     in.a = readField(f, "Text15");
     in.allowed = readField(f, "Text18");
-    const std::optional<WiringSystem> system = checkedSystem(f);
+    const std::optional<std::size_t> system = checkedMember(f, kGroups[0]);
     if (!system)
         return;
-    in.k = wiringCoefficient(*system);
+    in.k = wiringCoefficient(kSystems[*system]);
     const VoltageDropResult r = voltageDrop(in);
     writeField(f, "Text16", r.drop);
     writeField(f, "Text17", r.requiredSize);
