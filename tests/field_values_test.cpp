@@ -38,6 +38,7 @@ private slots:
     void readNumber_data();
     void readNumber();
     void readNumberKeepsSignOfZero();
+    void readNumberStopsAtBrokenUtf8();
     void formatNumber_data();
     void formatNumber();
     void matchesKey_data();
@@ -94,6 +95,22 @@ void FieldValuesTest::readNumber_data()
     // 0.1 has no exact double; the nearest one is what 0.1 means everywhere.
     QTest::newRow("nearest double of 0.1") << "0.1" << 0.1;
     QTest::newRow("Japanese text after the number") << "60スケア" << 60.0;
+
+    // Typed with the input method in full-width mode.
+    QTest::newRow("full-width decimal") << "６．５" << 6.5;
+    QTest::newRow("full-width minus") << "－３" << -3.0;
+    QTest::newRow("minus sign U+2212") << "−2.5" << -2.5;
+    QTest::newRow("full-width plus") << "＋７" << 7.0;
+    QTest::newRow("full-width exponent") << "１．５Ｅ＋２" << 150.0;
+    QTest::newRow("full-width small e") << "２ｅ－３" << 0.002;
+    QTest::newRow("ideographic space skipped") << "\u3000\u3000４．５" << 4.5;
+    QTest::newRow("ideographic space ends the number") << "１\u3000２" << 1.0;
+    QTest::newRow("mixed widths") << "1２.５0" << 12.5;
+    QTest::newRow("full-width comma ends the number") << "１，０００" << 1.0;
+    QTest::newRow("full-width letter reads as 0") << "ａ１" << 0.0;
+    QTest::newRow("other wide character ends the number") << "８ｓｑ" << 8.0;
+    QTest::newRow("kanji numeral is not a digit") << "八" << 0.0;
+    QTest::newRow("ASCII digit then full-width digit") << "5０" << 50.0;
 }
 
 void FieldValuesTest::readNumber()
@@ -102,6 +119,14 @@ void FieldValuesTest::readNumber()
     QFETCH(double, value);
     const std::string utf8 = text.toStdString();
     QCOMPARE(ohm::readNumber(utf8), value);
+}
+
+void FieldValuesTest::readNumberStopsAtBrokenUtf8()
+{
+    // Bytes that are not valid UTF-8 end the number like any other junk.
+    QCOMPARE(ohm::readNumber("7\xEF\xBC"), 7.0);       // a full-width digit cut short
+    QCOMPARE(ohm::readNumber("7\xEF\xBC" "1"), 7.0);  // bad continuation byte
+    QCOMPARE(ohm::readNumber("\xFF\xFE" "1"), 0.0);
 }
 
 void FieldValuesTest::readNumberKeepsSignOfZero()
@@ -176,6 +201,8 @@ void FieldValuesTest::matchesKey_data()
     QTest::newRow("59.9") << "59.9" << "60" << false;
     QTest::newRow("prefix of a key") << "6" << "60" << false;
     QTest::newRow("exponent form of 250") << "2.5e2" << "250" << true;
+    QTest::newRow("full-width 8") << "８" << "8" << true;
+    QTest::newRow("full-width 060") << "０６０" << "60" << true;
     QTest::newRow("within 15 digits of 8") << "8.0000000000000001" << "8" << true;
 }
 

@@ -29,9 +29,62 @@ long long leadingExponent(std::string_view intPart, std::string_view fracPart, l
     return -static_cast<long long>(firstFrac) - 1 + exponent;
 }
 
+// Users often type with the input method in full-width mode. The characters
+// that can make up a number are read as their ASCII twins; the prefix ends at
+// the first character that is neither ASCII nor one of these.
+//   "６．５" -> "6.5"   "－３" -> "-3"   "２Ｅ３" -> "2E3"   U+3000 -> ' '
+std::string asciiPrefix(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        // Every character mapped here is three bytes long in UTF-8.
+        if (i + 2 >= s.size() || (c & 0xF0) != 0xE0)
+            break;
+        const char32_t cp = (char32_t(c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | char32_t(s[i + 2] & 0x3F);
+        char ascii = 0;
+        if (cp >= 0xFF10 && cp <= 0xFF19)
+            ascii = static_cast<char>('0' + (cp - 0xFF10));
+        else if (cp == 0xFF0E)
+            ascii = '.';
+        else if (cp == 0xFF0B)
+            ascii = '+';
+        else if (cp == 0xFF0D || cp == 0x2212)
+            ascii = '-';
+        else if (cp == 0xFF25)
+            ascii = 'E';
+        else if (cp == 0xFF45)
+            ascii = 'e';
+        else if (cp == 0x3000)
+            ascii = ' ';
+        if (!ascii || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80)
+            break;
+        out.push_back(ascii);
+        i += 3;
+    }
+    return out;
+}
+
+double readAsciiNumber(std::string_view s);
+
 } // namespace
 
-double readNumber(std::string_view s)
+double readNumber(std::string_view text)
+{
+    const std::string ascii = asciiPrefix(text);
+    return readAsciiNumber(ascii);
+}
+
+namespace {
+
+double readAsciiNumber(std::string_view s)
 {
     std::size_t i = 0;
     while (i < s.size() && isBlank(s[i]))
@@ -108,6 +161,8 @@ double readNumber(std::string_view s)
     (void)end;
     return negative ? -value : value;
 }
+
+} // namespace
 
 std::string formatNumber(double value)
 {

@@ -13,6 +13,8 @@ namespace ohm {
 //   ".5"  -> 0.5    "5."    -> 5     "1 2" -> 1     "1,000" -> 1
 //   "2e-3" -> 0.002 "1.5E+20" -> 1.5e20   "1e999" -> +inf   "-1e999" -> -inf
 //   "", "abc", "-", "." -> 0   (text that is not a number reads as 0, never an error)
+// Full-width digits, full stop, plus and minus (and U+2212), full-width E and
+// the ideographic space read as their ASCII forms: "６．５" -> 6.5, "－３" -> -3.
 double readNumber(std::string_view text);
 
 // The text shown for a value: rounded to 15 significant digits, no trailing
