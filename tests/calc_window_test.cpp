@@ -139,7 +139,7 @@ void CalcWindowTest::everyControlAsDrawn()
                 break;
             case ControlKind::TextField:
                 QCOMPARE(qobject_cast<QLineEdit*>(w)->text(), text);
-                QCOMPARE(qobject_cast<QLineEdit*>(w)->isReadOnly(), spec.locked);
+                QCOMPARE(qobject_cast<QLineEdit*>(w)->isReadOnly(), spec.locked());
                 break;
             case ControlKind::Button:
                 QCOMPARE(qobject_cast<QPushButton*>(w)->text(), text);

@@ -1,11 +1,13 @@
 #include "blocks/apartment_feeder_block.h"
 
 #include "calculators/apartment_feeder.h"
+#include "values/field_values.h"
 
 namespace ohm {
 namespace {
 
 using K = ControlKind;
+using R = Role;
 
 // The start texts of Text26-Text28 are what p 6 and n 6 give.
 constexpr ControlSpec kControls[] = {
@@ -15,14 +17,14 @@ constexpr ControlSpec kControls[] = {
     {"Label49", K::Label, "戸数", 1680, 720, 495, 255},
     {"Text25", K::TextField, "6", 2160, 720, 375, 270},
     {"Label51", K::Label, "総容量", 2880, 720, 615, 255},
-    {"Text26", K::TextField, "32.76", 3480, 720, 495, 270, true},
+    {"Text26", K::TextField, "32.76", 3480, 720, 495, 270, R::Locked},
     {"Label48", K::Label, "KVA", 1200, 840, 375, 135},
     {"Label50", K::Label, "戸", 2520, 840, 255, 255},
     {"Label52", K::Label, "KVA", 3960, 840, 375, 255},
     {"Label55", K::Label, "幹線ｻｲｽﾞ", 1680, 1080, 375, 375},
     {"Label53", K::Label, "ﾒｲﾝSW", 240, 1200, 615, 255},
-    {"Text27", K::TextField, "175", 840, 1200, 495, 270, true},
-    {"Text28", K::TextField, "60", 2160, 1200, 495, 270, true},
+    {"Text27", K::TextField, "175", 840, 1200, 495, 270, R::Locked},
+    {"Text28", K::TextField, "60", 2160, 1200, 495, 270, R::Locked},
     {"Label54", K::Label, "A", 1320, 1320, 135, 255},
     {"Label56", K::Label, "sq", 2640, 1320, 255, 255},
     {"Command5", K::Button, "計算", 3480, 1320, 495, 255},
@@ -55,8 +57,42 @@ constexpr Handler kHandlers[] = {
     {Event::Change, "Text25", changeText25},
 };
 
+// Runs of equal factors shown as one range: "1〜5戸 1, 6戸 0.91, ...".
+std::string demandFactors()
+{
+    std::string text = "需要率 f:";
+    const auto factors = feederDemandFactors();
+    for (std::size_t i = 0; i < factors.size();) {
+        std::size_t j = i;
+        while (j + 1 < factors.size() && factors[j + 1].factor == factors[i].factor)
+            ++j;
+        text += (i % 6 == 0 ? "\n" : "  ") + std::string(factors[i].dwellings);
+        if (j > i)
+            text += "〜" + std::string(factors[j].dwellings);
+        text += "戸 " + formatNumber(factors[i].factor);
+        i = j + 1;
+    }
+    return text + "\nそれ以外の戸数（0、31以上、端数、負）は 0";
+}
+
+std::string switchTable()
+{
+    std::string text = "電流 I = 総容量 / 0.2 (A) で表を引きます\n";
+    const auto steps = feederSteps();
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+        text += "I < " + formatNumber(it->below) + " → ﾒｲﾝSW " + formatNumber(it->mainSwitch) + " A, 幹線 "
+            + formatNumber(it->trunkSize) + " sq\n";
+    return text + "I ≥ " + formatNumber(steps.front().below) + " は 0（表の範囲外）";
+}
+
+constexpr FieldNote kNotes[] = {
+    {"Text26", [] { return "総容量 = 戸当容量 p × 戸数 n × 需要率 f  (KVA)\n" + demandFactors(); }},
+    {"Text27", switchTable},
+    {"Text28", switchTable},
+};
+
 } // namespace
 
-const Block apartmentFeederBlock{"apartment main feeder", 3, kControls, kHandlers};
+const Block apartmentFeederBlock{"apartment main feeder", 3, kControls, kHandlers, {}, kNotes};
 
 } // namespace ohm

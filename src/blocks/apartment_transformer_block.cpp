@@ -1,11 +1,15 @@
 #include "blocks/apartment_transformer_block.h"
 
 #include "calculators/apartment_transformer.h"
+#include "values/field_values.h"
+
+#include <string>
 
 namespace ohm {
 namespace {
 
 using K = ControlKind;
+using R = Role;
 
 // The six result fields are not read-only: the user may type into them and
 // nothing reads them back.
@@ -15,7 +19,7 @@ constexpr ControlSpec kControls[] = {
     {"Label61", K::Label, "ｘ　戸数", 1560, 1800, 615, 255},
     {"Text29", K::TextField, "6", 2160, 1800, 375, 270},
     {"Label62", K::Label, "容量", 2880, 1800, 495, 255},
-    {"Text30", K::TextField, "0", 3480, 1800, 495, 270},
+    {"Text30", K::TextField, "0", 3480, 1800, 495, 270, R::Result},
     {"Label60", K::Label, "戸", 2520, 1920, 255, 135},
     {"Label63", K::Label, "KVA", 3960, 1920, 375, 255},
     {"Label64", K::Label, "3KVA超過容量", 240, 2160, 615, 375},
@@ -23,7 +27,7 @@ constexpr ControlSpec kControls[] = {
     {"Label65", K::Label, "ｘ　戸数", 1560, 2160, 615, 255},
     {"Text32", K::TextField, "0", 2160, 2160, 375, 270},
     {"Label67", K::Label, "容量", 2880, 2160, 375, 255},
-    {"Text33", K::TextField, "0", 3480, 2160, 495, 270},
+    {"Text33", K::TextField, "0", 3480, 2160, 495, 270, R::Result},
     {"Label66", K::Label, "戸", 2520, 2280, 255, 255},
     {"Label68", K::Label, "KVA", 3960, 2280, 375, 255},
     {"Label69", K::Label, "3KVA超過容量", 240, 2520, 615, 375},
@@ -31,7 +35,7 @@ constexpr ControlSpec kControls[] = {
     {"Label70", K::Label, "ｘ　戸数", 1560, 2520, 615, 255},
     {"Text35", K::TextField, "0", 2160, 2520, 375, 270},
     {"Label72", K::Label, "容量", 2880, 2520, 495, 255},
-    {"Text36", K::TextField, "0", 3480, 2520, 495, 270},
+    {"Text36", K::TextField, "0", 3480, 2520, 495, 270, R::Result},
     {"Label71", K::Label, "戸", 2520, 2640, 255, 255},
     {"Label73", K::Label, "KVA", 3960, 2640, 375, 255},
     {"Label74", K::Label, "3KVA超過容量", 240, 2880, 615, 375},
@@ -39,14 +43,14 @@ constexpr ControlSpec kControls[] = {
     {"Label75", K::Label, "ｘ　戸数", 1560, 2880, 615, 255},
     {"Text38", K::TextField, "0", 2160, 2880, 375, 270},
     {"Label77", K::Label, "容量", 2880, 2880, 375, 255},
-    {"Text39", K::TextField, "0", 3480, 2880, 495, 270},
+    {"Text39", K::TextField, "0", 3480, 2880, 495, 270, R::Result},
     {"Label76", K::Label, "戸", 2520, 3000, 255, 255},
     {"Label78", K::Label, "KVA", 3960, 3000, 375, 255},
     {"Command6", K::Button, "計算", 240, 3240, 495, 255},
     {"Label79", K::Label, "総容量", 840, 3240, 615, 255},
-    {"Text40", K::TextField, "0", 1560, 3240, 615, 270},
+    {"Text40", K::TextField, "0", 1560, 3240, 615, 270, R::Result},
     {"Label80", K::Label, "Tr容量", 2760, 3240, 735, 255},
-    {"Text41", K::TextField, "0", 3480, 3240, 495, 270},
+    {"Text41", K::TextField, "0", 3480, 3240, 495, 270, R::Result},
     {"Label81", K::Label, "KVA", 2160, 3360, 375, 255},
     {"Label82", K::Label, "KVA", 3960, 3360, 375, 255},
 };
@@ -82,8 +86,46 @@ constexpr Handler kHandlers[] = {
     {Event::Change, "Text29", changeText29},
 };
 
+// f1 or f2 by the dwellings N of the first row, group by group.
+std::string factorTable(bool base)
+{
+    std::string text = base ? "需要率 f1 (1行目の戸数 N による):" : "需要率 f2 (1行目の戸数 N による):";
+    int n = 0;
+    for (const TransformerFactorGroup& g : transformerFactorGroups()) {
+        text += (n++ % 5 == 0 ? "\n" : "  ") + std::to_string(g.firstKey);
+        if (g.lastKey > g.firstKey)
+            text += "〜" + std::to_string(g.lastKey);
+        text += "戸 " + formatNumber(base ? g.base : g.excess);
+    }
+    const TransformerFactorGroup& other = transformerOtherCounts();
+    return text + "\nそれ以外（51以上、端数、負）は " + formatNumber(base ? other.base : other.excess);
+}
+
+std::string excessRow()
+{
+    return "容量 = 3KVA超過容量 × 戸数 × 需要率 f2  (KVA)\n" + factorTable(false);
+}
+
+std::string sizeTable()
+{
+    std::string text = "総容量以上で最小の標準容量 (KVA):\n";
+    const auto sizes = transformerSizes();
+    for (auto it = sizes.rbegin(); it != sizes.rend(); ++it)
+        text += formatNumber(*it) + (it + 1 == sizes.rend() ? "" : ", ");
+    return text + "\n" + formatNumber(sizes.front()) + " KVA を超えると 0（表の範囲外）";
+}
+
+constexpr FieldNote kNotes[] = {
+    {"Text30", [] { return "容量 = 3KVA × 戸数 N × 需要率 f1  (KVA)\n" + factorTable(true); }},
+    {"Text33", excessRow},
+    {"Text36", excessRow},
+    {"Text39", excessRow},
+    {"Text40", [] { return std::string("総容量 = 1行目 + 2行目 + 3行目 + 4行目の容量  (KVA)"); }},
+    {"Text41", sizeTable},
+};
+
 } // namespace
 
-const Block apartmentTransformerBlock{"apartment transformer", 3, kControls, kHandlers};
+const Block apartmentTransformerBlock{"apartment transformer", 3, kControls, kHandlers, {}, kNotes};
 
 } // namespace ohm

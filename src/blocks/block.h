@@ -16,12 +16,24 @@ namespace ohm {
 
 enum class ControlKind { Label, TextField, Button, RadioButton };
 
+// What a text field is to its block. Inputs come first in the keyboard order
+// and Enter in them presses the block's button; results come after the button.
+enum class Role {
+    Input,
+    Result, // a result the user may still type into; nothing reads it back
+    Locked, // a read-only result: refuses typing, the program may set it
+};
+
 struct ControlSpec {
     std::string_view name; // object name, e.g. "Text1"
     ControlKind kind;
     std::string_view text; // text at start: caption of a label or button, contents of a field
     int left, top, width, height; // twips, from the page container's top-left corner
-    bool locked = false;          // read-only text field: refuses typing, the program may set it
+    Role role = Role::Input;      // text fields only
+
+    constexpr bool locked() const { return role == Role::Locked; }
+    constexpr bool isInput() const { return kind == ControlKind::TextField && role == Role::Input; }
+    constexpr bool isResult() const { return kind == ControlKind::TextField && role != Role::Input; }
 };
 
 struct RadioGroupSpec {
@@ -48,12 +60,19 @@ struct Handler {
     void (*run)(Fields&);
 };
 
+// The rule behind a result field, in the page's own symbols, for its tooltip.
+struct FieldNote {
+    std::string_view field;
+    std::string (*text)();
+};
+
 struct Block {
     std::string_view name; // e.g. "room illumination"
     int page;              // 0-based index of the page it sits on
     std::span<const ControlSpec> controls;
     std::span<const Handler> handlers;
     std::span<const RadioGroupSpec> radioGroups = {};
+    std::span<const FieldNote> notes = {};
 };
 
 // Helpers every handler uses, so all blocks read and write values the same way.

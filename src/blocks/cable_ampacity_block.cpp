@@ -6,6 +6,7 @@ namespace ohm {
 namespace {
 
 using K = ControlKind;
+using R = Role;
 
 constexpr ControlSpec kControls[] = {
     {"Label39", K::Label, "ケーブル", 240, 1320, 735, 255},
@@ -19,7 +20,7 @@ constexpr ControlSpec kControls[] = {
     {"Label42", K::Label, "ｻｲｽﾞ", 480, 2040, 375, 255},
     {"Text22", K::TextField, "60", 960, 2040, 495, 270},
     {"Label44", K::Label, "許容電流", 2280, 2040, 735, 255},
-    {"Text23", K::TextField, "185", 3120, 2040, 495, 270, true},
+    {"Text23", K::TextField, "185", 3120, 2040, 495, 270, R::Locked},
     {"Label43", K::Label, "sq", 1440, 2160, 255, 255},
     {"Label45", K::Label, "A", 3600, 2160, 135, 255},
 };
@@ -47,8 +48,19 @@ constexpr Handler kHandlers[] = {
     {Event::Change, "Text22", changeText22},
 };
 
+std::string ampacityTable()
+{
+    std::string text = "許容電流 (A): ケーブルの種類とサイズで表を引きます\nｻｲｽﾞ  CV  CVT  IV\n";
+    for (const AmpacityRow& row : ampacityRows())
+        text += std::string(row.size) + " sq: " + std::string(row.cv) + "  " + std::string(row.cvt) + "  "
+            + std::string(row.iv) + "\n";
+    return text + "表にないサイズは 0、種類が未選択なら表示しません";
+}
+
+constexpr FieldNote kNotes[] = {{"Text23", ampacityTable}};
+
 } // namespace
 
-const Block cableAmpacityBlock{"cable allowable current", 2, kControls, kHandlers, kGroups};
+const Block cableAmpacityBlock{"cable allowable current", 2, kControls, kHandlers, kGroups, kNotes};
 
 } // namespace ohm

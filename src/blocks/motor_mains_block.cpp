@@ -1,11 +1,13 @@
 #include "blocks/motor_mains_block.h"
 
 #include "calculators/motor_mains.h"
+#include "values/field_values.h"
 
 namespace ohm {
 namespace {
 
 using K = ControlKind;
+using R = Role;
 
 constexpr ControlSpec kControls[] = {
     {"Label32", K::Label, "3φ3W 200V", 240, 480, 1215, 255},
@@ -14,9 +16,9 @@ constexpr ControlSpec kControls[] = {
     {"Text19", K::TextField, "15.7", 3360, 720, 735, 270},
     {"Label38", K::Label, "KW", 4200, 840, 255, 255},
     {"Label34", K::Label, "最小電線ｻｲｽﾞ", 480, 1080, 1215, 255},
-    {"Text20", K::TextField, "22", 1800, 1080, 495, 270, true},
+    {"Text20", K::TextField, "22", 1800, 1080, 495, 270, R::Locked},
     {"Label35", K::Label, "遮断機容量", 2640, 1080, 975, 255},
-    {"Text21", K::TextField, "125", 3600, 1080, 495, 270, true},
+    {"Text21", K::TextField, "125", 3600, 1080, 495, 270, R::Locked},
     {"Label37", K::Label, "sq", 2400, 1200, 255, 255},
     {"Label36", K::Label, "A", 4200, 1200, 255, 255},
 };
@@ -38,8 +40,24 @@ constexpr Handler kHandlers[] = {
     {Event::Change, "Text19", changeText19},
 };
 
+// The step table, smallest limit first, as a designer reads it.
+std::string stepTable()
+{
+    std::string text = "3φ3W 200V 電動機幹線: 電動機容量の総和 P で表を引きます\n";
+    const auto steps = motorMainsSteps();
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+        text += "P ≤ " + formatNumber(it->limit) + " KW → " + formatNumber(it->wireSize) + " sq, "
+            + formatNumber(it->breaker) + " A\n";
+    return text + formatNumber(steps.front().limit) + " KW を超えると 0（表の範囲外）";
+}
+
+constexpr FieldNote kNotes[] = {
+    {"Text20", stepTable},
+    {"Text21", stepTable},
+};
+
 } // namespace
 
-const Block motorMainsBlock{"motor mains", 2, kControls, kHandlers};
+const Block motorMainsBlock{"motor mains", 2, kControls, kHandlers, {}, kNotes};
 
 } // namespace ohm

@@ -6,6 +6,7 @@ namespace ohm {
 namespace {
 
 using K = ControlKind;
+using R = Role;
 
 constexpr ControlSpec kControls[] = {
     {"Label1", K::Label, "部屋指数", 240, 600, 735, 255},
@@ -16,9 +17,9 @@ constexpr ControlSpec kControls[] = {
     {"Label4", K::Label, "奥行 Y=", 1200, 960, 615, 255},
     {"Text2", K::TextField, "4.5", 1920, 960, 735, 270},
     {"Label6", K::Label, "面積 A=", 1200, 1320, 735, 255},
-    {"Text4", K::TextField, "0", 1920, 1320, 735, 270},
+    {"Text4", K::TextField, "0", 1920, 1320, 735, 270, R::Result},
     {"Label7", K::Label, "部屋指数", 2760, 1320, 975, 255},
-    {"Text5", K::TextField, "0", 3720, 1320, 735, 270, true},
+    {"Text5", K::TextField, "0", 3720, 1320, 735, 270, R::Locked},
     {"Label2", K::Label, "照度の計算", 240, 1560, 975, 255},
     {"Label9", K::Label, "設計照度E=", 960, 1800, 975, 255},
     {"Text6", K::TextField, "500", 1920, 1800, 735, 270},
@@ -32,9 +33,9 @@ constexpr ControlSpec kControls[] = {
     {"Text9", K::TextField, "0.7", 1920, 2520, 735, 270},
     {"Command1", K::Button, "計算", 240, 2760, 735, 255},
     {"Label14", K::Label, "平均照度E=", 960, 3120, 975, 255},
-    {"Text11", K::TextField, "0", 1920, 3120, 735, 270, true},
+    {"Text11", K::TextField, "0", 1920, 3120, 735, 270, R::Locked},
     {"Label15", K::Label, "所要LAMP数", 2760, 3120, 1095, 255},
-    {"Text12", K::TextField, "0", 3840, 3120, 615, 270, true},
+    {"Text12", K::TextField, "0", 3840, 3120, 615, 270, R::Locked},
 };
 
 void clickCommand1(Fields& f)
@@ -66,8 +67,15 @@ constexpr Handler kHandlers[] = {
     {Event::Change, "Text1", changeText1},
 };
 
+constexpr FieldNote kNotes[] = {
+    {"Text4", [] { return std::string("面積 A = X × Y\n（入力された値は読まず、毎回 X と Y から計算します）"); }},
+    {"Text5", [] { return std::string("部屋指数 K = X × Y / (h × (X + Y))"); }},
+    {"Text11", [] { return std::string("平均照度 E = F × N × U × M / (X × Y)\nF: LAMP光束  N: LAMP本数  U: 照明率  M: 保守率"); }},
+    {"Text12", [] { return std::string("所要LAMP数 N = E × X × Y / (F × U × M)\n端数は切り上げずにそのまま表示します"); }},
+};
+
 } // namespace
 
-const Block roomIlluminationBlock{"room illumination", 0, kControls, kHandlers};
+const Block roomIlluminationBlock{"room illumination", 0, kControls, kHandlers, {}, kNotes};
 
 } // namespace ohm

@@ -1,11 +1,13 @@
 #include "blocks/voltage_drop_block.h"
 
 #include "calculators/voltage_drop.h"
+#include "values/field_values.h"
 
 namespace ohm {
 namespace {
 
 using K = ControlKind;
+using R = Role;
 
 constexpr ControlSpec kControls[] = {
     {"Option1", K::RadioButton, "", 480, 600, 255, 180},
@@ -28,9 +30,9 @@ constexpr ControlSpec kControls[] = {
     {"Label28", K::Label, "(V)", 1920, 1920, 255, 255},
     {"Command2", K::Button, "計算", 480, 2280, 735, 255},
     {"Label22", K::Label, "電圧降下 e=", 360, 2760, 975, 255},
-    {"Text16", K::TextField, "0", 1320, 2760, 735, 270, true},
+    {"Text16", K::TextField, "0", 1320, 2760, 735, 270, R::Locked},
     {"Label26", K::Label, "線ｻｲｽﾞ A=", 2640, 2760, 615, 375},
-    {"Text17", K::TextField, "0", 3240, 2760, 735, 270, true},
+    {"Text17", K::TextField, "0", 3240, 2760, 735, 270, R::Locked},
     {"Label25", K::Label, "(V)", 2160, 2880, 255, 255},
     {"Label30", K::Label, "(sq)", 4080, 2880, 375, 255},
     {"Label31", K::Label, "(簡略計算式による)", 2760, 3240, 1575, 255},
@@ -69,8 +71,22 @@ constexpr Handler kHandlers[] = {
     {Event::Change, "Text13", changeText13},
 };
 
+std::string coefficients()
+{
+    return "K: 1φ3W " + formatNumber(wiringCoefficient(WiringSystem::SinglePhaseThreeWire)) + ", 3φ3W "
+        + formatNumber(wiringCoefficient(WiringSystem::ThreePhaseThreeWire)) + ", 1φ2W "
+        + formatNumber(wiringCoefficient(WiringSystem::SinglePhaseTwoWire)) + "（選択した配電方式）";
+}
+
+constexpr FieldNote kNotes[] = {
+    {"Text16", [] { return "電圧降下 e = K × L × I / (1000 × A)  (V)\n" + coefficients(); }},
+    {"Text17",
+     [] { return "線サイズ A = K × L × I / (1000 × e)  (sq)\ne: 許容電圧降下値  " + coefficients()
+             + "\n標準サイズへの切り上げはしません"; }},
+};
+
 } // namespace
 
-const Block voltageDropBlock{"voltage drop", 1, kControls, kHandlers, kGroups};
+const Block voltageDropBlock{"voltage drop", 1, kControls, kHandlers, kGroups, kNotes};
 
 } // namespace ohm

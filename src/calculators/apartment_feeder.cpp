@@ -9,12 +9,7 @@
 namespace ohm {
 namespace {
 
-struct Factor {
-    std::string_view dwellings;
-    double factor;
-};
-
-constexpr Factor kFactors[] = {
+constexpr FeederDemandFactor kFactors[] = {
     {"1", 1},     {"2", 1},     {"3", 1},     {"4", 1},     {"5", 1},     {"6", 0.91},
     {"7", 0.83},  {"8", 0.78},  {"9", 0.73},  {"10", 0.70}, {"11", 0.67}, {"12", 0.64},
     {"13", 0.62}, {"14", 0.61}, {"15", 0.59}, {"16", 0.58}, {"17", 0.57}, {"18", 0.56},
@@ -22,26 +17,30 @@ constexpr Factor kFactors[] = {
     {"25", 0.51}, {"26", 0.50}, {"27", 0.50}, {"28", 0.50}, {"29", 0.49}, {"30", 0.49},
 };
 
-struct Step {
-    double below;
-    double mainSwitch;
-    double trunkSize;
-};
-
-constexpr Step kSteps[] = {
+constexpr FeederStep kSteps[] = {
     {400, 400, 250}, {350, 350, 200}, {300, 300, 150}, {250, 250, 100}, {225, 225, 100}, {200, 200, 100},
     {175, 175, 60},  {150, 150, 60},  {125, 125, 38},  {100, 100, 22},  {75, 75, 14},    {50, 50, 8},
 };
 
 double demandFactor(double n)
 {
-    for (const Factor& row : kFactors)
+    for (const FeederDemandFactor& row : kFactors)
         if (matchesKey(n, row.dwellings))
             return row.factor;
     return 0;
 }
 
 } // namespace
+
+std::span<const FeederDemandFactor> feederDemandFactors()
+{
+    return kFactors;
+}
+
+std::span<const FeederStep> feederSteps()
+{
+    return kSteps;
+}
 
 ApartmentFeederResult apartmentFeeder(double p, double n)
 {
@@ -54,7 +53,7 @@ ApartmentFeederResult apartmentFeeder(double p, double n)
     }
     if (current >= 400)
         return r; // beyond the table: 0 and 0
-    for (const Step& step : kSteps)
+    for (const FeederStep& step : kSteps)
         if (current < step.below) {
             r.mainSwitch = step.mainSwitch;
             r.trunkSize = step.trunkSize;

@@ -2,7 +2,25 @@
 // Main feeder of an apartment building: total capacity with the demand factor
 // for the number of dwellings, main switch rating and trunk cable size.
 
+#include <span>
+#include <string_view>
+
 namespace ohm {
+
+struct FeederDemandFactor {
+    std::string_view dwellings; // key, matched with matchesKey
+    double factor;
+};
+
+struct FeederStep {
+    double below; // applies when I < below (A)
+    double mainSwitch;
+    double trunkSize;
+};
+
+// The tables in the order they are tested.
+std::span<const FeederDemandFactor> feederDemandFactors();
+std::span<const FeederStep> feederSteps();
 
 struct ApartmentFeederResult {
     double total = 0;      // kVA: (p × n) × f

@@ -9,23 +9,18 @@
 namespace ohm {
 namespace {
 
-struct FactorGroup {
-    int firstKey, lastKey;
-    double base, excess; // f1, f2
-};
-
-constexpr FactorGroup kGroups[] = {
+constexpr TransformerFactorGroup kGroups[] = {
     {0, 0, 0, 0},         {1, 4, 1, 0.64},      {5, 6, 0.95, 0.64},   {7, 8, 0.87, 0.64},   {9, 10, 0.78, 0.64},
     {11, 20, 0.67, 0.48}, {21, 30, 0.64, 0.44}, {31, 40, 0.61, 0.41}, {41, 50, 0.60, 0.40},
 };
-constexpr FactorGroup kOtherCounts{-1, -1, 0.55, 0.35};
+constexpr TransformerFactorGroup kOtherCounts{-1, -1, 0.55, 0.35};
 
 constexpr double kSizes[] = {300, 200, 150, 100, 75, 50, 30, 20, 10};
 
 // Keys are tested one by one, "0" first, then "1" to "50" in ascending order.
-const FactorGroup& factorsFor(double n)
+const TransformerFactorGroup& factorsFor(double n)
 {
-    for (const FactorGroup& group : kGroups)
+    for (const TransformerFactorGroup& group : kGroups)
         for (int key = group.firstKey; key <= group.lastKey; ++key)
             if (matchesKey(n, std::to_string(key)))
                 return group;
@@ -34,9 +29,24 @@ const FactorGroup& factorsFor(double n)
 
 } // namespace
 
+std::span<const TransformerFactorGroup> transformerFactorGroups()
+{
+    return kGroups;
+}
+
+const TransformerFactorGroup& transformerOtherCounts()
+{
+    return kOtherCounts;
+}
+
+std::span<const double> transformerSizes()
+{
+    return kSizes;
+}
+
 ApartmentTransformerResult apartmentTransformer(const ApartmentTransformerInput& in)
 {
-    const FactorGroup& f = factorsFor(in.dwellings);
+    const TransformerFactorGroup& f = factorsFor(in.dwellings);
     ApartmentTransformerResult r;
     r.base = (in.dwellings * 3) * f.base;
     for (int i = 0; i < 3; ++i)

@@ -3,7 +3,20 @@
 // three rows of excess capacity over 3 kVA, two demand factors chosen by N,
 // and the smallest standard transformer that covers the total.
 
+#include <span>
+
 namespace ohm {
+
+struct TransformerFactorGroup {
+    int firstKey, lastKey; // keys "firstKey" to "lastKey", matched with matchesKey
+    double base, excess;   // f1, f2
+};
+
+// The groups in the order their keys are tested, the pair for a count that
+// matches no key, and the standard sizes in the order they are tested.
+std::span<const TransformerFactorGroup> transformerFactorGroups();
+const TransformerFactorGroup& transformerOtherCounts();
+std::span<const double> transformerSizes();
 
 struct ExcessRow {
     double perDwelling = 0; // kVA in excess of 3 kVA, per dwelling

@@ -5,12 +5,7 @@
 namespace ohm {
 namespace {
 
-struct Row {
-    std::string_view size;
-    std::string_view cv, cvt, iv;
-};
-
-constexpr Row kRows[] = {
+constexpr AmpacityRow kRows[] = {
     {"8", "35", "59", "42"},      {"14", "48", "81", "61"},     {"22", "62", "105", "80"},
     {"38", "84", "145", "113"},   {"60", "105", "185", "152"},  {"100", "140", "250", "208"},
     {"150", "175", "320", "276"}, {"200", "210", "380", "328"}, {"250", "230", "430", "389"},
@@ -18,9 +13,14 @@ constexpr Row kRows[] = {
 
 } // namespace
 
+std::span<const AmpacityRow> ampacityRows()
+{
+    return kRows;
+}
+
 std::string_view cableAmpacity(CableType type, double size)
 {
-    for (const Row& row : kRows) {
+    for (const AmpacityRow& row : kRows) {
         if (!matchesKey(size, row.size))
             continue;
         switch (type) {

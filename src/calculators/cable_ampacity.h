@@ -1,11 +1,20 @@
 #pragma once
 // Allowable current of CV, CVT and IV cables by size.
 
+#include <span>
 #include <string_view>
 
 namespace ohm {
 
 enum class CableType { CV, CVT, IV };
+
+struct AmpacityRow {
+    std::string_view size; // key, matched with matchesKey
+    std::string_view cv, cvt, iv;
+};
+
+// The table in the order its keys are tested.
+std::span<const AmpacityRow> ampacityRows();
 
 // The entry of the allowable-current table for the type and the size S, as the
 // text the page shows. Sizes are matched key by key ("8" to "250") with

@@ -3,14 +3,8 @@
 namespace ohm {
 namespace {
 
-struct Step {
-    double limit;
-    double wireSize;
-    double breaker;
-};
-
 // The 23.2 and 19.5 rows give the same pair; both stand, as in the wiring table.
-constexpr Step kSteps[] = {
+constexpr MotorMainsStep kSteps[] = {
     {63.7, 150, 350}, {52.5, 100, 250}, {45, 100, 225}, {37.5, 60, 200}, {30, 60, 175},
     {23.2, 38, 125},  {19.5, 38, 125},  {15.7, 22, 125}, {12, 14, 125},  {8.2, 8, 100},
     {6.3, 5.5, 75},   {4.5, 3.5, 50},   {3, 1.6, 30},
@@ -18,10 +12,15 @@ constexpr Step kSteps[] = {
 
 } // namespace
 
+std::span<const MotorMainsStep> motorMainsSteps()
+{
+    return kSteps;
+}
+
 MotorMainsResult motorMainsSize(double p)
 {
     MotorMainsResult r; // (0, 0): beyond the table
-    for (const Step& step : kSteps)
+    for (const MotorMainsStep& step : kSteps)
         if (p <= step.limit)
             r = {step.wireSize, step.breaker};
     return r;

@@ -2,7 +2,18 @@
 // Minimum wire size and breaker rating for three-phase three-wire 200 V motor
 // mains, from the sum of the motor ratings.
 
+#include <span>
+
 namespace ohm {
+
+struct MotorMainsStep {
+    double limit; // applies when P ≤ limit (kW)
+    double wireSize;
+    double breaker;
+};
+
+// The step table in the order it is tested.
+std::span<const MotorMainsStep> motorMainsSteps();
 
 struct MotorMainsResult {
     double wireSize = 0; // sq; 0 beyond the table

@@ -30,6 +30,9 @@ QFont fieldFont()
 void prepareApplication(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("ohmbrel"));
+    QApplication::setApplicationVersion(QStringLiteral(OHMBREL_VERSION));
+    // Lets window managers match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(OHMBREL_DESKTOP_ID));
     // One style everywhere, so that the absolute layout looks the same on every desktop.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(uiFont());

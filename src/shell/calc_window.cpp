@@ -1,6 +1,7 @@
 #include "shell/calc_window.h"
 
 #include "blocks/all_blocks.h"
+#include "blocks/block_layout.h"
 #include "shell/app_icon.h"
 #include "shell/caption.h"
 #include "shell/field_edit.h"
@@ -8,9 +9,11 @@
 #include "shell/twips.h"
 
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 namespace ohm {
 namespace {
@@ -41,7 +44,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
     }
     case ControlKind::TextField: {
         auto* edit = new FieldEdit(qstr(spec.text), parent);
-        edit->setReadOnly(spec.locked);
+        edit->setReadOnly(spec.locked());
         edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         widget = edit;
         break;
@@ -119,6 +122,9 @@ CalcWindow::CalcWindow(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Ohmbrel"));
     setWindowIcon(appIcon());
+    // The layout is absolute: the window can be minimised, not resized or maximised.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
 
     m_pages->setObjectName(qstr(kContainer.name));
@@ -138,7 +144,9 @@ CalcWindow::CalcWindow(QWidget* parent)
         placeBlock(*block);
     for (const Block* block : allBlocks())
         connectBlock(*block);
+    setUpKeyboard();
     m_pages->setCurrentPage(0);
+    focusFirstInput(0);
 }
 
 CalcWindow::~CalcWindow() = default;
@@ -162,8 +170,71 @@ void CalcWindow::placeBlock(const Block& block)
     }
 }
 
+void CalcWindow::describeBlock(const Block& block)
+{
+    // Each caption names its field for screen readers and is its buddy.
+    for (const ControlSpec& spec : block.controls) {
+        if (spec.kind != ControlKind::TextField && spec.kind != ControlKind::RadioButton)
+            continue;
+        if (const ControlSpec* caption = captionOf(block, spec)) {
+            QWidget* widget = control<QWidget>(spec.name);
+            widget->setAccessibleName(qstr(caption->text));
+            control<QLabel>(caption->name)->setBuddy(widget);
+        }
+    }
+    for (const FieldNote& note : block.notes)
+        control<QWidget>(note.field)->setToolTip(qstr(note.text()));
+}
+
+void CalcWindow::setUpKeyboard()
+{
+    // Page by page, block by block: inputs in reading order, the button, the
+    // results. The tab strip leads the chain.
+    QWidget* previous = m_pages->tabBar();
+    for (int page = 0; page < m_pages->count(); ++page)
+        for (const Block* block : allBlocks())
+            if (block->page == page)
+                for (const ControlSpec* spec : keyboardOrder(*block)) {
+                    QWidget* next = control<QWidget>(spec->name);
+                    setTabOrder(previous, next);
+                    previous = next;
+                }
+
+    const auto step = [this](int by) {
+        const int n = m_pages->count();
+        m_pages->setCurrentPage((m_pages->currentPage() + by + n) % n);
+    };
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(1); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                     QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(-1); });
+    connect(m_pages, &PageContainer::currentPageChanged, this, &CalcWindow::focusFirstInput);
+}
+
+void CalcWindow::focusFirstInput(int page)
+{
+    for (const Block* block : allBlocks())
+        if (block->page == page)
+            for (const ControlSpec* spec : keyboardOrder(*block))
+                if (spec->isInput()) {
+                    control<QWidget>(spec->name)->setFocus(Qt::TabFocusReason);
+                    return;
+                }
+}
+
 void CalcWindow::connectBlock(const Block& block)
 {
+    describeBlock(block);
+    // Enter in any input of the block does what its button does.
+    if (const ControlSpec* button = buttonOf(block)) {
+        auto* push = control<QPushButton>(button->name);
+        for (const ControlSpec& spec : block.controls)
+            if (spec.isInput())
+                connect(control<QLineEdit>(spec.name), &QLineEdit::returnPressed, push, &QPushButton::click);
+    }
+
     for (const Handler& handler : block.handlers) {
         auto run = [this, fn = handler.run] { fn(*m_fields); };
         switch (handler.event) {

@@ -33,6 +33,9 @@ private:
 
     void placeBlock(const Block& block);
     void connectBlock(const Block& block);
+    void describeBlock(const Block& block);
+    void setUpKeyboard();
+    void focusFirstInput(int page);
     template <typename T>
     T* control(std::string_view name) const;
 

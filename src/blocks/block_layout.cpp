@@ -1,0 +1,74 @@
+#include "blocks/block_layout.h"
+
+#include <algorithm>
+
+namespace ohm {
+namespace {
+
+// Rows of the drawing touch by a twip or fifteen where a two-line caption or a
+// heading reaches into the next row; a caption shares a real part of its row.
+constexpr int kSameRow = 90;
+// A caption may run a pixel into its field.
+constexpr int kIntoField = 30;
+
+bool sameRow(const ControlSpec& a, const ControlSpec& b)
+{
+    return std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top) >= kSameRow;
+}
+
+bool readingOrder(const ControlSpec* a, const ControlSpec* b)
+{
+    return a->top != b->top ? a->top < b->top : a->left < b->left;
+}
+
+} // namespace
+
+const ControlSpec* captionOf(const Block& block, const ControlSpec& control)
+{
+    const bool toTheRight = control.kind == ControlKind::RadioButton;
+    const ControlSpec* best = nullptr;
+    for (const ControlSpec& label : block.controls) {
+        if (label.kind != ControlKind::Label || !sameRow(label, control))
+            continue;
+        if (toTheRight) {
+            if (label.left >= control.left && (!best || label.left < best->left))
+                best = &label;
+        } else if (label.left + label.width <= control.left + kIntoField) {
+            // The caption ends nearest the field; a unit to the left ends earlier.
+            const int end = label.left + label.width;
+            if (!best || end > best->left + best->width)
+                best = &label;
+        }
+    }
+    return best;
+}
+
+const ControlSpec* buttonOf(const Block& block)
+{
+    for (const Handler& h : block.handlers)
+        if (h.event == Event::Click)
+            for (const ControlSpec& c : block.controls)
+                if (c.name == h.control)
+                    return &c;
+    return nullptr;
+}
+
+std::vector<const ControlSpec*> keyboardOrder(const Block& block)
+{
+    std::vector<const ControlSpec*> inputs, results;
+    for (const ControlSpec& c : block.controls) {
+        if (c.kind == ControlKind::RadioButton || c.isInput())
+            inputs.push_back(&c);
+        else if (c.isResult())
+            results.push_back(&c);
+    }
+    std::sort(inputs.begin(), inputs.end(), readingOrder);
+    std::sort(results.begin(), results.end(), readingOrder);
+    std::vector<const ControlSpec*> order = inputs;
+    if (const ControlSpec* button = buttonOf(block))
+        order.push_back(button);
+    order.insert(order.end(), results.begin(), results.end());
+    return order;
+}
+
+} // namespace ohm

@@ -1,0 +1,24 @@
+#pragma once
+// What a block's drawing implies beyond positions: which caption names each
+// field, and the order the keyboard visits its controls in.
+
+#include "blocks/block.h"
+
+#include <vector>
+
+namespace ohm {
+
+// The caption label of a text field or radio button, read off the drawing: for
+// a field, the label on its row that ends nearest its left edge; for a radio
+// button, which has no room for a caption, the nearest label to its right.
+// Null when there is none.
+const ControlSpec* captionOf(const Block& block, const ControlSpec& control);
+
+// Keyboard order: radio buttons and inputs in reading order (row by row, left
+// to right), then the block's button, then its results in reading order.
+std::vector<const ControlSpec*> keyboardOrder(const Block& block);
+
+// The block's button: the control whose Click it handles. Null when none.
+const ControlSpec* buttonOf(const Block& block);
+
+} // namespace ohm
