@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic                 # the Japanese UI font the layout fits
   xvfb xauth x11-utils                 # a private X server for the tests that need one
   locales                              # locale sources for the decimal-comma test
+  desktop-file-utils appstream dpkg-dev  # validators for the desktop files; the .deb's dependencies
 )
 if [ "${1:-}" = "--packages" ]; then
   shift

@@ -6,13 +6,14 @@
 
 namespace ohm {
 
-QImage appIconImage()
+QImage appIconImage(int size)
 {
-    QImage image(kIconSize, kIconSize, QImage::Format_Grayscale8);
+    QImage image(size, size, QImage::Format_Grayscale8);
     image.fill(Qt::white);
 
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(qreal(size) / kIconSize, qreal(size) / kIconSize);
 
     // Plate.
     p.setPen(QPen(QColor(40, 40, 40), 2));

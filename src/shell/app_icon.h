@@ -9,8 +9,10 @@ namespace ohm {
 
 inline constexpr int kIconSize = 50;
 
-// A grey plate with a lightning bolt over a level line (Format_Grayscale8).
-QImage appIconImage();
+// A grey plate with a lightning bolt over three conductor lines
+// (Format_Grayscale8), drawn at any size from the same 50 × 50 design;
+// dist/org.ohmbrel.Ohmbrel.svg is the same drawing as a scalable file.
+QImage appIconImage(int size = kIconSize);
 QIcon appIcon();
 
 } // namespace ohm
