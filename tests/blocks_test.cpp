@@ -2,6 +2,7 @@
 // a handler touches only its own block's controls, and the only Change chain
 // is the one from the capacity per dwelling to the dwelling count.
 #include "blocks/all_blocks.h"
+#include "blocks/sheet.h"
 
 #include <QTest>
 
@@ -58,6 +59,7 @@ class BlocksTest : public QObject {
 private slots:
     void handlersTouchOnlyTheirOwnBlock();
     void onlyTheDwellingCountChains();
+    void sheetsReadOnlyTheirBlockAndWriteNothing();
     void controlNamesAreUnique();
 };
 
@@ -99,6 +101,26 @@ void BlocksTest::onlyTheDwellingCountChains()
     QCOMPARE(chains.size(), std::size_t(1));
     QCOMPARE(chains.begin()->first, std::string("Text24"));
     QCOMPARE(chains.begin()->second, std::set<std::string>{"Text25"});
+}
+
+void BlocksTest::sheetsReadOnlyTheirBlockAndWriteNothing()
+{
+    for (const Block* block : allBlocks()) {
+        QVERIFY2(block->sheet, block->name.data());
+        std::set<std::string> own;
+        for (const ControlSpec& c : block->controls)
+            own.emplace(c.name);
+        for (const char* radio : {"", "Option1", "Option2", "Option3", "Option4", "Option5", "Option6"}) {
+            RecordingFields fields;
+            fields.checked = radio;
+            Sheet sheet;
+            block->sheet(*block, fields, sheet);
+            QVERIFY(!sheet.entries().empty());
+            QVERIFY2(fields.written.empty(), block->name.data());
+            for (const std::string& name : fields.touched)
+                QVERIFY2(own.count(name), (std::string(block->name) + " sheet reads " + name).c_str());
+        }
+    }
 }
 
 void BlocksTest::controlNamesAreUnique()

@@ -1,5 +1,6 @@
 #include "blocks/apartment_feeder_block.h"
 
+#include "blocks/sheet.h"
 #include "calculators/apartment_feeder.h"
 #include "values/field_values.h"
 
@@ -91,8 +92,38 @@ constexpr FieldNote kNotes[] = {
     {"Text28", switchTable},
 };
 
+void writeSheet(const Block& b, const Fields& f, Sheet& s)
+{
+    const double p = readField(f, "Text24"), n = readField(f, "Text25");
+    const ApartmentFeederResult r = apartmentFeeder(p, n);
+    s.heading(b, "Label57");
+    s.input(b, f, "Text24");
+    s.input(b, f, "Text25");
+    s.lookup("需要率 f", formatNumber(r.factor), "",
+             r.factorRow >= 0
+                 ? "戸数 " + std::string(feederDemandFactors()[static_cast<std::size_t>(r.factorRow)].dwellings)
+                     + " → " + formatNumber(r.factor)
+                 : "戸数 " + formatNumber(n) + " は表（1〜30戸）にないため 0");
+    s.result(b, "Text26", "p×n×f", term(p) + "×" + term(n) + "×" + term(r.factor), r.total);
+    s.explainUndefined(r.total, 1, "");
+    s.result("電流 I", "総容量/0.2", term(r.total) + "/0.2", formatNumber(r.current), "A");
+
+    std::string rule;
+    if (r.step >= 0) {
+        const FeederStep& step = feederSteps()[static_cast<std::size_t>(r.step)];
+        rule = "I < " + formatNumber(step.below) + " A → " + formatNumber(step.mainSwitch) + " A, "
+            + formatNumber(step.trunkSize) + " sq";
+    } else if (r.current >= feederSteps().front().below) {
+        rule = "I が " + formatNumber(feederSteps().front().below) + " A 以上で表の範囲外のため 0";
+    } else {
+        rule = "電流が数でないため値はありません";
+    }
+    s.lookup(b, "Text27", formatNumber(r.mainSwitch), rule);
+    s.lookup(b, "Text28", formatNumber(r.trunkSize), rule);
+}
+
 } // namespace
 
-const Block apartmentFeederBlock{"apartment main feeder", 3, kControls, kHandlers, {}, kNotes};
+const Block apartmentFeederBlock{"apartment main feeder", 3, kControls, kHandlers, {}, kNotes, writeSheet};
 
 } // namespace ohm

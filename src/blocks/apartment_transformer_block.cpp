@@ -1,5 +1,6 @@
 #include "blocks/apartment_transformer_block.h"
 
+#include "blocks/sheet.h"
 #include "calculators/apartment_transformer.h"
 #include "values/field_values.h"
 
@@ -55,21 +56,31 @@ constexpr ControlSpec kControls[] = {
     {"Label82", K::Label, "KVA", 3960, 3360, 375, 255},
 };
 
-void clickCommand6(Fields& f)
+// Each excess row: its capacity per dwelling, its dwellings, its result.
+struct RowFields {
+    const char* perDwelling;
+    const char* dwellings;
+    const char* capacity;
+};
+constexpr RowFields kRows[] = {{"Text31", "Text32", "Text33"}, {"Text34", "Text35", "Text36"}, {"Text37", "Text38", "Text39"}};
+
+ApartmentTransformerInput readInputs(const Fields& f)
 {
     ApartmentTransformerInput in;
     in.dwellings = readField(f, "Text29");
-    in.rows[0].dwellings = readField(f, "Text32");
-    in.rows[1].dwellings = readField(f, "Text35");
-    in.rows[2].dwellings = readField(f, "Text38");
-    in.rows[0].perDwelling = readField(f, "Text31");
-    in.rows[1].perDwelling = readField(f, "Text34");
-    in.rows[2].perDwelling = readField(f, "Text37");
-    const ApartmentTransformerResult r = apartmentTransformer(in);
+    for (int i = 0; i < 3; ++i)
+        in.rows[i].dwellings = readField(f, kRows[i].dwellings);
+    for (int i = 0; i < 3; ++i)
+        in.rows[i].perDwelling = readField(f, kRows[i].perDwelling);
+    return in;
+}
+
+void clickCommand6(Fields& f)
+{
+    const ApartmentTransformerResult r = apartmentTransformer(readInputs(f));
     writeField(f, "Text30", r.base);
-    writeField(f, "Text33", r.excess[0]);
-    writeField(f, "Text36", r.excess[1]);
-    writeField(f, "Text39", r.excess[2]);
+    for (int i = 0; i < 3; ++i)
+        writeField(f, kRows[i].capacity, r.excess[i]);
     writeField(f, "Text40", r.total);
     writeField(f, "Text41", r.size);
 }
@@ -124,8 +135,54 @@ constexpr FieldNote kNotes[] = {
     {"Text41", sizeTable},
 };
 
+void writeSheet(const Block& b, const Fields& f, Sheet& s)
+{
+    const ApartmentTransformerInput in = readInputs(f);
+    const ApartmentTransformerResult r = apartmentTransformer(in);
+    s.heading(b, "Label58");
+    s.input("戸数 N", formatNumber(in.dwellings), unitText(b, "Text29"));
+    for (int i = 0; i < 3; ++i) {
+        const std::string row = "（" + std::to_string(i + 2) + "行目）";
+        s.input(captionText(b, kRows[i].perDwelling) + row, formatNumber(in.rows[i].perDwelling),
+                unitText(b, kRows[i].perDwelling));
+        s.input("戸数" + row, formatNumber(in.rows[i].dwellings), unitText(b, kRows[i].dwellings));
+    }
+    const std::string factors = formatNumber(r.f1) + ", " + formatNumber(r.f2);
+    if (r.factorGroup >= 0) {
+        const TransformerFactorGroup& g = transformerFactorGroups()[static_cast<std::size_t>(r.factorGroup)];
+        const std::string range = g.lastKey > g.firstKey
+            ? std::to_string(g.firstKey) + "〜" + std::to_string(g.lastKey) + "戸"
+            : std::to_string(g.firstKey) + "戸";
+        s.lookup("需要率 f1, f2", factors, "", "戸数 " + formatNumber(in.dwellings) + " → " + range);
+    } else {
+        s.lookup("需要率 f1, f2", factors, "", "戸数 " + formatNumber(in.dwellings) + " は 0〜50戸の表にないため");
+    }
+    s.result(b, "Text30", "N×3×f1", term(in.dwellings) + "×3×" + term(r.f1), r.base, "容量（1行目）");
+    s.explainUndefined(r.base, 1, "");
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 2);
+        s.result(b, kRows[i].capacity, "d" + n + "×c" + n + "×f2",
+                 term(in.rows[i].dwellings) + "×" + term(in.rows[i].perDwelling) + "×" + term(r.f2), r.excess[i],
+                 "容量（" + n + "行目）");
+        s.explainUndefined(r.excess[i], 1, "");
+    }
+    s.result(b, "Text40", "r1+r2+r3+r4",
+             term(r.base) + "+" + term(r.excess[0]) + "+" + term(r.excess[1]) + "+" + term(r.excess[2]), r.total);
+    s.explainUndefined(r.total, 1, "");
+
+    const auto sizes = transformerSizes();
+    std::string rule;
+    if (r.sizeRow >= 0)
+        rule = "総容量 ≤ " + formatNumber(sizes[static_cast<std::size_t>(r.sizeRow)]) + " KVA の最小の標準容量";
+    else if (r.total > sizes.front())
+        rule = formatNumber(sizes.front()) + " KVA を超え、表の範囲外のため 0";
+    else
+        rule = "総容量が数でないため値はありません";
+    s.lookup(b, "Text41", formatNumber(r.size), rule);
+}
+
 } // namespace
 
-const Block apartmentTransformerBlock{"apartment transformer", 3, kControls, kHandlers, {}, kNotes};
+const Block apartmentTransformerBlock{"apartment transformer", 3, kControls, kHandlers, {}, kNotes, writeSheet};
 
 } // namespace ohm

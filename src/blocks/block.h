@@ -66,6 +66,8 @@ struct FieldNote {
     std::string (*text)();
 };
 
+class Sheet;
+
 struct Block {
     std::string_view name; // e.g. "room illumination"
     int page;              // 0-based index of the page it sits on
@@ -73,6 +75,9 @@ struct Block {
     std::span<const Handler> handlers;
     std::span<const RadioGroupSpec> radioGroups = {};
     std::span<const FieldNote> notes = {};
+    // Writes the block's part of the calculation sheet from the fields as they
+    // stand, computing exactly what the button would; changes no field.
+    void (*sheet)(const Block& block, const Fields& fields, Sheet& sheet) = nullptr;
 };
 
 // Helpers every handler uses, so all blocks read and write values the same way.

@@ -8,8 +8,10 @@ namespace {
 // Rows of the drawing touch by a twip or fifteen where a two-line caption or a
 // heading reaches into the next row; a caption shares a real part of its row.
 constexpr int kSameRow = 90;
-// A caption may run a pixel into its field.
+// A caption may run a pixel into its field, and a unit into the field before it.
 constexpr int kIntoField = 30;
+// A unit stands within a few pixels of its field's right edge.
+constexpr int kUnitGap = 150;
 
 bool sameRow(const ControlSpec& a, const ControlSpec& b)
 {
@@ -39,6 +41,25 @@ const ControlSpec* captionOf(const Block& block, const ControlSpec& control)
             if (!best || end > best->left + best->width)
                 best = &label;
         }
+    }
+    return best;
+}
+
+const ControlSpec* unitOf(const Block& block, const ControlSpec& field)
+{
+    const int right = field.left + field.width;
+    const ControlSpec* best = nullptr;
+    for (const ControlSpec& label : block.controls) {
+        if (label.kind != ControlKind::Label || !sameRow(label, field) || label.left < right - kIntoField
+            || label.left > right + kUnitGap)
+            continue;
+        bool isCaption = false;
+        for (const ControlSpec& other : block.controls)
+            if ((other.kind == ControlKind::TextField || other.kind == ControlKind::RadioButton)
+                && captionOf(block, other) == &label)
+                isCaption = true;
+        if (!isCaption && (!best || label.left < best->left))
+            best = &label;
     }
     return best;
 }

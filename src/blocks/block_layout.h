@@ -14,6 +14,10 @@ namespace ohm {
 // Null when there is none.
 const ControlSpec* captionOf(const Block& block, const ControlSpec& control);
 
+// The unit label of a field: the nearest label to its right on its row that
+// is no field's caption ("(A)", "sq", "KVA"). Null when the page shows none.
+const ControlSpec* unitOf(const Block& block, const ControlSpec& field);
+
 // Keyboard order: radio buttons and inputs in reading order (row by row, left
 // to right), then the block's button, then its results in reading order.
 std::vector<const ControlSpec*> keyboardOrder(const Block& block);

@@ -1,6 +1,10 @@
 #include "blocks/cable_ampacity_block.h"
 
+#include "blocks/sheet.h"
 #include "calculators/cable_ampacity.h"
+#include "values/field_values.h"
+
+#include <optional>
 
 namespace ohm {
 namespace {
@@ -59,8 +63,29 @@ std::string ampacityTable()
 
 constexpr FieldNote kNotes[] = {{"Text23", ampacityTable}};
 
+void writeSheet(const Block& b, const Fields& f, Sheet& s)
+{
+    const double size = readField(f, "Text22");
+    s.heading(b, "Label39");
+    const std::optional<std::size_t> type = checkedMember(f, kGroups[0]);
+    if (type)
+        s.input("種類", captionText(b, kCableMembers[*type]));
+    s.input(b, f, "Text22");
+    if (!type) {
+        s.note("ケーブルの種類が選ばれていないため、許容電流は表示されません");
+        return;
+    }
+    const std::string_view entry = cableAmpacity(kTypes[*type], size);
+    const int row = ampacityRow(size);
+    const std::string rule = row >= 0
+        ? captionText(b, kCableMembers[*type]) + " " + std::string(ampacityRows()[static_cast<std::size_t>(row)].size)
+            + " sq → " + std::string(entry) + " A"
+        : "ｻｲｽﾞ " + formatNumber(size) + " sq は表にないため 0";
+    s.lookup(b, "Text23", std::string(entry), rule);
+}
+
 } // namespace
 
-const Block cableAmpacityBlock{"cable allowable current", 2, kControls, kHandlers, kGroups, kNotes};
+const Block cableAmpacityBlock{"cable allowable current", 2, kControls, kHandlers, kGroups, kNotes, writeSheet};
 
 } // namespace ohm

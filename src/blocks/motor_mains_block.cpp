@@ -1,5 +1,6 @@
 #include "blocks/motor_mains_block.h"
 
+#include "blocks/sheet.h"
 #include "calculators/motor_mains.h"
 #include "values/field_values.h"
 
@@ -56,8 +57,26 @@ constexpr FieldNote kNotes[] = {
     {"Text21", stepTable},
 };
 
+void writeSheet(const Block& b, const Fields& f, Sheet& s)
+{
+    const MotorMainsResult r = motorMainsSize(readField(f, "Text19"));
+    const auto steps = motorMainsSteps();
+    std::string rule;
+    if (r.step >= 0) {
+        const MotorMainsStep& step = steps[static_cast<std::size_t>(r.step)];
+        rule = formatNumber(step.limit) + " KW 以下 → " + formatNumber(step.wireSize) + " sq, "
+            + formatNumber(step.breaker) + " A";
+    } else {
+        rule = formatNumber(steps.front().limit) + " KW を超え、表の範囲外のため 0";
+    }
+    s.heading(b, "Label32");
+    s.input(b, f, "Text19");
+    s.lookup(b, "Text20", formatNumber(r.wireSize), rule);
+    s.lookup(b, "Text21", formatNumber(r.breaker), rule);
+}
+
 } // namespace
 
-const Block motorMainsBlock{"motor mains", 2, kControls, kHandlers, {}, kNotes};
+const Block motorMainsBlock{"motor mains", 2, kControls, kHandlers, {}, kNotes, writeSheet};
 
 } // namespace ohm

@@ -1,6 +1,10 @@
 #include "blocks/room_illumination_block.h"
 
+#include "blocks/sheet.h"
 #include "calculators/room_illumination.h"
+#include "values/field_values.h"
+
+#include <cmath>
 
 namespace ohm {
 namespace {
@@ -38,7 +42,7 @@ constexpr ControlSpec kControls[] = {
     {"Text12", K::TextField, "0", 3840, 3120, 615, 270, R::Locked},
 };
 
-void clickCommand1(Fields& f)
+RoomIlluminationInput readInputs(const Fields& f)
 {
     RoomIlluminationInput in;
     in.x = readField(f, "Text1");
@@ -49,7 +53,12 @@ void clickCommand1(Fields& f)
     in.u = readField(f, "Text8");
     in.m = readField(f, "Text9");
     in.n = readField(f, "Text10");
-    const RoomIlluminationResult r = roomIllumination(in);
+    return in;
+}
+
+void clickCommand1(Fields& f)
+{
+    const RoomIlluminationResult r = roomIllumination(readInputs(f));
     writeField(f, "Text4", r.area);
     writeField(f, "Text5", r.roomIndex);
     writeField(f, "Text11", r.averageIlluminance);
@@ -74,8 +83,37 @@ constexpr FieldNote kNotes[] = {
     {"Text12", [] { return std::string("所要LAMP数 N = E × X × Y / (F × U × M)\n端数は切り上げずにそのまま表示します"); }},
 };
 
+void writeSheet(const Block& b, const Fields& f, Sheet& s)
+{
+    const RoomIlluminationInput in = readInputs(f);
+    const RoomIlluminationResult r = roomIllumination(in);
+    const std::string x = term(in.x), y = term(in.y);
+
+    s.heading(b, "Label1");
+    for (const char* field : {"Text1", "Text2", "Text3"})
+        s.input(b, f, field);
+    s.result(b, "Text4", "X×Y", x + "×" + y, r.area);
+    s.result(b, "Text5", "(X×Y)/(h×(X+Y))", "(" + x + "×" + y + ")/(" + term(in.h) + "×(" + x + "+" + y + "))",
+             r.roomIndex);
+    s.explainUndefined(r.roomIndex, r.indexDivisor, "h×(X+Y)");
+
+    s.heading(b, "Label2");
+    for (const char* field : {"Text6", "Text7", "Text8", "Text9", "Text10"})
+        s.input(b, f, field);
+    s.result(b, "Text11", "(F×N×U×M)/(X×Y)",
+             "(" + term(in.f) + "×" + term(in.n) + "×" + term(in.u) + "×" + term(in.m) + ")/(" + x + "×" + y + ")",
+             r.averageIlluminance);
+    s.explainUndefined(r.averageIlluminance, r.area, "X×Y");
+    s.result(b, "Text12", "(E×X×Y)/(F×U×M)",
+             "(" + term(in.e) + "×" + x + "×" + y + ")/(" + term(in.f) + "×" + term(in.u) + "×" + term(in.m) + ")",
+             r.requiredLamps);
+    s.explainUndefined(r.requiredLamps, r.lampDivisor, "F×U×M");
+    if (std::isfinite(r.requiredLamps) && r.requiredLamps > 0)
+        s.note("器具は " + formatNumber(wholeLamps(r.requiredLamps)) + " 本（端数を切り上げ）");
+}
+
 } // namespace
 
-const Block roomIlluminationBlock{"room illumination", 0, kControls, kHandlers, {}, kNotes};
+const Block roomIlluminationBlock{"room illumination", 0, kControls, kHandlers, {}, kNotes, writeSheet};
 
 } // namespace ohm

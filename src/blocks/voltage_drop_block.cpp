@@ -1,7 +1,11 @@
 #include "blocks/voltage_drop_block.h"
 
+#include "blocks/sheet.h"
 #include "calculators/voltage_drop.h"
 #include "values/field_values.h"
+
+#include <cmath>
+#include <optional>
 
 namespace ohm {
 namespace {
@@ -44,18 +48,23 @@ constexpr WiringSystem kSystems[] = {WiringSystem::SinglePhaseThreeWire, WiringS
                                      WiringSystem::SinglePhaseTwoWire};
 constexpr RadioGroupSpec kGroups[] = {{"WiringSystem", kWiringMembers, "Option1"}};
 
-void clickCommand2(Fields& f)
+VoltageDropInput readInputs(const Fields& f, std::size_t system)
 {
     VoltageDropInput in;
     in.i = readField(f, "Text13");
     in.l = readField(f, "Text14");
     in.a = readField(f, "Text15");
     in.allowed = readField(f, "Text18");
+    in.k = wiringCoefficient(kSystems[system]);
+    return in;
+}
+
+void clickCommand2(Fields& f)
+{
     const std::optional<std::size_t> system = checkedMember(f, kGroups[0]);
     if (!system)
         return;
-    in.k = wiringCoefficient(kSystems[*system]);
-    const VoltageDropResult r = voltageDrop(in);
+    const VoltageDropResult r = voltageDrop(readInputs(f, *system));
     writeField(f, "Text16", r.drop);
     writeField(f, "Text17", r.requiredSize);
 }
@@ -85,8 +94,35 @@ constexpr FieldNote kNotes[] = {
              + "\n標準サイズへの切り上げはしません"; }},
 };
 
+void writeSheet(const Block& b, const Fields& f, Sheet& s)
+{
+    const std::optional<std::size_t> system = checkedMember(f, kGroups[0]);
+    if (!system) {
+        s.note("配電方式が選ばれていないため、計算できません");
+        return;
+    }
+    const VoltageDropInput in = readInputs(f, *system);
+    const VoltageDropResult r = voltageDrop(in);
+    const std::string numerator = term(in.k) + "×" + term(in.l) + "×" + term(in.i);
+
+    s.input("配電方式", captionText(b, kWiringMembers[*system]) + "（K = " + formatNumber(in.k) + "）");
+    for (const char* field : {"Text13", "Text14", "Text15", "Text18"})
+        s.input(b, f, field);
+    s.result(b, "Text16", "K×L×I/(1000×A)", numerator + "/(1000×" + term(in.a) + ")", r.drop);
+    s.explainUndefined(r.drop, r.dropDivisor, "1000×A");
+    s.result(b, "Text17", "K×L×I/(1000×e)", numerator + "/(1000×" + term(in.allowed) + ")", r.requiredSize);
+    s.explainUndefined(r.requiredSize, r.sizeDivisor, "1000×e");
+    if (std::isfinite(r.requiredSize) && r.requiredSize > 0) {
+        if (const std::optional<double> size = nextStandardSize(r.requiredSize))
+            s.note("標準サイズでは " + formatNumber(*size) + " sq");
+        else
+            s.note("標準サイズの最大 " + formatNumber(standardSizes().back()) + " sq を超えます");
+    }
+    s.note("簡略計算式による");
+}
+
 } // namespace
 
-const Block voltageDropBlock{"voltage drop", 1, kControls, kHandlers, kGroups, kNotes};
+const Block voltageDropBlock{"voltage drop", 1, kControls, kHandlers, kGroups, kNotes, writeSheet};
 
 } // namespace ohm

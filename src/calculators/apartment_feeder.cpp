@@ -3,6 +3,7 @@
 #include "values/field_values.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -22,12 +23,12 @@ constexpr FeederStep kSteps[] = {
     {175, 175, 60},  {150, 150, 60},  {125, 125, 38},  {100, 100, 22},  {75, 75, 14},    {50, 50, 8},
 };
 
-double demandFactor(double n)
+int factorRow(double n)
 {
-    for (const FeederDemandFactor& row : kFactors)
-        if (matchesKey(n, row.dwellings))
-            return row.factor;
-    return 0;
+    for (int i = 0; i < static_cast<int>(std::size(kFactors)); ++i)
+        if (matchesKey(n, kFactors[i].dwellings))
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -45,18 +46,21 @@ std::span<const FeederStep> feederSteps()
 ApartmentFeederResult apartmentFeeder(double p, double n)
 {
     ApartmentFeederResult r;
-    r.total = (p * n) * demandFactor(n);
-    const double current = r.total / 0.2;
-    if (std::isnan(current)) {
+    r.factorRow = factorRow(n);
+    r.factor = r.factorRow < 0 ? 0 : kFactors[r.factorRow].factor;
+    r.total = (p * n) * r.factor;
+    r.current = r.total / 0.2;
+    if (std::isnan(r.current)) {
         r.mainSwitch = r.trunkSize = std::numeric_limits<double>::quiet_NaN();
         return r;
     }
-    if (current >= 400)
+    if (r.current >= 400)
         return r; // beyond the table: 0 and 0
-    for (const FeederStep& step : kSteps)
-        if (current < step.below) {
-            r.mainSwitch = step.mainSwitch;
-            r.trunkSize = step.trunkSize;
+    for (int i = 0; i < static_cast<int>(std::size(kSteps)); ++i)
+        if (r.current < kSteps[i].below) {
+            r.mainSwitch = kSteps[i].mainSwitch;
+            r.trunkSize = kSteps[i].trunkSize;
+            r.step = i;
         }
     return r;
 }

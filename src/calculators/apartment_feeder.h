@@ -26,6 +26,10 @@ struct ApartmentFeederResult {
     double total = 0;      // kVA: (p × n) × f
     double mainSwitch = 0; // A
     double trunkSize = 0;  // sq
+    double factor = 0;     // demand factor f
+    int factorRow = -1;    // the row of feederDemandFactors() that matched; -1 for none
+    double current = 0;    // I = total / 0.2 (A), not shown on the page
+    int step = -1;         // the row of feederSteps() that applied; -1 beyond the table
 };
 
 // Demand factor f by dwellings n, keys "1" to "30" matched with matchesKey

@@ -3,6 +3,7 @@
 #include "values/field_values.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -18,13 +19,13 @@ constexpr TransformerFactorGroup kOtherCounts{-1, -1, 0.55, 0.35};
 constexpr double kSizes[] = {300, 200, 150, 100, 75, 50, 30, 20, 10};
 
 // Keys are tested one by one, "0" first, then "1" to "50" in ascending order.
-const TransformerFactorGroup& factorsFor(double n)
+int factorGroup(double n)
 {
-    for (const TransformerFactorGroup& group : kGroups)
-        for (int key = group.firstKey; key <= group.lastKey; ++key)
+    for (int i = 0; i < static_cast<int>(std::size(kGroups)); ++i)
+        for (int key = kGroups[i].firstKey; key <= kGroups[i].lastKey; ++key)
             if (matchesKey(n, std::to_string(key)))
-                return group;
-    return kOtherCounts;
+                return i;
+    return -1;
 }
 
 } // namespace
@@ -46,8 +47,11 @@ std::span<const double> transformerSizes()
 
 ApartmentTransformerResult apartmentTransformer(const ApartmentTransformerInput& in)
 {
-    const TransformerFactorGroup& f = factorsFor(in.dwellings);
     ApartmentTransformerResult r;
+    r.factorGroup = factorGroup(in.dwellings);
+    const TransformerFactorGroup& f = r.factorGroup < 0 ? kOtherCounts : kGroups[r.factorGroup];
+    r.f1 = f.base;
+    r.f2 = f.excess;
     r.base = (in.dwellings * 3) * f.base;
     for (int i = 0; i < 3; ++i)
         r.excess[i] = (in.rows[i].dwellings * in.rows[i].perDwelling) * f.excess;
@@ -58,9 +62,11 @@ ApartmentTransformerResult apartmentTransformer(const ApartmentTransformerInput&
         return r;
     }
     r.size = 0; // above 300 kVA
-    for (double size : kSizes)
-        if (r.total <= size)
-            r.size = size;
+    for (int i = 0; i < static_cast<int>(std::size(kSizes)); ++i)
+        if (r.total <= kSizes[i]) {
+            r.size = kSizes[i];
+            r.sizeRow = i;
+        }
     return r;
 }
 

@@ -33,6 +33,9 @@ struct ApartmentTransformerResult {
     double excess[3] = {}; // rows 2-4: (d × c) × f2
     double total = 0;      // ((r1 + r2) + r3) + r4
     double size = 0;       // kVA; 0 above 300
+    double f1 = 0, f2 = 0; // the demand factors applied
+    int factorGroup = -1;  // the group of transformerFactorGroups() that matched; -1 for none
+    int sizeRow = -1;      // the row of transformerSizes() that applied; -1 above 300
 };
 
 // Demand factors (f1, f2) by N, keys "0" to "50" matched with matchesKey:

@@ -2,6 +2,8 @@
 
 #include "values/field_values.h"
 
+#include <iterator>
+
 namespace ohm {
 namespace {
 
@@ -18,19 +20,26 @@ std::span<const AmpacityRow> ampacityRows()
     return kRows;
 }
 
+int ampacityRow(double size)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i)
+        if (matchesKey(size, kRows[i].size))
+            return i;
+    return -1;
+}
+
 std::string_view cableAmpacity(CableType type, double size)
 {
-    for (const AmpacityRow& row : kRows) {
-        if (!matchesKey(size, row.size))
-            continue;
-        switch (type) {
-        case CableType::CV:
-            return row.cv;
-        case CableType::CVT:
-            return row.cvt;
-        case CableType::IV:
-            return row.iv;
-        }
+    const int i = ampacityRow(size);
+    if (i < 0)
+        return "0";
+    switch (type) {
+    case CableType::CV:
+        return kRows[i].cv;
+    case CableType::CVT:
+        return kRows[i].cvt;
+    case CableType::IV:
+        return kRows[i].iv;
     }
     return "0";
 }

@@ -26,4 +26,7 @@ std::span<const AmpacityRow> ampacityRows();
 //   IV   42  61  80 113 152 208 276 328 389
 std::string_view cableAmpacity(CableType type, double size);
 
+// The row of ampacityRows() whose key the size matches; -1 for none.
+int ampacityRow(double size);
+
 } // namespace ohm

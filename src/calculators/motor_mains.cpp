@@ -1,5 +1,7 @@
 #include "calculators/motor_mains.h"
 
+#include <iterator>
+
 namespace ohm {
 namespace {
 
@@ -20,9 +22,9 @@ std::span<const MotorMainsStep> motorMainsSteps()
 MotorMainsResult motorMainsSize(double p)
 {
     MotorMainsResult r; // (0, 0): beyond the table
-    for (const MotorMainsStep& step : kSteps)
-        if (p <= step.limit)
-            r = {step.wireSize, step.breaker};
+    for (int i = 0; i < static_cast<int>(std::size(kSteps)); ++i)
+        if (p <= kSteps[i].limit)
+            r = {kSteps[i].wireSize, kSteps[i].breaker, i};
     return r;
 }
 

@@ -18,6 +18,7 @@ std::span<const MotorMainsStep> motorMainsSteps();
 struct MotorMainsResult {
     double wireSize = 0; // sq; 0 beyond the table
     double breaker = 0;  // A;  0 beyond the table
+    int step = -1;       // the row of motorMainsSteps() that applied; -1 beyond the table
 };
 
 // Step table, walked from the first row to the last; every row whose limit is

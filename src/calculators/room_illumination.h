@@ -19,6 +19,9 @@ struct RoomIlluminationResult {
     double roomIndex = 0;          // K = (X × Y) / (h × (X + Y))
     double averageIlluminance = 0; // (((F × N) × U) × M) / (X × Y)
     double requiredLamps = 0;      // ((E × X) × Y) / ((F × U) × M), not rounded up
+    // The divisors, so a result left undefined can say which one was 0.
+    double indexDivisor = 0; // h × (X + Y)
+    double lampDivisor = 0;  // (F × U) × M
 };
 
 // The grouping above is the order of the double operations. A zero divisor
@@ -27,5 +30,9 @@ struct RoomIlluminationResult {
 // Example: X 6, Y 4, h 2.4, E 420, F 3000, U 0.4, M 0.7, N 12
 //   -> area 24, room index 1, average illuminance 420, required lamps 12.
 RoomIlluminationResult roomIllumination(const RoomIlluminationInput& in);
+
+// The lamps a designer installs for a required number: rounded up to a whole
+// lamp (14.29 -> 15, 12 -> 12).
+double wholeLamps(double requiredLamps);
 
 } // namespace ohm

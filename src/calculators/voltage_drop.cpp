@@ -18,9 +18,28 @@ double wiringCoefficient(WiringSystem system)
 VoltageDropResult voltageDrop(const VoltageDropInput& in)
 {
     VoltageDropResult r;
-    r.drop = ((in.k * in.l) * in.i) / (1000 * in.a);
-    r.requiredSize = ((in.k * in.l) * in.i) / (1000 * in.allowed);
+    r.dropDivisor = 1000 * in.a;
+    r.sizeDivisor = 1000 * in.allowed;
+    r.drop = ((in.k * in.l) * in.i) / r.dropDivisor;
+    r.requiredSize = ((in.k * in.l) * in.i) / r.sizeDivisor;
     return r;
+}
+
+namespace {
+constexpr double kStandardSizes[] = {2, 3.5, 5.5, 8, 14, 22, 38, 60, 100, 150, 200, 250, 325};
+} // namespace
+
+std::span<const double> standardSizes()
+{
+    return kStandardSizes;
+}
+
+std::optional<double> nextStandardSize(double required)
+{
+    for (double size : kStandardSizes)
+        if (required <= size)
+            return size;
+    return std::nullopt;
 }
 
 } // namespace ohm

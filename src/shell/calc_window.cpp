@@ -2,13 +2,18 @@
 
 #include "blocks/all_blocks.h"
 #include "blocks/block_layout.h"
+#include "blocks/sheet.h"
 #include "shell/app_icon.h"
 #include "shell/caption.h"
 #include "shell/field_edit.h"
 #include "shell/page_container.h"
 #include "shell/twips.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,6 +150,7 @@ CalcWindow::CalcWindow(QWidget* parent)
     for (const Block* block : allBlocks())
         connectBlock(*block);
     setUpKeyboard();
+    setUpSheetCopy();
     m_pages->setCurrentPage(0);
     focusFirstInput(0);
 }
@@ -211,6 +217,42 @@ void CalcWindow::setUpKeyboard()
                                      QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(-1); });
     connect(m_pages, &PageContainer::currentPageChanged, this, &CalcWindow::focusFirstInput);
+}
+
+Sheet CalcWindow::pageSheet(int page) const
+{
+    Sheet sheet;
+    sheet.heading("【" + std::string(kPageCaptions[page]) + "】");
+    for (const Block* block : allBlocks())
+        if (block->page == page && block->sheet)
+            block->sheet(*block, *m_fields, sheet);
+    return sheet;
+}
+
+void CalcWindow::copySheet(int page) const
+{
+    const Sheet sheet = pageSheet(page);
+    auto* data = new QMimeData;
+    data->setText(QString::fromStdString(sheet.text()));
+    data->setHtml(QString::fromStdString(sheet.html()));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CalcWindow::setUpSheetCopy()
+{
+    // Ctrl+Shift+C anywhere on a page, and an entry in every field's context menu.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
+            [this] { copySheet(m_pages->currentPage()); });
+    for (int page = 0; page < m_pages->count(); ++page) {
+        auto* action = new QAction(QStringLiteral("計算書をコピー\tCtrl+Shift+C"), this);
+        action->setObjectName(QStringLiteral("CopySheet%1").arg(page + 1));
+        connect(action, &QAction::triggered, this, [this, page] { copySheet(page); });
+        for (const Block* block : allBlocks())
+            if (block->page == page)
+                for (const ControlSpec& spec : block->controls)
+                    if (spec.kind == ControlKind::TextField)
+                        control<QWidget>(spec.name)->addAction(action);
+    }
 }
 
 void CalcWindow::focusFirstInput(int page)

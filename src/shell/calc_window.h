@@ -19,6 +19,7 @@ namespace ohm {
 
 struct Block;
 class PageContainer;
+class Sheet;
 
 class CalcWindow : public QWidget {
     Q_OBJECT
@@ -28,6 +29,11 @@ public:
 
     PageContainer* pages() const { return m_pages; }
 
+    // The calculation sheet of a page, computed afresh from its fields.
+    Sheet pageSheet(int page) const;
+    // Puts the page's sheet on the clipboard as plain text and as an HTML table.
+    void copySheet(int page) const;
+
 private:
     class WindowFields;
 
@@ -36,6 +42,7 @@ private:
     void describeBlock(const Block& block);
     void setUpKeyboard();
     void focusFirstInput(int page);
+    void setUpSheetCopy();
     template <typename T>
     T* control(std::string_view name) const;
 

@@ -1,5 +1,7 @@
 #include "shell/field_edit.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QStyleOptionFrame>
 
 namespace ohm {
@@ -32,6 +34,17 @@ void FieldEdit::setShownText(const QString& text)
 {
     setText(text);
     setCursorPosition(0);
+}
+
+void FieldEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (!actions().isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(actions());
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void FieldEdit::resizeEvent(QResizeEvent* event)

@@ -26,6 +26,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The standard menu, followed by the actions added to the field.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 } // namespace ohm

@@ -1,0 +1,279 @@
+// The calculation sheet through real input events: Ctrl+Shift+C and the
+// context-menu entry copy the current page's working, computed afresh from
+// the fields, as text and as an HTML table, and change no field.
+#include "support/window_driver.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+using ohm::test::WindowDriver;
+
+namespace {
+
+QStringList allFieldTexts(WindowDriver& ui)
+{
+    QStringList texts;
+    for (int i = 1; i <= 41; ++i)
+        texts << ui.text(QStringLiteral("Text%1").arg(i));
+    return texts;
+}
+
+void copyWithShortcut(WindowDriver& ui)
+{
+    QGuiApplication::clipboard()->clear();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &ui.window(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+// The text of every <td> and <th>, in order; fails the test on malformed HTML.
+QStringList cells(const QString& html, bool* ok)
+{
+    QStringList out;
+    QXmlStreamReader xml(html);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement
+            && (xml.name() == QLatin1String("td") || xml.name() == QLatin1String("th")))
+            out << xml.readElementText();
+    }
+    *ok = !xml.hasError();
+    return out;
+}
+
+} // namespace
+
+class SheetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WindowDriver::prepare(); }
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    void sheetText_data();
+    void sheetText();
+    void htmlHoldsTheSameFigures();
+    void copyingChangesNoField();
+    void contextMenuEntryCopies();
+};
+
+void SheetTest::sheetText_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("actions"); // field=text, or a control to click
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("voltage drop at start, next standard size")
+        << 1 << QStringList{}
+        << QStringLiteral("【電圧降下】\n"
+                          "  配電方式 = 1φ3W（K = 17.8）\n"
+                          "  電流 I = 150 A\n"
+                          "  電線長 L = 100 m\n"
+                          "  電線ｻｲｽﾞA = 60 sq\n"
+                          "  許容電圧降下値 = 4 V\n"
+                          "  電圧降下 e = K×L×I/(1000×A) = 17.8×100×150/(1000×60) = 4.45 V\n"
+                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×100×150/(1000×4) = 66.75 sq\n"
+                          "    → 標準サイズでは 100 sq\n"
+                          "    → 簡略計算式による\n");
+    QTest::newRow("voltage drop: zero cross-section, beyond the largest size")
+        << 1 << QStringList{"Option3", "Text13=400", "Text15=0", "Text18=1"}
+        << QStringLiteral("【電圧降下】\n"
+                          "  配電方式 = 1φ2W（K = 35.6）\n"
+                          "  電流 I = 400 A\n"
+                          "  電線長 L = 100 m\n"
+                          "  電線ｻｲｽﾞA = 0 sq\n"
+                          "  許容電圧降下値 = 1 V\n"
+                          "  電圧降下 e = K×L×I/(1000×A) = 35.6×100×400/(1000×0) = --- V\n"
+                          "    → 分母 1000×A が 0 のため、値はありません\n"
+                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 35.6×100×400/(1000×1) = 1424 sq\n"
+                          "    → 標準サイズの最大 325 sq を超えます\n"
+                          "    → 簡略計算式による\n");
+    QTest::newRow("lighting: lamps rounded up, zero height")
+        << 0 << QStringList{"Text1=6", "Text2=4", "Text3=", "Text10=12"}
+        << QStringLiteral("【照度計算】\n"
+                          "\n"
+                          "部屋指数\n"
+                          "  間口 X = 6\n"
+                          "  奥行 Y = 4\n"
+                          "  器具高 h = 0\n"
+                          "  面積 A = X×Y = 6×4 = 24\n"
+                          "  部屋指数 = (X×Y)/(h×(X+Y)) = (6×4)/(0×(6+4)) = ---\n"
+                          "    → 分母 h×(X+Y) が 0 のため、値はありません\n"
+                          "\n"
+                          "照度の計算\n"
+                          "  設計照度E = 500\n"
+                          "  LAMP光束 = 3000\n"
+                          "  照明率 U = 0.4\n"
+                          "  保守率 M = 0.7\n"
+                          "  LAMP本数 = 12\n"
+                          "  平均照度E = (F×N×U×M)/(X×Y) = (3000×12×0.4×0.7)/(6×4) = 420\n"
+                          "  所要LAMP数 = (E×X×Y)/(F×U×M) = (500×6×4)/(3000×0.4×0.7) = 14.2857142857143\n"
+                          "    → 器具は 15 本（端数を切り上げ）\n");
+    QTest::newRow("lighting: overflow")
+        << 0 << QStringList{"Text1=1e308", "Text2=1e308"}
+        << QStringLiteral("【照度計算】\n"
+                          "\n"
+                          "部屋指数\n"
+                          "  間口 X = 1E+308\n"
+                          "  奥行 Y = 1E+308\n"
+                          "  器具高 h = 2.7\n"
+                          "  面積 A = X×Y = 1E+308×1E+308 = ---\n"
+                          "  部屋指数 = (X×Y)/(h×(X+Y)) = (1E+308×1E+308)/(2.7×(1E+308+1E+308)) = ---\n"
+                          "    → 値が大きすぎて数として表せない（桁あふれ）ため、値はありません\n"
+                          "\n"
+                          "照度の計算\n"
+                          "  設計照度E = 500\n"
+                          "  LAMP光束 = 3000\n"
+                          "  照明率 U = 0.4\n"
+                          "  保守率 M = 0.7\n"
+                          "  LAMP本数 = 0\n"
+                          "  平均照度E = (F×N×U×M)/(X×Y) = (3000×0×0.4×0.7)/(1E+308×1E+308) = 0\n"
+                          "  所要LAMP数 = (E×X×Y)/(F×U×M) = (500×1E+308×1E+308)/(3000×0.4×0.7) = ---\n"
+                          "    → 値が大きすぎて数として表せない（桁あふれ）ため、値はありません\n");
+    QTest::newRow("motor mains beyond the table, no cable type")
+        << 2 << QStringList{"Text19=70"}
+        << QStringLiteral("【動力・電線】\n"
+                          "\n"
+                          "3φ3W 200V\n"
+                          "  電動機容量の総和 = 70 KW\n"
+                          "  最小電線ｻｲｽﾞ = 0 sq（63.7 KW を超え、表の範囲外のため 0）\n"
+                          "  遮断機容量 = 0 A（63.7 KW を超え、表の範囲外のため 0）\n"
+                          "\n"
+                          "ケーブル\n"
+                          "  ｻｲｽﾞ = 60 sq\n"
+                          "    → ケーブルの種類が選ばれていないため、許容電流は表示されません\n");
+    QTest::newRow("cable size in and out of the table")
+        << 2 << QStringList{"Option5", "Text22=061"}
+        << QStringLiteral("【動力・電線】\n"
+                          "\n"
+                          "3φ3W 200V\n"
+                          "  電動機容量の総和 = 15.7 KW\n"
+                          "  最小電線ｻｲｽﾞ = 22 sq（15.7 KW 以下 → 22 sq, 125 A）\n"
+                          "  遮断機容量 = 125 A（15.7 KW 以下 → 22 sq, 125 A）\n"
+                          "\n"
+                          "ケーブル\n"
+                          "  種類 = CVT\n"
+                          "  ｻｲｽﾞ = 61 sq\n"
+                          "  許容電流 = 0 A（ｻｲｽﾞ 61 sq は表にないため 0）\n");
+    QTest::newRow("apartments: current and total beyond the tables")
+        << 3 << QStringList{"Text24=6", "Text25=30", "Text29=100", "Text37=50", "Text38=10"}
+        << QStringLiteral("【集合住宅】\n"
+                          "\n"
+                          "集合住宅幹線計算\n"
+                          "  戸当容量 = 6 KVA\n"
+                          "  戸数 = 30 戸\n"
+                          "  需要率 f = 0.49（戸数 30 → 0.49）\n"
+                          "  総容量 = p×n×f = 6×30×0.49 = 88.2 KVA\n"
+                          "  電流 I = 総容量/0.2 = 88.2/0.2 = 441 A\n"
+                          "  ﾒｲﾝSW = 0 A（I が 400 A 以上で表の範囲外のため 0）\n"
+                          "  幹線ｻｲｽﾞ = 0 sq（I が 400 A 以上で表の範囲外のため 0）\n"
+                          "\n"
+                          "集合住宅Tr容量\n"
+                          "  戸数 N = 100 戸\n"
+                          "  3KVA超過容量（2行目） = 0\n"
+                          "  戸数（2行目） = 0 戸\n"
+                          "  3KVA超過容量（3行目） = 0\n"
+                          "  戸数（3行目） = 0 戸\n"
+                          "  3KVA超過容量（4行目） = 50\n"
+                          "  戸数（4行目） = 10 戸\n"
+                          "  需要率 f1, f2 = 0.55, 0.35（戸数 100 は 0〜50戸の表にないため）\n"
+                          "  容量（1行目） = N×3×f1 = 100×3×0.55 = 165 KVA\n"
+                          "  容量（2行目） = d2×c2×f2 = 0×0×0.35 = 0 KVA\n"
+                          "  容量（3行目） = d3×c3×f2 = 0×0×0.35 = 0 KVA\n"
+                          "  容量（4行目） = d4×c4×f2 = 10×50×0.35 = 175 KVA\n"
+                          "  総容量 = r1+r2+r3+r4 = 165+0+0+175 = 340 KVA\n"
+                          "  Tr容量 = 0 KVA（300 KVA を超え、表の範囲外のため 0）\n");
+}
+
+void SheetTest::sheetText()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, actions);
+    WindowDriver ui;
+    ui.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
+    ui.openPage(page);
+    for (const QString& action : actions) {
+        const auto parts = action.split(QLatin1Char('='));
+        if (parts.size() == 2)
+            ui.type(parts[0], parts[1]);
+        else
+            ui.click(action);
+    }
+    copyWithShortcut(ui);
+    QTEST(QGuiApplication::clipboard()->text(), "expected");
+}
+
+void SheetTest::htmlHoldsTheSameFigures()
+{
+    WindowDriver ui;
+    ui.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
+    ui.openPage(3);
+    ui.type("Text25", "10");
+    copyWithShortcut(ui);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->hasHtml());
+    bool ok = false;
+    const QStringList html = cells(data->html(), &ok);
+    QVERIFY2(ok, qPrintable(data->html()));
+    // Row by row: caption, formula, substituted formula, value, unit.
+    const qsizetype total = html.indexOf(QStringLiteral("総容量"));
+    QVERIFY(total >= 0);
+    QCOMPARE(html.mid(total, 5), (QStringList{"総容量", "p×n×f", "6×10×0.7", "42", "KVA"}));
+    const qsizetype mainSwitch = html.indexOf(QStringLiteral("ﾒｲﾝSW"));
+    QCOMPARE(html.mid(mainSwitch, 5), (QStringList{"ﾒｲﾝSW", "表", "I < 225 A → 225 A, 100 sq", "225", "A"}));
+    // The inputs, the factor, the current and the transformer's figures stand in cells of their own.
+    for (const char* figure : {"6", "10", "0.7", "210", "17.1", "0.95, 0.64", "20", "【集合住宅】"})
+        QVERIFY2(html.contains(QString::fromUtf8(figure)), figure);
+    QVERIFY(data->text().contains(QStringLiteral("総容量 = p×n×f = 6×10×0.7 = 42 KVA")));
+}
+
+void SheetTest::copyingChangesNoField()
+{
+    WindowDriver ui;
+    ui.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
+    for (int page : {0, 1, 2, 3}) {
+        ui.openPage(page);
+        const QStringList before = allFieldTexts(ui);
+        copyWithShortcut(ui);
+        QVERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+        QCOMPARE(allFieldTexts(ui), before);
+    }
+    // The results shown are not refreshed by copying: they change only on a press.
+    ui.openPage(0);
+    ui.type("Text2", "10");
+    copyWithShortcut(ui);
+    QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("面積 A = X×Y = 6.5×10 = 65")));
+    QCOMPARE(ui.text("Text4"), QStringLiteral("0"));
+}
+
+void SheetTest::contextMenuEntryCopies()
+{
+    WindowDriver ui;
+    ui.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
+    ui.openPage(2);
+    QLineEdit* field = ui.find<QLineEdit>("Text22");
+    // The Menu key opens the field's context menu; pick the last entry with the keyboard.
+    bool sawEntry = false;
+    QTimer::singleShot(0, this, [&sawEntry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        const QList<QAction*> entries = menu->actions();
+        sawEntry = !entries.isEmpty() && entries.last()->text().startsWith(QStringLiteral("計算書をコピー"));
+        QTest::keyClick(menu, Qt::Key_Up); // wraps to the last entry
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent press(QContextMenuEvent::Keyboard, field->rect().center(),
+                            field->mapToGlobal(field->rect().center()));
+    QApplication::sendEvent(field, &press);
+    QTRY_VERIFY(sawEntry);
+    QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("【動力・電線】")));
+}
+
+QTEST_MAIN(SheetTest)
+#include "sheet_test.moc"
