@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace ohm;
 
 Q_DECLARE_METATYPE(ohm::RoomIlluminationInput)
@@ -14,6 +16,8 @@ class RoomIlluminationTest : public QObject {
 private slots:
     void results_data();
     void results();
+    void wholeLamps_data();
+    void wholeLamps();
 };
 
 void RoomIlluminationTest::results_data()
@@ -60,6 +64,22 @@ void RoomIlluminationTest::results()
     QTEST(QString::fromStdString(formatNumber(r.roomIndex)), "roomIndex");
     QTEST(QString::fromStdString(formatNumber(r.averageIlluminance)), "average");
     QTEST(QString::fromStdString(formatNumber(r.requiredLamps)), "required");
+}
+
+void RoomIlluminationTest::wholeLamps_data()
+{
+    QTest::addColumn<double>("required");
+    QTest::addColumn<double>("lamps");
+    QTest::newRow("a fraction rounds up") << 500.0 * 24 / 840 << 15.0;
+    QTest::newRow("a whole number stays") << 12.0 << 12.0;
+    QTest::newRow("a sliver above a whole number") << std::nextafter(12.0, 13.0) << 13.0;
+    QTest::newRow("a small fraction is one lamp") << 0.01 << 1.0;
+}
+
+void RoomIlluminationTest::wholeLamps()
+{
+    QFETCH(double, required);
+    QTEST(ohm::wholeLamps(required), "lamps");
 }
 
 QTEST_APPLESS_MAIN(RoomIlluminationTest)

@@ -5,6 +5,10 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 using namespace ohm;
 
 Q_DECLARE_METATYPE(ohm::WiringSystem)
@@ -17,6 +21,8 @@ private slots:
     void coefficient();
     void results_data();
     void results();
+    void nextStandardSize_data();
+    void nextStandardSize();
 };
 
 void VoltageDropTest::coefficient_data()
@@ -91,6 +97,27 @@ void VoltageDropTest::results()
     const VoltageDropResult r = voltageDrop(VoltageDropInput{wiringCoefficient(system), i, l, a, e});
     QTEST(QString::fromStdString(formatNumber(r.drop)), "drop");
     QTEST(QString::fromStdString(formatNumber(r.requiredSize)), "required");
+}
+
+void VoltageDropTest::nextStandardSize_data()
+{
+    QTest::addColumn<double>("required");
+    QTest::addColumn<QString>("size"); // empty: beyond the standard sizes
+    QTest::newRow("between sizes takes the larger") << 66.75 << "100";
+    QTest::newRow("a standard size is its own") << 60.0 << "60";
+    QTest::newRow("just above a size") << std::nextafter(3.5, 4.0) << "5.5";
+    QTest::newRow("below the smallest") << 0.4 << "2";
+    QTest::newRow("the largest") << 325.0 << "325";
+    QTest::newRow("beyond the largest") << 325.1 << "";
+    QTest::newRow("undefined") << std::numeric_limits<double>::quiet_NaN() << "";
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "";
+}
+
+void VoltageDropTest::nextStandardSize()
+{
+    QFETCH(double, required);
+    const std::optional<double> size = ohm::nextStandardSize(required);
+    QTEST(size ? QString::fromStdString(ohm::formatNumber(*size)) : QString(), "size");
 }
 
 QTEST_APPLESS_MAIN(VoltageDropTest)
