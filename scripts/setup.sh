@@ -12,6 +12,9 @@ packages=(
   xvfb xauth x11-utils                 # a private X server for the tests that need one
   locales                              # locale sources for the decimal-comma test
   desktop-file-utils appstream dpkg-dev  # validators for the desktop files; the .deb's dependencies
+  clang libclang-rt-14-dev llvm        # the fuzzers: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer
+  valgrind                             # the memcheck session
+  file                                 # CPack's .deb generator reads the libraries' types with it
 )
 if [ "${1:-}" = "--packages" ]; then
   shift

@@ -1,0 +1,195 @@
+// readNumber on any bytes: the bytes as they are, and the text a field holding
+// them would give back. Properties, for both:
+//   - the value is never NaN;
+//   - it is exactly what an independent reading gives: the number at the start
+//     of the text by the grammar in field_values.h (blanks, a sign, digits with
+//     at most one full stop, an exponent only when a digit follows E and its
+//     sign, the full-width forms read as their ASCII twins), converted by the
+//     C library's strtod;
+//   - a finite value shows in at most 32 characters that read back to the value
+//     rounded to 15 significant digits; an infinite one shows as "---".
+#include "fuzz_check.h"
+
+#include "values/field_values.h"
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace ohm::fuzz;
+
+// QLineEdit's maxLength: a field holds at most this many UTF-16 code units.
+constexpr std::size_t kMaxFieldLength = 32767;
+
+// One well-formed UTF-8 character at s[i]: its code point and byte count.
+// False for an ill-formed one (a stray continuation, an overlong form, a
+// surrogate, past U+10FFFF, cut short).
+bool decode(std::string_view s, std::size_t i, char32_t& cp, std::size_t& len)
+{
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+        cp = lead;
+        len = 1;
+        return true;
+    }
+    len = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (len == 0 || i + len > s.size())
+        return false;
+    cp = lead & (0xFFu >> (len + 1));
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return false;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    return cp >= kSmallest[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// The text a field holding these bytes gives back: QString::fromUtf8 puts
+// U+FFFD for what is ill-formed (how many of them does not matter here: any
+// one ends a number), the field keeps its first 32767 UTF-16 units, and
+// text().toStdString() writes UTF-8 again (half a surrogate pair as U+FFFD).
+std::string fieldText(std::string_view bytes)
+{
+    std::string out;
+    std::size_t units = 0;
+    for (std::size_t i = 0, len = 0; i < bytes.size(); i += len) {
+        char32_t cp = 0;
+        if (!decode(bytes, i, cp, len)) {
+            cp = 0xFFFD;
+            len = 1;
+        }
+        const std::size_t need = cp > 0xFFFF ? 2 : 1;
+        if (units + need > kMaxFieldLength) {
+            if (units < kMaxFieldLength)
+                appendUtf8(out, 0xFFFD);
+            break;
+        }
+        units += need;
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
+// The ASCII twin of a character that may be part of a number, or -1.
+int asciiTwin(char32_t cp)
+{
+    if (cp < 0x80)
+        return static_cast<int>(cp);
+    if (cp >= 0xFF10 && cp <= 0xFF19)
+        return '0' + static_cast<int>(cp - 0xFF10);
+    switch (cp) {
+    case 0xFF0E: return '.';
+    case 0xFF0B: return '+';
+    case 0xFF0D: return '-';
+    case 0x2212: return '-';
+    case 0xFF25: return 'E';
+    case 0xFF45: return 'e';
+    case 0x3000: return ' ';
+    default: return -1;
+    }
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The reading by another route: find the number's characters by the grammar,
+// then let strtod convert exactly those (it rounds correctly, gives ±HUGE_VAL
+// past the largest double and ±0 below the smallest).
+double referenceRead(std::string_view text)
+{
+    std::string a;
+    for (std::size_t i = 0, len = 0; i < text.size(); i += len) {
+        char32_t cp = 0;
+        if (!decode(text, i, cp, len))
+            break;
+        const int c = asciiTwin(cp);
+        if (c < 0)
+            break;
+        a.push_back(static_cast<char>(c));
+    }
+    const auto digitsFrom = [&a](std::size_t j) {
+        while (j < a.size() && isDigit(a[j]))
+            ++j;
+        return j;
+    };
+    const std::size_t start = a.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return 0.0;
+    std::size_t i = start;
+    if (a[i] == '+' || a[i] == '-')
+        ++i;
+    std::size_t end = digitsFrom(i);
+    bool anyDigit = end > i;
+    if (end < a.size() && a[end] == '.') {
+        const std::size_t fracEnd = digitsFrom(end + 1);
+        anyDigit = anyDigit || fracEnd > end + 1;
+        end = fracEnd;
+    }
+    if (!anyDigit)
+        return 0.0;
+    if (end < a.size() && (a[end] == 'e' || a[end] == 'E')) {
+        std::size_t j = end + 1;
+        if (j < a.size() && (a[j] == '+' || a[j] == '-'))
+            ++j;
+        const std::size_t expEnd = digitsFrom(j);
+        if (expEnd > j)
+            end = expEnd;
+    }
+    const std::string number = a.substr(start, end - start);
+    return std::strtod(number.c_str(), nullptr);
+}
+
+void check(std::string_view text)
+{
+    const double value = ohm::readNumber(text);
+    OHM_FUZZ_CHECK(!std::isnan(value), quoted(text));
+    const double expected = referenceRead(text);
+    OHM_FUZZ_CHECK(std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(expected),
+                   quoted(text) + " reads " + show(value) + ", strtod gives " + show(expected));
+
+    const std::string shown = ohm::formatNumber(value);
+    if (!std::isfinite(value)) {
+        OHM_FUZZ_CHECK(shown == ohm::kUndefinedText, quoted(text) + " shows " + quoted(shown));
+        return;
+    }
+    // 32: plain decimal reaches down to 1e-15, so "-0.00000000000000123456789012345".
+    OHM_FUZZ_CHECK(shown.size() <= 32, quoted(text) + " shows " + quoted(shown));
+    OHM_FUZZ_CHECK(ohm::readNumber(shown) == roundTo15(value),
+                   quoted(text) + " shows " + quoted(shown) + ", which reads " + show(ohm::readNumber(shown)));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    check(bytes);
+    check(fieldText(bytes));
+    return 0;
+}
