@@ -235,6 +235,16 @@ void CalcWindowTest::readOnlyFieldRefusesTyping()
     WindowDriver ui;
     ui.type(QStringLiteral("Text5"), QStringLiteral("99"));
     QCOMPARE(ui.text(QStringLiteral("Text5")), QStringLiteral("0"));
+    // Nor does it take text committed by an input method, which an editable field takes.
+    for (const char* field : {"Text5", "Text4"}) {
+        QLineEdit* edit = ui.find<QLineEdit>(QString::fromLatin1(field));
+        QCOMPARE(edit->inputMethodQuery(Qt::ImEnabled).toBool(), !edit->isReadOnly());
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("１９"));
+        QApplication::sendEvent(edit, &commit);
+    }
+    QCOMPARE(ui.text(QStringLiteral("Text5")), QStringLiteral("0"));
+    QCOMPARE(ui.text(QStringLiteral("Text4")), QStringLiteral("１９0")); // at the cursor, which the program left at the start
     // ... but the program still sets it.
     ui.click(QStringLiteral("Command1"));
     QCOMPARE(ui.text(QStringLiteral("Text5")), QStringLiteral("0.984848484848485"));

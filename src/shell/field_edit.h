@@ -28,6 +28,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // The standard menu, followed by the actions added to the field.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A read-only field refuses input-method text too, not just key presses.
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 };
 
 } // namespace ohm
