@@ -3,7 +3,6 @@
 #include "blocks/all_blocks.h"
 #include "blocks/block_layout.h"
 #include "blocks/sheet.h"
-#include "shell/app_icon.h"
 #include "shell/caption.h"
 #include "shell/field_edit.h"
 #include "shell/page_container.h"
@@ -62,11 +61,9 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
         break;
     }
     widget->setObjectName(qstr(spec.name));
+    // Captions and fields fit themselves when first shown (their pending
+    // resize event) or painted, so the hidden pages cost nothing at start.
     widget->setGeometry(twipsToPixels(spec.left, spec.top, spec.width, spec.height));
-    if (auto* caption = qobject_cast<Caption*>(widget))
-        caption->fit();
-    else if (auto* edit = qobject_cast<FieldEdit*>(widget))
-        edit->fitText();
     return widget;
 }
 
@@ -126,7 +123,6 @@ CalcWindow::CalcWindow(QWidget* parent)
     , m_fields(std::make_unique<WindowFields>(*this))
 {
     setWindowTitle(QStringLiteral("Ohmbrel"));
-    setWindowIcon(appIcon());
     // The layout is absolute: the window can be minimised, not resized or maximised.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -56,8 +56,15 @@ void Caption::fitWidth(QFont& font, qreal width)
         m_scale = width / m_textWidth;
 }
 
+void Caption::ensureFitted() const
+{
+    if (!m_fitted)
+        const_cast<Caption*>(this)->fit();
+}
+
 void Caption::fit()
 {
+    m_fitted = true;
     const qreal width = contentsRect().width();
     const qreal height = contentsRect().height();
 
@@ -94,11 +101,31 @@ void Caption::fit()
 
 QSizeF Caption::drawnSize() const
 {
+    ensureFitted();
     return {m_textWidth * m_scale, m_height};
+}
+
+qreal Caption::letterSpacing() const
+{
+    ensureFitted();
+    return m_spacing;
+}
+
+qreal Caption::horizontalScale() const
+{
+    ensureFitted();
+    return m_scale;
+}
+
+int Caption::lineCount() const
+{
+    ensureFitted();
+    return m_layout.lineCount();
 }
 
 void Caption::paintEvent(QPaintEvent*)
 {
+    ensureFitted();
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     const QRect box = contentsRect();
@@ -114,14 +141,14 @@ void Caption::paintEvent(QPaintEvent*)
 void Caption::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
-    fit();
+    m_fitted = false;
 }
 
 void Caption::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        fit();
+        m_fitted = false;
 }
 
 } // namespace ohm

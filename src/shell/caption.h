@@ -19,11 +19,12 @@ public:
 
     // The fitted text's bounding size as drawn, in this widget's pixels.
     QSizeF drawnSize() const;
-    qreal letterSpacing() const { return m_spacing; }
-    qreal horizontalScale() const { return m_scale; }
-    int lineCount() const { return m_layout.lineCount(); }
-    // Fits the text to the current rectangle; runs on every resize, and once
-    // after placing, since a caption on a hidden page gets no resize event.
+    qreal letterSpacing() const;
+    qreal horizontalScale() const;
+    int lineCount() const;
+    // Fits the text to the current rectangle. A resize or a font change only
+    // marks the fit stale; it is redone when the caption is next painted or
+    // asked for its fitted size, so captions on hidden pages cost nothing.
     void fit();
 
 protected:
@@ -35,7 +36,10 @@ private:
     void fitWidth(QFont& font, qreal width);
     void layOut(const QFont& font, qreal width);
 
+    void ensureFitted() const;
+
     bool m_twoLines;
+    bool m_fitted = false;
     QTextLayout m_layout;
     qreal m_spacing = 0;
     qreal m_scale = 1;

@@ -16,9 +16,11 @@ constexpr int kInnerMargin = 2; // QLineEdit's own margin on each side of the te
 FieldEdit::FieldEdit(const QString& text, QWidget* parent)
     : QLineEdit(parent)
 {
-    // Before any handler is connected, so the text is fitted when handlers run.
-    connect(this, &QLineEdit::textChanged, this, &FieldEdit::fitText);
+    // The start text is fitted by the resize event the field gets when first
+    // shown; later texts as they are set, before any handler runs (this
+    // connection comes before the handlers').
     setShownText(text);
+    connect(this, &QLineEdit::textChanged, this, &FieldEdit::fitText);
 }
 
 int FieldEdit::textWidth() const

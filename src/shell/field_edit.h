@@ -20,8 +20,8 @@ public:
 
     // Sets the text as the program does: the field shows its start.
     void setShownText(const QString& text);
-    // Fits the text to the current width; runs on every text change and
-    // resize, and once after placing, since a hidden field gets no resize event.
+    // Fits the text to the current width; runs on every text change and on
+    // every resize, including the pending one a field gets when first shown.
     void fitText();
 
 protected:
