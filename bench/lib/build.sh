@@ -1,0 +1,20 @@
+# Sourced by bench/startup.sh and bench/profile.sh: installs what the benchmark
+# needs, builds Ohmbrel (optimised, in a folder of the benchmark's own) unless
+# a binary is given, and builds the reference window and the X client.
+# In: root, here, build, ohmbrel (empty: build one). Out: ohmbrel, tools, built.
+bench_build() {
+  "$root/scripts/setup.sh" --packages \
+    xvfb xauth dbus-daemon dbus-bin valgrind strace procps \
+    libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
+  built=""
+  if [ -z "$ohmbrel" ]; then
+    # As the release preset builds it.
+    cmake -S "$root" -B "$build/ohmbrel" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$build/ohmbrel" --target ohmbrel >/dev/null
+    ohmbrel=$build/ohmbrel/src/ohmbrel
+    built=" (built from $root at $(git -C "$root" describe --always --dirty 2>/dev/null || echo '?'))"
+  fi
+  tools=$build/tools
+  cmake -S "$here" -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOHMBREL_SOURCE_DIR="$root" >/dev/null
+  cmake --build "$tools" >/dev/null
+}

@@ -1,0 +1,84 @@
+// The reference for the start-up benchmark: a bare Qt 6 Widgets window of
+// Ohmbrel's size holding the same number of labels, text fields, push buttons
+// and radio buttons with the same Japanese texts, in a tab widget of four
+// pages, with the same style and the same font request, and nothing else:
+// plain widgets, placed absolutely, no handlers.
+
+#include "reference_controls.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleFactory>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int px(int twips)
+{
+    return (twips + 7) / 15;
+}
+
+QRect rectOf(const ref::Control& c, int dy = 0)
+{
+    return QRect(px(c.left), std::max(0, px(c.top) - dy), px(c.width), px(c.height));
+}
+
+QWidget* make(const ref::Control& c, QWidget* parent)
+{
+    const QString text = QString::fromUtf8(c.text);
+    switch (c.kind) {
+    case 'L': {
+        auto* label = new QLabel(text, parent);
+        label->setWordWrap(c.height >= 375);
+        return label;
+    }
+    case 'T':
+        return new QLineEdit(text, parent);
+    case 'B':
+        return new QPushButton(text, parent);
+    default:
+        return new QRadioButton(parent);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font;
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("Droid Sans Fallback")});
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    QFont fieldFont = font;
+    fieldFont.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"),
+                           QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Droid Sans Fallback")});
+    QApplication::setFont(fieldFont, "QLineEdit");
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Reference"));
+    window.setFixedSize(px(ref::kClientWidth), px(ref::kClientHeight));
+
+    auto* tabs = new QTabWidget(&window);
+    tabs->setGeometry(px(ref::kContainer[0]), px(ref::kContainer[1]), px(ref::kContainer[2]), px(ref::kContainer[3]));
+    QWidget* pages[std::size(ref::kPageCaptions)];
+    for (std::size_t i = 0; i < std::size(ref::kPageCaptions); ++i) {
+        pages[i] = new QWidget;
+        tabs->addTab(pages[i], QString::fromUtf8(ref::kPageCaptions[i]));
+    }
+    // The tables place controls from the container's corner; a page starts
+    // below the tab strip.
+    constexpr int kStrip = 23;
+    for (const ref::Control& c : ref::kControls)
+        make(c, pages[c.page])->setGeometry(rectOf(c, kStrip));
+    make(ref::kCredit, &window)->setGeometry(rectOf(ref::kCredit));
+
+    window.show();
+    return app.exec();
+}
