@@ -91,6 +91,9 @@ void ApartmentTransformerTest::examples_data()
     // 180 × 0.55 is 99.00000000000001 in doubles; it shows as 99 and still fits 100.
     QTest::newRow("N 60: other count, 0.55") << input(60) << "99" << "0" << "0" << "0" << "99" << "100";
     QTest::newRow("N 100: 300 × 0.55") << input(100) << "165" << "0" << "0" << "0" << "165" << "200";
+    // 94.05 + 5.95 is held as 100.00000000000001: the total shows as 100 and takes 100 kVA.
+    QTest::newRow("N 57, a total shown as 100") << input(57, {1, 17}) << "94.05" << "5.95" << "0" << "0" << "100"
+                                               << "100";
 }
 
 void ApartmentTransformerTest::examples() { check(); }

@@ -72,7 +72,9 @@ void RoomIlluminationTest::wholeLamps_data()
     QTest::addColumn<double>("lamps");
     QTest::newRow("a fraction rounds up") << 500.0 * 24 / 840 << 15.0;
     QTest::newRow("a whole number stays") << 12.0 << 12.0;
-    QTest::newRow("a sliver above a whole number") << std::nextafter(12.0, 13.0) << 13.0;
+    // The next double above 12 shows as 12: the page's 12 lamps are 12 lamps.
+    QTest::newRow("rounding noise above a whole number") << std::nextafter(12.0, 13.0) << 12.0;
+    QTest::newRow("a shown fraction above a whole number") << 12.0000000000001 << 13.0;
     QTest::newRow("a small fraction is one lamp") << 0.01 << 1.0;
 }
 

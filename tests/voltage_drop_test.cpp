@@ -105,7 +105,9 @@ void VoltageDropTest::nextStandardSize_data()
     QTest::addColumn<QString>("size"); // empty: beyond the standard sizes
     QTest::newRow("between sizes takes the larger") << 66.75 << "100";
     QTest::newRow("a standard size is its own") << 60.0 << "60";
-    QTest::newRow("just above a size") << std::nextafter(3.5, 4.0) << "5.5";
+    // The next double above 3.5 shows as 3.5, so 3.5 sq is enough.
+    QTest::newRow("rounding noise above a size") << std::nextafter(3.5, 4.0) << "3.5";
+    QTest::newRow("a shown fraction above a size") << 3.50000000000001 << "5.5";
     QTest::newRow("below the smallest") << 0.4 << "2";
     QTest::newRow("the largest") << 325.0 << "325";
     QTest::newRow("beyond the largest") << 325.1 << "";

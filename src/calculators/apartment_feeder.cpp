@@ -54,10 +54,13 @@ ApartmentFeederResult apartmentFeeder(double p, double n)
         r.mainSwitch = r.trunkSize = std::numeric_limits<double>::quiet_NaN();
         return r;
     }
-    if (r.current >= 400)
+    // The current is compared as shown (15 digits), so a current the page
+    // would show as 175 never takes the 175 A row by a rounding error.
+    const double current = shownValue(r.current);
+    if (current >= kSteps[0].below)
         return r; // beyond the table: 0 and 0
     for (int i = 0; i < static_cast<int>(std::size(kSteps)); ++i)
-        if (r.current < kSteps[i].below) {
+        if (current < kSteps[i].below) {
             r.mainSwitch = kSteps[i].mainSwitch;
             r.trunkSize = kSteps[i].trunkSize;
             r.step = i;

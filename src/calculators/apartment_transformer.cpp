@@ -61,9 +61,12 @@ ApartmentTransformerResult apartmentTransformer(const ApartmentTransformerInput&
         r.size = std::numeric_limits<double>::quiet_NaN();
         return r;
     }
+    // The total is compared as shown (15 digits): 94.05 + 5.95 is held as
+    // 100.00000000000001, shows as 100 and takes the 100 kVA transformer.
+    const double total = shownValue(r.total);
     r.size = 0; // above 300 kVA
     for (int i = 0; i < static_cast<int>(std::size(kSizes)); ++i)
-        if (r.total <= kSizes[i]) {
+        if (total <= kSizes[i]) {
             r.size = kSizes[i];
             r.sizeRow = i;
         }

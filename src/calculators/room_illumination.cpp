@@ -1,5 +1,7 @@
 #include "calculators/room_illumination.h"
 
+#include "values/field_values.h"
+
 #include <cmath>
 
 namespace ohm {
@@ -18,7 +20,9 @@ RoomIlluminationResult roomIllumination(const RoomIlluminationInput& in)
 
 double wholeLamps(double requiredLamps)
 {
-    return std::ceil(requiredLamps);
+    // Rounded up from the figure shown: a requirement shown as 5 is 5 lamps,
+    // even when the double holds 5.000000000000001.
+    return std::ceil(shownValue(requiredLamps));
 }
 
 } // namespace ohm

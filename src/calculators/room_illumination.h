@@ -31,8 +31,8 @@ struct RoomIlluminationResult {
 //   -> area 24, room index 1, average illuminance 420, required lamps 12.
 RoomIlluminationResult roomIllumination(const RoomIlluminationInput& in);
 
-// The lamps a designer installs for a required number: rounded up to a whole
-// lamp (14.29 -> 15, 12 -> 12).
+// The lamps a designer installs for a required number: the number as shown,
+// rounded up to a whole lamp (14.29 -> 15, 12 -> 12).
 double wholeLamps(double requiredLamps);
 
 } // namespace ohm

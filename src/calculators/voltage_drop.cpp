@@ -1,5 +1,7 @@
 #include "calculators/voltage_drop.h"
 
+#include "values/field_values.h"
+
 namespace ohm {
 
 double wiringCoefficient(WiringSystem system)
@@ -36,8 +38,9 @@ std::span<const double> standardSizes()
 
 std::optional<double> nextStandardSize(double required)
 {
+    const double shown = shownValue(required);
     for (double size : kStandardSizes)
-        if (required <= size)
+        if (shown <= size)
             return size;
     return std::nullopt;
 }

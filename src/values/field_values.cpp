@@ -224,7 +224,18 @@ std::string formatNumber(double value)
 
 bool matchesKey(double value, std::string_view key)
 {
-    return formatNumber(value) == key;
+    return std::isfinite(value) && formatNumber(value) == key;
+}
+
+double shownValue(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value;
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    double shown = value;
+    std::from_chars(buf, res.ptr, shown);
+    return shown;
 }
 
 } // namespace ohm

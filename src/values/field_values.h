@@ -27,8 +27,14 @@ double readNumber(std::string_view text);
 std::string formatNumber(double value);
 
 // True when the value, as shown, is the key text: 8.0 matches "8", 8.5 matches
-// no whole-number key, 0 matches "0".
+// no whole-number key, 0 matches "0". A value that is not finite matches nothing.
 bool matchesKey(double value, std::string_view key);
+
+// The value as the page shows it: rounded to 15 significant digits. A computed
+// figure is compared with a table's limits as shown, so that a total the page
+// shows as 100 takes the 100 row even when the double holds 100.00000000000001.
+// Values that are not finite are returned as they are.
+double shownValue(double value);
 
 // What formatNumber writes for a result that is not a finite number.
 inline constexpr std::string_view kUndefinedText = "---";
