@@ -17,10 +17,22 @@ void describe(QCommandLineParser& parser)
 
 bool asksForHelpOrVersion(int argc, char* argv[])
 {
+    // --help-all lists Qt's own options too, which only QApplication knows.
     for (int i = 1; i < argc; ++i)
-        for (const char* option : {"-h", "--help", "--help-all", "-?", "-v", "--version"})
+        for (const char* option : {"-h", "--help", "-?", "-v", "--version"})
             if (std::strcmp(argv[i], option) == 0)
                 return true;
+    return false;
+}
+
+bool choosesStyle(int argc, char* argv[])
+{
+    if (!qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
+        return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-style") == 0 || std::strcmp(argv[i], "--style") == 0
+            || std::strncmp(argv[i], "-style=", 7) == 0 || std::strncmp(argv[i], "--style=", 8) == 0)
+            return true;
     return false;
 }
 
@@ -40,8 +52,9 @@ int main(int argc, char* argv[])
     }
 
     // QApplication takes Qt's own options (-platform, -style, ...) out of argv first.
+    const bool userChoseStyle = choosesStyle(argc, argv);
     QApplication app(argc, argv);
-    ohm::prepareApplication(app);
+    ohm::prepareApplication(app, userChoseStyle);
     QCommandLineParser parser;
     describe(parser);
     parser.process(app);

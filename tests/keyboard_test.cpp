@@ -2,6 +2,8 @@
 // walks each page in reading order, Ctrl+Tab and Ctrl+PgDown switch pages.
 #include "support/window_driver.h"
 
+#include "shell/field_edit.h"
+
 #include <QApplication>
 
 using ohm::test::WindowDriver;
@@ -37,6 +39,8 @@ private slots:
     void shortcutsSwitchPages_data();
     void shortcutsSwitchPages();
     void startFocusIsTheFirstInput();
+    void arrowsOnTheTabStripStayThere();
+    void leftFieldShowsItsStart();
     void windowCanBeMinimisedNotResized();
 };
 
@@ -149,6 +153,47 @@ void KeyboardTest::startFocusIsTheFirstInput()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text1"));
     ui.openPage(3); // a click on the tab
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text24"));
+}
+
+void KeyboardTest::arrowsOnTheTabStripStayThere()
+{
+    WindowDriver ui;
+    ui.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier); // Text1 -> the tabs
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("PageTabs"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(ui.window().pages()->currentPage(), 2);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("PageTabs"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text19"));
+}
+
+void KeyboardTest::leftFieldShowsItsStart()
+{
+    // A narrow field holding more than it can show: after the user leaves it,
+    // it shows its first digits and marks that more follows.
+    WindowDriver ui;
+    ui.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
+    ui.openPage(3);
+    auto* capacity = ui.find<ohm::FieldEdit>("Text24");
+    QTest::keyClicks(capacity, QStringLiteral("12.75"));
+    QCOMPARE(capacity->text(), QStringLiteral("12.75")); // the page opened with the start text selected
+    QVERIFY(capacity->textCutOff());
+    QCOMPARE(capacity->cursorPosition(), 5);
+    QTest::keyClick(capacity, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text25"));
+    QCOMPARE(capacity->cursorPosition(), 0);
+    // A long result set by the program shows from its start too.
+    ui.openPage(0);
+    ui.click("Command1");
+    auto* index = ui.find<ohm::FieldEdit>("Text5");
+    QCOMPARE(index->text(), QStringLiteral("0.984848484848485"));
+    QVERIFY(index->textCutOff());
+    QCOMPARE(index->cursorPosition(), 0);
+    QVERIFY(!ui.find<ohm::FieldEdit>("Text4")->textCutOff()); // 29.25 fits
 }
 
 void KeyboardTest::windowCanBeMinimisedNotResized()

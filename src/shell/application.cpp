@@ -27,14 +27,14 @@ QFont fieldFont()
     return font;
 }
 
-void prepareApplication(QApplication& app)
+void prepareApplication(QApplication& app, bool userChoseStyle)
 {
     QApplication::setApplicationName(QStringLiteral("ohmbrel"));
     QApplication::setApplicationVersion(QStringLiteral(OHMBREL_VERSION));
     // Lets window managers match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(OHMBREL_DESKTOP_ID));
-    // One style everywhere, so that the absolute layout looks the same on every desktop.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!userChoseStyle)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(uiFont());
     QApplication::setFont(fieldFont(), "QLineEdit");
     app.setWindowIcon(appIcon());

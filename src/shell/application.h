@@ -13,6 +13,8 @@ QFont uiFont();
 // The font of text fields: the same size, with fixed-width digits.
 QFont fieldFont();
 
-void prepareApplication(QApplication& app);
+// Fusion everywhere, so the absolute layout looks the same on every desktop,
+// unless the user asked for a style (-style or QT_STYLE_OVERRIDE).
+void prepareApplication(QApplication& app, bool userChoseStyle = false);
 
 } // namespace ohm

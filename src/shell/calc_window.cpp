@@ -253,6 +253,9 @@ void CalcWindow::setUpSheetCopy()
 
 void CalcWindow::focusFirstInput(int page)
 {
+    // Someone walking the tabs with the arrow keys stays on the tab strip.
+    if (m_pages->switchedFromStrip())
+        return;
     for (const Block* block : allBlocks())
         if (block->page == page)
             for (const ControlSpec* spec : keyboardOrder(*block))

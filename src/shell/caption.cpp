@@ -1,5 +1,7 @@
 #include "shell/caption.h"
 
+#include "shell/text_fit.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QTextOption>
@@ -10,8 +12,6 @@
 namespace ohm {
 namespace {
 
-constexpr qreal kSpacingStep = 0.25;
-constexpr qreal kTightestSpacing = -1.0; // tighter than this stops being legible
 constexpr int kSmallestPixelSize = 9;
 
 } // namespace

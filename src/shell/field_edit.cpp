@@ -1,14 +1,16 @@
 #include "shell/field_edit.h"
 
+#include "shell/text_fit.h"
+
 #include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QPainter>
 #include <QMenu>
 #include <QStyleOptionFrame>
 
 namespace ohm {
 namespace {
 
-constexpr qreal kSpacingStep = 0.25;
-constexpr qreal kTightestSpacing = -1.0;
 constexpr int kInnerMargin = 2; // QLineEdit's own margin on each side of the text
 
 } // namespace
@@ -63,6 +65,49 @@ QVariant FieldEdit::inputMethodQuery(Qt::InputMethodQuery query) const
     if (query == Qt::ImEnabled && isReadOnly())
         return false;
     return QLineEdit::inputMethodQuery(query);
+}
+
+bool FieldEdit::textCutOff() const
+{
+    return QFontMetricsF(font()).horizontalAdvance(text()) > textWidth();
+}
+
+void FieldEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Back to the start once the user leaves, so a long entry does not show
+    // only its tail ("12.75" as "2.75"); a context menu keeps the place.
+    if (event->reason() != Qt::PopupFocusReason)
+        setCursorPosition(0);
+}
+
+void FieldEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (hasFocus() || !textCutOff())
+        return;
+    // Mark the hidden end with three dots after the last letter that still
+    // shows whole (the field shows its start when not being edited), so no
+    // digit is shown cut in half.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    constexpr int kMarkWidth = 7;
+    const QFontMetricsF fm(font());
+    const qreal room = textWidth() - kMarkWidth;
+    qsizetype whole = 0;
+    while (whole < text().size() && fm.horizontalAdvance(text().left(whole + 1)) <= room)
+        ++whole;
+    const qreal start = contents.left() + textMargins().left() + kInnerMargin + fm.horizontalAdvance(text().left(whole));
+    const QRectF mark(start, contents.top(), contents.right() + 1 - start, contents.height());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(mark, palette().color(QPalette::Base));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(QPalette::Text));
+    const qreal baseline = contents.top() + (contents.height() + fontMetrics().ascent()) / 2.0 - 1.5;
+    for (int i = 0; i < 3; ++i)
+        painter.drawEllipse(QPointF(mark.left() + 1.5 + 2 * i, baseline), 0.7, 0.7);
 }
 
 void FieldEdit::resizeEvent(QResizeEvent* event)

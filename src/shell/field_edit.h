@@ -1,9 +1,10 @@
 #pragma once
 // A text field drawn for a rectangle a few pixels narrower than today's faces
 // need. When its text would not fit, its letter spacing is tightened (at most
-// a pixel a letter) so that short figures such as "32.76" show whole; a text
-// too long even then shows from its start, never from its end, so no digit
-// at the front is ever hidden.
+// a pixel a letter) so that short figures such as "32.76" show whole. A text
+// too long even then shows from its start whenever the field is not being
+// edited (set by the program, or after the user leaves it), so no digit at
+// the front is hidden, and an ellipsis at the right end says that more follows.
 
 #include <QLineEdit>
 
@@ -20,12 +21,16 @@ public:
 
     // Sets the text as the program does: the field shows its start.
     void setShownText(const QString& text);
+    // True when the text is wider than the field, so its end is out of sight.
+    bool textCutOff() const;
     // Fits the text to the current width; runs on every text change and on
     // every resize, including the pending one a field gets when first shown.
     void fitText();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // The standard menu, followed by the actions added to the field.
     void contextMenuEvent(QContextMenuEvent* event) override;
     // A read-only field refuses input-method text too, not just key presses.

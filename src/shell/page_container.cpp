@@ -40,6 +40,8 @@ PageContainer::PageContainer(QWidget* parent)
     m_tabBar->setUsesScrollButtons(false);
     m_tabBar->setElideMode(Qt::ElideNone);
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int page) {
+        // Hiding the old page can move the focus onto the strip, so look first.
+        m_switchedFromStrip = m_tabBar->hasFocus();
         showPage(page);
         emit currentPageChanged(page);
     });

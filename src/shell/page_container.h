@@ -27,6 +27,9 @@ public:
     QTabBar* tabBar() const { return m_tabBar; }
     // The area below the tab strip where the page frame is drawn.
     QRect pageRect() const;
+    // Whether the tab strip had the keyboard focus when the page last changed
+    // (the user walking the tabs with the arrow keys).
+    bool switchedFromStrip() const { return m_switchedFromStrip; }
 
 signals:
     void currentPageChanged(int page);
@@ -39,6 +42,7 @@ private:
     void showPage(int page);
 
     QTabBar* m_tabBar;
+    bool m_switchedFromStrip = false;
     std::vector<std::vector<QWidget*>> m_pages;
 };
 
