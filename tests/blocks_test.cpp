@@ -3,6 +3,7 @@
 // is the one from the capacity per dwelling to the dwelling count.
 #include "blocks/all_blocks.h"
 #include "blocks/sheet.h"
+#include "support/recording_fields.h"
 
 #include <QTest>
 
@@ -12,34 +13,10 @@
 #include <vector>
 
 using namespace ohm;
+using ohm::test::RecordingFields;
 
 namespace {
 
-class RecordingFields : public Fields {
-public:
-    std::string text(std::string_view field) const override
-    {
-        touched.insert(std::string(field));
-        const auto it = texts.find(std::string(field));
-        return it == texts.end() ? std::string("1") : it->second;
-    }
-    void setText(std::string_view field, std::string_view text) override
-    {
-        touched.insert(std::string(field));
-        written.emplace_back(field);
-        texts[std::string(field)] = std::string(text);
-    }
-    bool isChecked(std::string_view radio) const override
-    {
-        touched.insert(std::string(radio));
-        return radio == checked;
-    }
-
-    std::string checked;
-    std::map<std::string, std::string> texts;
-    mutable std::set<std::string> touched;
-    std::vector<std::string> written;
-};
 
 std::set<std::string> watchedFields()
 {
@@ -73,7 +50,7 @@ void BlocksTest::handlersTouchOnlyTheirOwnBlock()
             // With each radio of the page checked in turn, so every branch runs.
             for (const char* radio : {"", "Option1", "Option2", "Option3", "Option4", "Option5", "Option6"}) {
                 RecordingFields fields;
-                fields.checked = radio;
+                fields.checked = {radio};
                 h.run(fields);
                 for (const std::string& name : fields.touched)
                     QVERIFY2(own.count(name), (std::string(block->name) + " touches " + name).c_str());
@@ -112,7 +89,7 @@ void BlocksTest::sheetsReadOnlyTheirBlockAndWriteNothing()
             own.emplace(c.name);
         for (const char* radio : {"", "Option1", "Option2", "Option3", "Option4", "Option5", "Option6"}) {
             RecordingFields fields;
-            fields.checked = radio;
+            fields.checked = {radio};
             Sheet sheet;
             block->sheet(*block, fields, sheet);
             QVERIFY(!sheet.entries().empty());

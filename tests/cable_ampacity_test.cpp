@@ -51,7 +51,7 @@ void CableAmpacityTest::bySize_data()
     QTest::newRow("zero") << 0.0 << "0" << "0" << "0";
     QTest::newRow("negative 60 is not 60") << -60.0 << "0" << "0" << "0";
     QTest::newRow("1e300") << 1e300 << "0" << "0" << "0";
-    QTest::newRow("infinity shows as ---") << std::numeric_limits<double>::infinity() << "0" << "0" << "0";
+    QTest::newRow("infinity matches no size") << std::numeric_limits<double>::infinity() << "0" << "0" << "0";
 
     // Matching goes by the 15 significant digits formatNumber shows.
     QTest::newRow("60.0 is the double 60") << 60.0 << "105" << "185" << "152";

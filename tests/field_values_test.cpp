@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -18,16 +19,24 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// x rounded to 15 significant digits, by an independent route (printf-style
-// scientific text read back), for the round-trip property.
+// x rounded to 15 significant digits, by a route independent of the code
+// under test (the C library's printf and strtod, in the C locale the test
+// runs in), for the round-trip property.
 double roundTo15(double x)
 {
     char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
-    double back = 0;
-    std::from_chars(buf, res.ptr, back);
-    return back;
+    std::snprintf(buf, sizeof buf, "%.14e", x);
+    return std::strtod(buf, nullptr);
 }
+
+// QCOMPARE on doubles forgives the last digits and anything near zero; the
+// conversions must be exact to the bit.
+#define COMPARE_EXACT(actual, expected)                                                                  \
+    do {                                                                                                  \
+        const double a_ = (actual), e_ = (expected);                                                     \
+        if (!(a_ == e_))                                                                                  \
+            QFAIL(qPrintable(QStringLiteral("%1 is not %2").arg(a_, 0, 'g', 17).arg(e_, 0, 'g', 17)));    \
+    } while (false)
 
 } // namespace
 
@@ -118,15 +127,15 @@ void FieldValuesTest::readNumber()
     QFETCH(QString, text);
     QFETCH(double, value);
     const std::string utf8 = text.toStdString();
-    QCOMPARE(ohm::readNumber(utf8), value);
+    COMPARE_EXACT(ohm::readNumber(utf8), value);
 }
 
 void FieldValuesTest::readNumberStopsAtBrokenUtf8()
 {
     // Bytes that are not valid UTF-8 end the number like any other junk.
-    QCOMPARE(ohm::readNumber("7\xEF\xBC"), 7.0);       // a full-width digit cut short
-    QCOMPARE(ohm::readNumber("7\xEF\xBC" "1"), 7.0);  // bad continuation byte
-    QCOMPARE(ohm::readNumber("\xFF\xFE" "1"), 0.0);
+    COMPARE_EXACT(ohm::readNumber("7\xEF\xBC"), 7.0);       // a full-width digit cut short
+    COMPARE_EXACT(ohm::readNumber("7\xEF\xBC" "1"), 7.0);  // bad continuation byte
+    COMPARE_EXACT(ohm::readNumber("\xFF\xFE" "1"), 0.0);
 }
 
 void FieldValuesTest::readNumberKeepsSignOfZero()
@@ -136,7 +145,7 @@ void FieldValuesTest::readNumberKeepsSignOfZero()
     QVERIFY(!std::signbit(ohm::readNumber("0")));
     QVERIFY(!std::signbit(ohm::readNumber("")));
     QVERIFY(!std::isnan(ohm::readNumber("nan")));
-    QCOMPARE(ohm::readNumber("inf"), 0.0); // only digits make a number
+    COMPARE_EXACT(ohm::readNumber("inf"), 0.0); // only digits make a number
 }
 
 void FieldValuesTest::formatNumber_data()
@@ -228,14 +237,14 @@ void FieldValuesTest::roundTrip()
                 if (!std::isfinite(x) || x == 0)
                     continue;
                 const std::string text = ohm::formatNumber(x);
-                QCOMPARE(ohm::readNumber(text), roundTo15(x));
+                COMPARE_EXACT(ohm::readNumber(text), roundTo15(x));
                 ++checked;
             }
         }
     }
     // Whole numbers and the values the tables use.
     for (double x : {1.0, 8.0, 17.1, 32.76, 63.7, 0.2, 0.91, 35.6, 1e15 - 1, 9007199254740993.0}) {
-        QCOMPARE(ohm::readNumber(ohm::formatNumber(x)), roundTo15(x));
+        COMPARE_EXACT(ohm::readNumber(ohm::formatNumber(x)), roundTo15(x));
         ++checked;
     }
     QVERIFY(checked > 40000);
@@ -264,9 +273,9 @@ void FieldValuesTest::commaLocaleChangesNothing()
     const std::locale savedCxx = std::locale::global(std::locale("de_DE.UTF-8"));
     QCOMPARE(std::localeconv()->decimal_point[0], ',');
 
-    QCOMPARE(ohm::readNumber("6.5"), 6.5);
-    QCOMPARE(ohm::readNumber("6,5"), 6.0);
-    QCOMPARE(ohm::readNumber("1.5E+20"), 1.5e20);
+    COMPARE_EXACT(ohm::readNumber("6.5"), 6.5);
+    COMPARE_EXACT(ohm::readNumber("6,5"), 6.0);
+    COMPARE_EXACT(ohm::readNumber("1.5E+20"), 1.5e20);
     QCOMPARE(ohm::formatNumber(32.76), std::string("32.76"));
     QCOMPARE(ohm::formatNumber(-2e-16), std::string("-2E-16"));
     QVERIFY(ohm::matchesKey(ohm::readNumber("60.0"), "60"));

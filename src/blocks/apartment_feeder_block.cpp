@@ -105,7 +105,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
                      + " → " + formatNumber(r.factor)
                  : "戸数 " + formatNumber(n) + " は表（1〜30戸）にないため 0");
     s.result(b, "Text26", "p×n×f", term(p) + "×" + term(n) + "×" + term(r.factor), r.total);
-    s.explainUndefined(r.total, 1, "");
+    s.explainOverflow(r.total);
     s.result("電流 I", "総容量/0.2", term(r.total) + "/0.2", formatNumber(r.current), "A");
 
     std::string rule;
@@ -124,6 +124,6 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 
 } // namespace
 
-const Block apartmentFeederBlock{"apartment main feeder", 3, kControls, kHandlers, {}, kNotes, writeSheet};
+constinit const Block apartmentFeederBlock{"apartment main feeder", 3, kControls, kHandlers, {}, kNotes, writeSheet};
 
 } // namespace ohm

@@ -158,17 +158,17 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         s.lookup("需要率 f1, f2", factors, "", "戸数 " + formatNumber(in.dwellings) + " は 0〜50戸の表にないため");
     }
     s.result(b, "Text30", "N×3×f1", term(in.dwellings) + "×3×" + term(r.f1), r.base, "容量（1行目）");
-    s.explainUndefined(r.base, 1, "");
+    s.explainOverflow(r.base);
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 2);
         s.result(b, kRows[i].capacity, "d" + n + "×c" + n + "×f2",
                  term(in.rows[i].dwellings) + "×" + term(in.rows[i].perDwelling) + "×" + term(r.f2), r.excess[i],
                  "容量（" + n + "行目）");
-        s.explainUndefined(r.excess[i], 1, "");
+        s.explainOverflow(r.excess[i]);
     }
     s.result(b, "Text40", "r1+r2+r3+r4",
              term(r.base) + "+" + term(r.excess[0]) + "+" + term(r.excess[1]) + "+" + term(r.excess[2]), r.total);
-    s.explainUndefined(r.total, 1, "");
+    s.explainOverflow(r.total);
 
     const auto sizes = transformerSizes();
     std::string rule;
@@ -183,6 +183,6 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 
 } // namespace
 
-const Block apartmentTransformerBlock{"apartment transformer", 3, kControls, kHandlers, {}, kNotes, writeSheet};
+constinit const Block apartmentTransformerBlock{"apartment transformer", 3, kControls, kHandlers, {}, kNotes, writeSheet};
 
 } // namespace ohm

@@ -93,6 +93,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     for (const char* field : {"Text1", "Text2", "Text3"})
         s.input(b, f, field);
     s.result(b, "Text4", "X×Y", x + "×" + y, r.area);
+    s.explainOverflow(r.area);
     s.result(b, "Text5", "(X×Y)/(h×(X+Y))", "(" + x + "×" + y + ")/(" + term(in.h) + "×(" + x + "+" + y + "))",
              r.roomIndex);
     s.explainUndefined(r.roomIndex, r.indexDivisor, "h×(X+Y)");
@@ -114,6 +115,6 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 
 } // namespace
 
-const Block roomIlluminationBlock{"room illumination", 0, kControls, kHandlers, {}, kNotes, writeSheet};
+constinit const Block roomIlluminationBlock{"room illumination", 0, kControls, kHandlers, {}, kNotes, writeSheet};
 
 } // namespace ohm

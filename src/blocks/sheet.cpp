@@ -119,6 +119,12 @@ void Sheet::explainUndefined(double result, double divisor, std::string_view div
     if (divisor == 0)
         note("分母 " + std::string(divisorSymbols) + " が 0 のため、値はありません");
     else
+        explainOverflow(result);
+}
+
+void Sheet::explainOverflow(double result)
+{
+    if (!std::isfinite(result))
         note("値が大きすぎて数として表せない（桁あふれ）ため、値はありません");
 }
 

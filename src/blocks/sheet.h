@@ -33,6 +33,8 @@ public:
     void note(std::string text);
     // After a result: why it is undefined ("---"), naming the divisor when it is 0.
     void explainUndefined(double result, double divisor, std::string_view divisorSymbols);
+    // After a result with no divisor: undefined only by overflow.
+    void explainOverflow(double result);
 
     // The field helpers read through the same readNumber and write through the
     // same formatNumber as the block's button; captions and units come from

@@ -19,6 +19,7 @@
 #include "calculators/motor_mains.h"
 #include "calculators/room_illumination.h"
 #include "calculators/voltage_drop.h"
+#include "support/recording_fields.h"
 #include "values/field_values.h"
 
 #include <functional>
@@ -135,25 +136,6 @@ inline bool expectedPress(const Block& block, const FieldView& view, Results& ou
     return false;
 }
 
-// A Fields that records what a handler writes and changes nothing else.
-class RecordingFields : public Fields {
-public:
-    std::string text(std::string_view field) const override
-    {
-        const auto it = texts.find(field);
-        return it == texts.end() ? std::string("1") : it->second;
-    }
-    void setText(std::string_view field, std::string_view text) override
-    {
-        written.emplace_back(field);
-        texts[std::string(field)] = std::string(text);
-    }
-    bool isChecked(std::string_view radio) const override { return checked.count(radio) > 0; }
-
-    std::set<std::string, std::less<>> checked;
-    std::map<std::string, std::string, std::less<>> texts;
-    std::vector<std::string> written;
-};
 
 // What the blocks' own handlers say about the window: the fields each watched
 // field's Change leaves at "0" (following the chain through other watched

@@ -1,0 +1,41 @@
+#pragma once
+// A window without widgets: records what a block's handler or sheet reads and
+// writes. Unset fields read as "1", so every formula has something to work on.
+
+#include "blocks/block.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ohm::test {
+
+class RecordingFields : public Fields {
+public:
+    std::string text(std::string_view field) const override
+    {
+        touched.emplace(field);
+        const auto it = texts.find(field);
+        return it == texts.end() ? std::string("1") : it->second;
+    }
+    void setText(std::string_view field, std::string_view text) override
+    {
+        touched.emplace(field);
+        written.emplace_back(field);
+        texts[std::string(field)] = std::string(text);
+    }
+    bool isChecked(std::string_view radio) const override
+    {
+        touched.emplace(radio);
+        return checked.count(radio) > 0;
+    }
+
+    std::set<std::string, std::less<>> checked;
+    std::map<std::string, std::string, std::less<>> texts;
+    mutable std::set<std::string, std::less<>> touched;
+    std::vector<std::string> written;
+};
+
+} // namespace ohm::test
