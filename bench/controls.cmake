@@ -56,12 +56,12 @@ function(ohmbrel_reference_controls source header geometry)
     endif()
     string(REGEX MATCHALL
       "\\{\"[A-Za-z]+[0-9]*\", K::[A-Za-z]+, \"[^\";]*\", [0-9]+, [0-9]+, [0-9]+, [0-9]+(, R::[A-Za-z]+)?\\}"
-      specs "${text}")
+      defs "${text}")
     get_filename_component(block_name "${file}" NAME_WE)
-    foreach(spec IN LISTS specs)
+    foreach(def IN LISTS defs)
       string(REGEX MATCH
         "^\\{\"([A-Za-z]+[0-9]*)\", K::([A-Za-z]+), \"([^\";]*)\", ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+)(, R::([A-Za-z]+))?\\}$"
-        _ "${spec}")
+        _ "${def}")
       set(name "${CMAKE_MATCH_1}")
       set(kind "${CMAKE_MATCH_2}")
       _ohm_escape("${CMAKE_MATCH_3}" ctext)

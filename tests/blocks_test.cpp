@@ -44,7 +44,7 @@ void BlocksTest::handlersTouchOnlyTheirOwnBlock()
 {
     for (const Block* block : allBlocks()) {
         std::set<std::string> own;
-        for (const ControlSpec& c : block->controls)
+        for (const ControlDef& c : block->controls)
             own.emplace(c.name);
         for (const Handler& h : block->handlers) {
             // With each radio of the page checked in turn, so every branch runs.
@@ -85,7 +85,7 @@ void BlocksTest::sheetsReadOnlyTheirBlockAndWriteNothing()
     for (const Block* block : allBlocks()) {
         QVERIFY2(block->sheet, block->name.data());
         std::set<std::string> own;
-        for (const ControlSpec& c : block->controls)
+        for (const ControlDef& c : block->controls)
             own.emplace(c.name);
         for (const char* radio : {"", "Option1", "Option2", "Option3", "Option4", "Option5", "Option6"}) {
             RecordingFields fields;
@@ -105,7 +105,7 @@ void BlocksTest::controlNamesAreUnique()
     std::set<std::string> names{"SSTab1", "Label8"};
     std::size_t count = 2;
     for (const Block* block : allBlocks())
-        for (const ControlSpec& c : block->controls) {
+        for (const ControlDef& c : block->controls) {
             names.emplace(c.name);
             ++count;
         }

@@ -128,18 +128,18 @@ void CalcWindowTest::everyControlAsDrawn()
     // (twips / 15) exactly as its table draws it.
     WindowDriver ui;
     for (const Block* block : allBlocks()) {
-        for (const ControlSpec& spec : block->controls) {
-            const QString name = QString::fromUtf8(spec.name.data(), spec.name.size());
-            const QString text = QString::fromUtf8(spec.text.data(), spec.text.size());
+        for (const ControlDef& def : block->controls) {
+            const QString name = QString::fromUtf8(def.name.data(), def.name.size());
+            const QString text = QString::fromUtf8(def.text.data(), def.text.size());
             QWidget* w = ui.find(name);
-            QCOMPARE(w->geometry(), QRect(spec.left / 15, spec.top / 15, spec.width / 15, spec.height / 15));
-            switch (spec.kind) {
+            QCOMPARE(w->geometry(), QRect(def.left / 15, def.top / 15, def.width / 15, def.height / 15));
+            switch (def.kind) {
             case ControlKind::Label:
                 QCOMPARE(qobject_cast<QLabel*>(w)->text(), text);
                 break;
             case ControlKind::TextField:
                 QCOMPARE(qobject_cast<QLineEdit*>(w)->text(), text);
-                QCOMPARE(qobject_cast<QLineEdit*>(w)->isReadOnly(), spec.locked());
+                QCOMPARE(qobject_cast<QLineEdit*>(w)->isReadOnly(), def.locked());
                 break;
             case ControlKind::Button:
                 QCOMPARE(qobject_cast<QPushButton*>(w)->text(), text);
@@ -162,10 +162,10 @@ void CalcWindowTest::controlsShowAboveTheTabStrip()
     const QObjectList& stack = pages->children();
     const qsizetype barIndex = stack.indexOf(pages->tabBar());
     for (const Block* block : allBlocks()) {
-        for (const ControlSpec& spec : block->controls) {
-            QWidget* w = ui.find(QString::fromUtf8(spec.name.data(), spec.name.size()));
-            QVERIFY2(pages->rect().contains(w->geometry()), spec.name.data());
-            QVERIFY2(stack.indexOf(w) > barIndex, spec.name.data());
+        for (const ControlDef& def : block->controls) {
+            QWidget* w = ui.find(QString::fromUtf8(def.name.data(), def.name.size()));
+            QVERIFY2(pages->rect().contains(w->geometry()), def.name.data());
+            QVERIFY2(stack.indexOf(w) > barIndex, def.name.data());
         }
     }
 }
@@ -212,8 +212,8 @@ void CalcWindowTest::pagesShowTheirOwnControls()
         ui.openPage(page);
         QCOMPARE(ui.window().pages()->currentPage(), page);
         for (const Block* block : allBlocks())
-            for (const ControlSpec& spec : block->controls)
-                QCOMPARE(ui.find(QString::fromUtf8(spec.name.data(), spec.name.size()))->isVisible(),
+            for (const ControlDef& def : block->controls)
+                QCOMPARE(ui.find(QString::fromUtf8(def.name.data(), def.name.size()))->isVisible(),
                          block->page == page);
         QVERIFY(ui.find(QStringLiteral("Label8"))->isVisible());
     }

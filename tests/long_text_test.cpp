@@ -65,7 +65,7 @@ void LongTextTest::pasteAndPress_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("form");
     for (const Block* block : allBlocks())
-        for (const ControlSpec& c : block->controls)
+        for (const ControlDef& c : block->controls)
             if (c.isInput())
                 for (const char* form : kForms)
                     QTest::addRow("%s, %s", c.name.data(), form)
@@ -79,7 +79,7 @@ void LongTextTest::pasteAndPress()
     const std::string name = field.toStdString();
     const Block* block = nullptr;
     for (const Block* b : allBlocks())
-        for (const ControlSpec& c : b->controls)
+        for (const ControlDef& c : b->controls)
             if (c.name == name)
                 block = b;
     QVERIFY(block);
@@ -87,7 +87,7 @@ void LongTextTest::pasteAndPress()
     WindowDriver ui;
     ui.openPage(block->page);
     // Radio buttons of the block checked, so that every button computes.
-    for (const RadioGroupSpec& group : block->radioGroups)
+    for (const RadioGroupDef& group : block->radioGroups)
         ui.click(QString::fromUtf8(group.members.back().data(), group.members.back().size()));
 
     const QString text = longText(form);
@@ -105,7 +105,7 @@ void LongTextTest::pasteAndPress()
     for (const std::string& reset : m_rules.resets(name))
         QCOMPARE(ui.text(QString::fromStdString(reset)), QStringLiteral("0"));
 
-    const ControlSpec* button = buttonOf(*block);
+    const ControlDef* button = buttonOf(*block);
     QVERIFY(button);
     ui.click(QString::fromUtf8(button->name.data(), button->name.size()));
     const qint64 pressMs = clock.elapsed();

@@ -69,7 +69,7 @@ QString describe(const Action& a)
 
 // The controls of every block, by kind, and the block each belongs to.
 struct Layout {
-    std::vector<const ControlSpec*> fields, inputs, buttons, radios;
+    std::vector<const ControlDef*> fields, inputs, buttons, radios;
     std::map<std::string, const Block*, std::less<>> blockOf;
     std::map<std::string, std::vector<std::string>, std::less<>> groupOf; // radio -> its group's members
     std::set<std::string, std::less<>> results;                          // fields some button writes
@@ -77,7 +77,7 @@ struct Layout {
     explicit Layout(const BlockRules& rules)
     {
         for (const Block* block : allBlocks()) {
-            for (const ControlSpec& c : block->controls) {
+            for (const ControlDef& c : block->controls) {
                 blockOf[std::string(c.name)] = block;
                 if (c.kind == ControlKind::TextField)
                     fields.push_back(&c);
@@ -86,12 +86,12 @@ struct Layout {
                 if (c.kind == ControlKind::RadioButton)
                     radios.push_back(&c);
             }
-            if (const ControlSpec* button = buttonOf(*block)) {
+            if (const ControlDef* button = buttonOf(*block)) {
                 buttons.push_back(button);
                 const auto& w = rules.writes(button->name);
                 results.insert(w.begin(), w.end());
             }
-            for (const RadioGroupSpec& group : block->radioGroups)
+            for (const RadioGroupDef& group : block->radioGroups)
                 for (std::string_view member : group.members)
                     groupOf[std::string(member)] = {group.members.begin(), group.members.end()};
         }
@@ -154,10 +154,10 @@ private:
     }
 
     // Mostly a control of the page in front, as a user works; now and then any.
-    std::string pick(const std::vector<const ControlSpec*>& from)
+    std::string pick(const std::vector<const ControlDef*>& from)
     {
-        std::vector<const ControlSpec*> here;
-        for (const ControlSpec* c : from)
+        std::vector<const ControlDef*> here;
+        for (const ControlDef* c : from)
             if (m_layout.blockOf.at(std::string(c->name))->page == m_page)
                 here.push_back(c);
         const auto& pool = here.empty() || chance(20) ? from : here;
@@ -301,7 +301,7 @@ public:
         m_ui.window().activateWindow(); // the page shortcuts work in the active window
         if (!QTest::qWaitForWindowActive(&m_ui.window()))
             qFatal("the window did not become active");
-        for (const ControlSpec* f : m_layout.fields) {
+        for (const ControlDef* f : m_layout.fields) {
             const std::string name(f->name);
             QObject::connect(m_ui.find<QLineEdit>(QString::fromStdString(name)), &QLineEdit::textChanged,
                              &m_ui.window(), [this, name] { m_changed.insert(name); });
@@ -353,9 +353,9 @@ private:
     State snapshot()
     {
         State s;
-        for (const ControlSpec* f : m_layout.fields)
+        for (const ControlDef* f : m_layout.fields)
             s.fields[std::string(f->name)] = edit(f->name)->text();
-        for (const ControlSpec* r : m_layout.radios)
+        for (const ControlDef* r : m_layout.radios)
             s.radios[std::string(r->name)] = m_ui.find<QRadioButton>(QString::fromUtf8(r->name.data(), r->name.size()))->isChecked();
         s.page = m_ui.window().pages()->currentPage();
         return s;
@@ -606,11 +606,11 @@ void RandomSessionTest::theModelCoversEveryButton()
     // with each radio button of its block checked in turn.
     const BlockRules rules;
     for (const Block* block : allBlocks()) {
-        const ControlSpec* button = buttonOf(*block);
+        const ControlDef* button = buttonOf(*block);
         QVERIFY2(button, block->name.data());
         std::set<std::string, std::less<>> computed;
         std::vector<std::string_view> radios{""};
-        for (const RadioGroupSpec& group : block->radioGroups)
+        for (const RadioGroupDef& group : block->radioGroups)
             radios.assign(group.members.begin(), group.members.end());
         for (std::string_view radio : radios) {
             const FieldView view{[](std::string_view) { return std::string("1"); },
@@ -661,7 +661,7 @@ void RandomSessionTest::randomSession()
     // A session of the default length reaches every field, button, radio button and page.
     if (count >= kDefaultEvents) {
         for (const auto* list : {&layout.fields, &layout.buttons, &layout.radios})
-            for (const ControlSpec* c : *list)
+            for (const ControlDef* c : *list)
                 QVERIFY2(session.touched.count(std::string(c->name)), c->name.data());
         QCOMPARE(session.pagesShown.size(), std::size_t(4));
     }

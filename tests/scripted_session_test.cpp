@@ -84,16 +84,16 @@ void ScriptedSessionTest::session()
     for (const Block* block : allBlocks()) {
         ui->openPage(block->page);
         QCOMPARE(ui->window().pages()->currentPage(), block->page);
-        const ControlSpec* button = buttonOf(*block);
+        const ControlDef* button = buttonOf(*block);
         QVERIFY(button);
 
         std::vector<std::string_view> radios{""};
-        for (const RadioGroupSpec& group : block->radioGroups)
+        for (const RadioGroupDef& group : block->radioGroups)
             radios.assign(group.members.begin(), group.members.end());
         for (std::string_view radio : radios) {
             if (!radio.empty())
                 ui->click(qs(radio));
-            for (const ControlSpec& c : block->controls) {
+            for (const ControlDef& c : block->controls) {
                 if (!c.isInput())
                     continue;
                 type(*ui, qs(c.name), QString::fromUtf8(kTexts[next++ % std::size(kTexts)]));
@@ -108,7 +108,7 @@ void ScriptedSessionTest::session()
         }
 
         // The block's first input at the field's full length, then Enter.
-        for (const ControlSpec* c : keyboardOrder(*block)) {
+        for (const ControlDef* c : keyboardOrder(*block)) {
             if (!c->isInput())
                 continue;
             QLineEdit* edit = ui->find<QLineEdit>(qs(c->name));

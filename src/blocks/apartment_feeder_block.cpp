@@ -11,7 +11,7 @@ using K = ControlKind;
 using R = Role;
 
 // The start texts of Text26-Text28 are what p 6 and n 6 give.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {"Label57", K::Label, "集合住宅幹線計算", 240, 480, 1455, 255},
     {"Label47", K::Label, "戸当容量", 240, 720, 495, 375},
     {"Text24", K::TextField, "6", 720, 720, 375, 270},

@@ -14,7 +14,7 @@ using R = Role;
 
 // The six result fields are not read-only: the user may type into them and
 // nothing reads them back.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {"Label58", K::Label, "集合住宅Tr容量", 240, 1560, 1335, 255},
     {"Label59", K::Label, "3KVA", 240, 1800, 615, 255},
     {"Label61", K::Label, "ｘ　戸数", 1560, 1800, 615, 255},

@@ -20,7 +20,7 @@ void resetFields(Fields& fields, std::initializer_list<std::string_view> names)
         fields.setText(name, "0");
 }
 
-std::optional<std::size_t> checkedMember(const Fields& fields, const RadioGroupSpec& group)
+std::optional<std::size_t> checkedMember(const Fields& fields, const RadioGroupDef& group)
 {
     for (std::size_t i = 0; i < group.members.size(); ++i)
         if (fields.isChecked(group.members[i]))

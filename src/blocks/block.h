@@ -24,7 +24,7 @@ enum class Role {
     Locked, // a read-only result: refuses typing, the program may set it
 };
 
-struct ControlSpec {
+struct ControlDef {
     std::string_view name; // object name, e.g. "Text1"
     ControlKind kind;
     std::string_view text; // text at start: caption of a label or button, contents of a field
@@ -36,7 +36,7 @@ struct ControlSpec {
     constexpr bool isResult() const { return kind == ControlKind::TextField && role != Role::Input; }
 };
 
-struct RadioGroupSpec {
+struct RadioGroupDef {
     std::string_view name;              // e.g. "WiringSystem"
     std::span<const std::string_view> members;
     std::string_view checkedAtStart;    // empty: none checked until the user picks one
@@ -71,9 +71,9 @@ class Sheet;
 struct Block {
     std::string_view name; // e.g. "room illumination"
     int page;              // 0-based index of the page it sits on
-    std::span<const ControlSpec> controls;
+    std::span<const ControlDef> controls;
     std::span<const Handler> handlers;
-    std::span<const RadioGroupSpec> radioGroups = {};
+    std::span<const RadioGroupDef> radioGroups = {};
     std::span<const FieldNote> notes = {};
     // Writes the block's part of the calculation sheet from the fields as they
     // stand, computing exactly what the button would; changes no field.
@@ -86,6 +86,6 @@ void writeField(Fields& fields, std::string_view field, double value);
 // A reset rule: set each field to "0", in the order given.
 void resetFields(Fields& fields, std::initializer_list<std::string_view> names);
 // The position of the group's checked member; none before the user picks one.
-std::optional<std::size_t> checkedMember(const Fields& fields, const RadioGroupSpec& group);
+std::optional<std::size_t> checkedMember(const Fields& fields, const RadioGroupDef& group);
 
 } // namespace ohm

@@ -13,23 +13,23 @@ constexpr int kIntoField = 30;
 // A unit stands within a few pixels of its field's right edge.
 constexpr int kUnitGap = 150;
 
-bool sameRow(const ControlSpec& a, const ControlSpec& b)
+bool sameRow(const ControlDef& a, const ControlDef& b)
 {
     return std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top) >= kSameRow;
 }
 
-bool readingOrder(const ControlSpec* a, const ControlSpec* b)
+bool readingOrder(const ControlDef* a, const ControlDef* b)
 {
     return a->top != b->top ? a->top < b->top : a->left < b->left;
 }
 
 } // namespace
 
-const ControlSpec* captionOf(const Block& block, const ControlSpec& control)
+const ControlDef* captionOf(const Block& block, const ControlDef& control)
 {
     const bool toTheRight = control.kind == ControlKind::RadioButton;
-    const ControlSpec* best = nullptr;
-    for (const ControlSpec& label : block.controls) {
+    const ControlDef* best = nullptr;
+    for (const ControlDef& label : block.controls) {
         if (label.kind != ControlKind::Label || !sameRow(label, control))
             continue;
         if (toTheRight) {
@@ -45,16 +45,16 @@ const ControlSpec* captionOf(const Block& block, const ControlSpec& control)
     return best;
 }
 
-const ControlSpec* unitOf(const Block& block, const ControlSpec& field)
+const ControlDef* unitOf(const Block& block, const ControlDef& field)
 {
     const int right = field.left + field.width;
-    const ControlSpec* best = nullptr;
-    for (const ControlSpec& label : block.controls) {
+    const ControlDef* best = nullptr;
+    for (const ControlDef& label : block.controls) {
         if (label.kind != ControlKind::Label || !sameRow(label, field) || label.left < right - kIntoField
             || label.left > right + kUnitGap)
             continue;
         bool isCaption = false;
-        for (const ControlSpec& other : block.controls)
+        for (const ControlDef& other : block.controls)
             if ((other.kind == ControlKind::TextField || other.kind == ControlKind::RadioButton)
                 && captionOf(block, other) == &label)
                 isCaption = true;
@@ -64,20 +64,20 @@ const ControlSpec* unitOf(const Block& block, const ControlSpec& field)
     return best;
 }
 
-const ControlSpec* buttonOf(const Block& block)
+const ControlDef* buttonOf(const Block& block)
 {
     for (const Handler& h : block.handlers)
         if (h.event == Event::Click)
-            for (const ControlSpec& c : block.controls)
+            for (const ControlDef& c : block.controls)
                 if (c.name == h.control)
                     return &c;
     return nullptr;
 }
 
-std::vector<const ControlSpec*> keyboardOrder(const Block& block)
+std::vector<const ControlDef*> keyboardOrder(const Block& block)
 {
-    std::vector<const ControlSpec*> inputs, results;
-    for (const ControlSpec& c : block.controls) {
+    std::vector<const ControlDef*> inputs, results;
+    for (const ControlDef& c : block.controls) {
         if (c.kind == ControlKind::RadioButton || c.isInput())
             inputs.push_back(&c);
         else if (c.isResult())
@@ -85,8 +85,8 @@ std::vector<const ControlSpec*> keyboardOrder(const Block& block)
     }
     std::sort(inputs.begin(), inputs.end(), readingOrder);
     std::sort(results.begin(), results.end(), readingOrder);
-    std::vector<const ControlSpec*> order = inputs;
-    if (const ControlSpec* button = buttonOf(block))
+    std::vector<const ControlDef*> order = inputs;
+    if (const ControlDef* button = buttonOf(block))
         order.push_back(button);
     order.insert(order.end(), results.begin(), results.end());
     return order;

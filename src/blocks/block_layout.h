@@ -12,17 +12,17 @@ namespace ohm {
 // a field, the label on its row that ends nearest its left edge; for a radio
 // button, which has no room for a caption, the nearest label to its right.
 // Null when there is none.
-const ControlSpec* captionOf(const Block& block, const ControlSpec& control);
+const ControlDef* captionOf(const Block& block, const ControlDef& control);
 
 // The unit label of a field: the nearest label to its right on its row that
 // is no field's caption ("(A)", "sq", "KVA"). Null when the page shows none.
-const ControlSpec* unitOf(const Block& block, const ControlSpec& field);
+const ControlDef* unitOf(const Block& block, const ControlDef& field);
 
 // Keyboard order: radio buttons and inputs in reading order (row by row, left
 // to right), then the block's button, then its results in reading order.
-std::vector<const ControlSpec*> keyboardOrder(const Block& block);
+std::vector<const ControlDef*> keyboardOrder(const Block& block);
 
 // The block's button: the control whose Click it handles. Null when none.
-const ControlSpec* buttonOf(const Block& block);
+const ControlDef* buttonOf(const Block& block);
 
 } // namespace ohm

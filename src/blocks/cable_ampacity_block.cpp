@@ -12,7 +12,7 @@ namespace {
 using K = ControlKind;
 using R = Role;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {"Label39", K::Label, "ケーブル", 240, 1320, 735, 255},
     {"Option4", K::RadioButton, "", 480, 1560, 255, 255},
     {"Label40", K::Label, "CV", 840, 1560, 375, 255},
@@ -33,7 +33,7 @@ constexpr ControlSpec kControls[] = {
 // the types they select.
 constexpr std::string_view kCableMembers[] = {"Option4", "Option5", "Option6"};
 constexpr CableType kTypes[] = {CableType::CV, CableType::CVT, CableType::IV};
-constexpr RadioGroupSpec kGroups[] = {{"CableType", kCableMembers, ""}};
+constexpr RadioGroupDef kGroups[] = {{"CableType", kCableMembers, ""}};
 
 void clickCommand4(Fields& f)
 {

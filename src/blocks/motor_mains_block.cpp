@@ -10,7 +10,7 @@ namespace {
 using K = ControlKind;
 using R = Role;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {"Label32", K::Label, "3φ3W 200V", 240, 480, 1215, 255},
     {"Command3", K::Button, "計算", 480, 720, 615, 255},
     {"Label33", K::Label, "電動機容量の総和", 1800, 720, 1455, 255},

@@ -12,7 +12,7 @@ namespace {
 using K = ControlKind;
 using R = Role;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {"Label1", K::Label, "部屋指数", 240, 600, 735, 255},
     {"Label3", K::Label, "間口 X=", 1200, 600, 615, 255},
     {"Text1", K::TextField, "6.5", 1920, 600, 735, 270},

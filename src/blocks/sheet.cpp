@@ -9,13 +9,13 @@
 namespace ohm {
 namespace {
 
-const ControlSpec& controlNamed(const Block& block, std::string_view name)
+const ControlDef& controlNamed(const Block& block, std::string_view name)
 {
-    for (const ControlSpec& c : block.controls)
+    for (const ControlDef& c : block.controls)
         if (c.name == name)
             return c;
     // A sheet names its block's own controls; the block tests run every sheet.
-    static const ControlSpec none{"", ControlKind::Label, "", 0, 0, 0, 0};
+    static const ControlDef none{"", ControlKind::Label, "", 0, 0, 0, 0};
     return none;
 }
 
@@ -66,7 +66,7 @@ std::string term(double value)
 
 std::string captionText(const Block& block, std::string_view field)
 {
-    const ControlSpec* caption = captionOf(block, controlNamed(block, field));
+    const ControlDef* caption = captionOf(block, controlNamed(block, field));
     std::string text = caption ? std::string(caption->text) : std::string(field);
     while (!text.empty() && (text.back() == '=' || text.back() == ' '))
         text.pop_back();
@@ -75,7 +75,7 @@ std::string captionText(const Block& block, std::string_view field)
 
 std::string unitText(const Block& block, std::string_view field)
 {
-    const ControlSpec* unit = unitOf(block, controlNamed(block, field));
+    const ControlDef* unit = unitOf(block, controlNamed(block, field));
     if (!unit)
         return {};
     std::string text(unit->text);

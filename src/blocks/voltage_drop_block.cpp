@@ -13,7 +13,7 @@ namespace {
 using K = ControlKind;
 using R = Role;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {"Option1", K::RadioButton, "", 480, 600, 255, 180},
     {"Label16", K::Label, "1φ3W", 720, 600, 615, 255},
     {"Option2", K::RadioButton, "", 1920, 600, 255, 255},
@@ -46,7 +46,7 @@ constexpr ControlSpec kControls[] = {
 constexpr std::string_view kWiringMembers[] = {"Option1", "Option2", "Option3"};
 constexpr WiringSystem kSystems[] = {WiringSystem::SinglePhaseThreeWire, WiringSystem::ThreePhaseThreeWire,
                                      WiringSystem::SinglePhaseTwoWire};
-constexpr RadioGroupSpec kGroups[] = {{"WiringSystem", kWiringMembers, "Option1"}};
+constexpr RadioGroupDef kGroups[] = {{"WiringSystem", kWiringMembers, "Option1"}};
 
 VoltageDropInput readInputs(const Fields& f, std::size_t system)
 {

@@ -27,8 +27,8 @@ const char* const kPageCaptions[] = {"照度計算", "電圧降下", "動力・�
 // Window and its direct children, in twips from the client area's corner.
 constexpr int kClientWidth = 5205;
 constexpr int kClientHeight = 4005;
-constexpr ControlSpec kContainer{"SSTab1", ControlKind::Label, "", 240, 120, 4725, 3660};
-constexpr ControlSpec kCredit{"Label8", ControlKind::Label, "Tallowick", 3840, 3840, 1095, 255};
+constexpr ControlDef kContainer{"SSTab1", ControlKind::Label, "", 240, 120, 4725, 3660};
+constexpr ControlDef kCredit{"Label8", ControlKind::Label, "Tallowick", 3840, 3840, 1095, 255};
 
 // Labels of two lines' height wrap their text.
 constexpr int kTwoLineHeight = 375;
@@ -38,32 +38,32 @@ QString qstr(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
+QWidget* makeControl(const ControlDef& def, QWidget* parent)
 {
     QWidget* widget = nullptr;
-    switch (spec.kind) {
+    switch (def.kind) {
     case ControlKind::Label: {
-        widget = new Caption(qstr(spec.text), spec.height >= kTwoLineHeight, parent);
+        widget = new Caption(qstr(def.text), def.height >= kTwoLineHeight, parent);
         break;
     }
     case ControlKind::TextField: {
-        auto* edit = new FieldEdit(qstr(spec.text), parent);
-        edit->setReadOnly(spec.locked());
+        auto* edit = new FieldEdit(qstr(def.text), parent);
+        edit->setReadOnly(def.locked());
         edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         widget = edit;
         break;
     }
     case ControlKind::Button:
-        widget = new QPushButton(qstr(spec.text), parent);
+        widget = new QPushButton(qstr(def.text), parent);
         break;
     case ControlKind::RadioButton:
         widget = new QRadioButton(parent); // its caption is a separate label
         break;
     }
-    widget->setObjectName(qstr(spec.name));
+    widget->setObjectName(qstr(def.name));
     // Captions and fields fit themselves when first shown (their pending
     // resize event) or painted, so the hidden pages cost nothing at start.
-    widget->setGeometry(twipsToPixels(spec.left, spec.top, spec.width, spec.height));
+    widget->setGeometry(twipsToPixels(def.left, def.top, def.width, def.height));
     return widget;
 }
 
@@ -155,12 +155,12 @@ CalcWindow::~CalcWindow() = default;
 
 void CalcWindow::placeBlock(const Block& block)
 {
-    for (const ControlSpec& spec : block.controls) {
-        QWidget* widget = makeControl(spec, m_pages);
+    for (const ControlDef& def : block.controls) {
+        QWidget* widget = makeControl(def, m_pages);
         m_pages->addControl(block.page, widget);
-        m_controls.emplace(spec.name, widget);
+        m_controls.emplace(def.name, widget);
     }
-    for (const RadioGroupSpec& group : block.radioGroups) {
+    for (const RadioGroupDef& group : block.radioGroups) {
         auto* buttons = new QButtonGroup(this);
         buttons->setObjectName(qstr(group.name));
         buttons->setExclusive(true);
@@ -175,11 +175,11 @@ void CalcWindow::placeBlock(const Block& block)
 void CalcWindow::describeBlock(const Block& block)
 {
     // Each caption names its field for screen readers and is its buddy.
-    for (const ControlSpec& spec : block.controls) {
-        if (spec.kind != ControlKind::TextField && spec.kind != ControlKind::RadioButton)
+    for (const ControlDef& def : block.controls) {
+        if (def.kind != ControlKind::TextField && def.kind != ControlKind::RadioButton)
             continue;
-        if (const ControlSpec* caption = captionOf(block, spec)) {
-            QWidget* widget = control<QWidget>(spec.name);
+        if (const ControlDef* caption = captionOf(block, def)) {
+            QWidget* widget = control<QWidget>(def.name);
             widget->setAccessibleName(qstr(caption->text));
             control<QLabel>(caption->name)->setBuddy(widget);
         }
@@ -196,8 +196,8 @@ void CalcWindow::setUpKeyboard()
     for (int page = 0; page < m_pages->count(); ++page)
         for (const Block* block : allBlocks())
             if (block->page == page)
-                for (const ControlSpec* spec : keyboardOrder(*block)) {
-                    QWidget* next = control<QWidget>(spec->name);
+                for (const ControlDef* def : keyboardOrder(*block)) {
+                    QWidget* next = control<QWidget>(def->name);
                     setTabOrder(previous, next);
                     previous = next;
                 }
@@ -245,9 +245,9 @@ void CalcWindow::setUpSheetCopy()
         connect(action, &QAction::triggered, this, [this, page] { copySheet(page); });
         for (const Block* block : allBlocks())
             if (block->page == page)
-                for (const ControlSpec& spec : block->controls)
-                    if (spec.kind == ControlKind::TextField)
-                        control<QWidget>(spec.name)->addAction(action);
+                for (const ControlDef& def : block->controls)
+                    if (def.kind == ControlKind::TextField)
+                        control<QWidget>(def.name)->addAction(action);
     }
 }
 
@@ -258,9 +258,9 @@ void CalcWindow::focusFirstInput(int page)
         return;
     for (const Block* block : allBlocks())
         if (block->page == page)
-            for (const ControlSpec* spec : keyboardOrder(*block))
-                if (spec->isInput()) {
-                    control<QWidget>(spec->name)->setFocus(Qt::TabFocusReason);
+            for (const ControlDef* def : keyboardOrder(*block))
+                if (def->isInput()) {
+                    control<QWidget>(def->name)->setFocus(Qt::TabFocusReason);
                     return;
                 }
 }
@@ -269,11 +269,11 @@ void CalcWindow::connectBlock(const Block& block)
 {
     describeBlock(block);
     // Enter in any input of the block does what its button does.
-    if (const ControlSpec* button = buttonOf(block)) {
+    if (const ControlDef* button = buttonOf(block)) {
         auto* push = control<QPushButton>(button->name);
-        for (const ControlSpec& spec : block.controls)
-            if (spec.isInput())
-                connect(control<QLineEdit>(spec.name), &QLineEdit::returnPressed, push, &QPushButton::click);
+        for (const ControlDef& def : block.controls)
+            if (def.isInput())
+                connect(control<QLineEdit>(def.name), &QLineEdit::returnPressed, push, &QPushButton::click);
     }
 
     for (const Handler& handler : block.handlers) {

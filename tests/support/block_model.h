@@ -148,7 +148,7 @@ public:
         for (const Block* block : allBlocks()) {
             // Each button's writes, with every combination of one radio per group checked.
             std::vector<std::set<std::string, std::less<>>> choices{{}};
-            for (const RadioGroupSpec& group : block->radioGroups) {
+            for (const RadioGroupDef& group : block->radioGroups) {
                 std::vector<std::set<std::string, std::less<>>> next;
                 for (const auto& chosen : choices)
                     for (std::string_view member : group.members) {
