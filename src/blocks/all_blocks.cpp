@@ -18,4 +18,13 @@ std::span<const Block* const> allBlocks()
     return blocks;
 }
 
+std::vector<const Block*> blocksOnPage(int page)
+{
+    std::vector<const Block*> onPage;
+    for (const Block* block : allBlocks())
+        if (block->page == page)
+            onPage.push_back(block);
+    return onPage;
+}
+
 } // namespace ohm

@@ -64,13 +64,19 @@ const ControlDef* unitOf(const Block& block, const ControlDef& field)
     return best;
 }
 
+const ControlDef* controlNamed(const Block& block, std::string_view name)
+{
+    for (const ControlDef& c : block.controls)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
 const ControlDef* buttonOf(const Block& block)
 {
     for (const Handler& h : block.handlers)
         if (h.event == Event::Click)
-            for (const ControlDef& c : block.controls)
-                if (c.name == h.control)
-                    return &c;
+            return controlNamed(block, h.control);
     return nullptr;
 }
 

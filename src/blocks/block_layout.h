@@ -22,6 +22,9 @@ const ControlDef* unitOf(const Block& block, const ControlDef& field);
 // to right), then the block's button, then its results in reading order.
 std::vector<const ControlDef*> keyboardOrder(const Block& block);
 
+// The block's control of that name. Null when it has none.
+const ControlDef* controlNamed(const Block& block, std::string_view name);
+
 // The block's button: the control whose Click it handles. Null when none.
 const ControlDef* buttonOf(const Block& block);
 

@@ -9,14 +9,13 @@
 namespace ohm {
 namespace {
 
-const ControlDef& controlNamed(const Block& block, std::string_view name)
+// A sheet names its block's own controls; the block tests run every sheet,
+// so a name that is not there shows up at once as an empty caption.
+const ControlDef& ownControl(const Block& block, std::string_view name)
 {
-    for (const ControlDef& c : block.controls)
-        if (c.name == name)
-            return c;
-    // A sheet names its block's own controls; the block tests run every sheet.
-    static const ControlDef none{"", ControlKind::Label, "", 0, 0, 0, 0};
-    return none;
+    static constexpr ControlDef none{"", ControlKind::Label, "", 0, 0, 0, 0};
+    const ControlDef* def = controlNamed(block, name);
+    return def ? *def : none;
 }
 
 std::string withUnit(const std::string& value, const std::string& unit)
@@ -66,7 +65,7 @@ std::string term(double value)
 
 std::string captionText(const Block& block, std::string_view field)
 {
-    const ControlDef* caption = captionOf(block, controlNamed(block, field));
+    const ControlDef* caption = captionOf(block, ownControl(block, field));
     std::string text = caption ? std::string(caption->text) : std::string(field);
     while (!text.empty() && (text.back() == '=' || text.back() == ' '))
         text.pop_back();
@@ -75,7 +74,7 @@ std::string captionText(const Block& block, std::string_view field)
 
 std::string unitText(const Block& block, std::string_view field)
 {
-    const ControlDef* unit = unitOf(block, controlNamed(block, field));
+    const ControlDef* unit = unitOf(block, ownControl(block, field));
     if (!unit)
         return {};
     std::string text(unit->text);
@@ -130,7 +129,7 @@ void Sheet::explainOverflow(double result)
 
 void Sheet::heading(const Block& block, std::string_view label)
 {
-    heading(std::string(controlNamed(block, label).text));
+    heading(std::string(ownControl(block, label).text));
 }
 
 void Sheet::input(const Block& block, const Fields& fields, std::string_view field)

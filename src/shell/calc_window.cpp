@@ -82,7 +82,6 @@ T* CalcWindow::control(std::string_view name) const
     return widget;
 }
 
-
 class CalcWindow::WindowFields : public Fields {
 public:
     explicit WindowFields(const CalcWindow& window)
@@ -194,13 +193,12 @@ void CalcWindow::setUpKeyboard()
     // results. The tab strip leads the chain.
     QWidget* previous = m_pages->tabBar();
     for (int page = 0; page < m_pages->count(); ++page)
-        for (const Block* block : allBlocks())
-            if (block->page == page)
-                for (const ControlDef* def : keyboardOrder(*block)) {
-                    QWidget* next = control<QWidget>(def->name);
-                    setTabOrder(previous, next);
-                    previous = next;
-                }
+        for (const Block* block : blocksOnPage(page))
+            for (const ControlDef* def : keyboardOrder(*block)) {
+                QWidget* next = control<QWidget>(def->name);
+                setTabOrder(previous, next);
+                previous = next;
+            }
 
     const auto step = [this](int by) {
         const int n = m_pages->count();
@@ -219,8 +217,8 @@ Sheet CalcWindow::pageSheet(int page) const
 {
     Sheet sheet;
     sheet.heading("【" + std::string(kPageCaptions[page]) + "】");
-    for (const Block* block : allBlocks())
-        if (block->page == page && block->sheet)
+    for (const Block* block : blocksOnPage(page))
+        if (block->sheet)
             block->sheet(*block, *m_fields, sheet);
     return sheet;
 }
@@ -243,11 +241,10 @@ void CalcWindow::setUpSheetCopy()
         auto* action = new QAction(QStringLiteral("計算書をコピー\tCtrl+Shift+C"), this);
         action->setObjectName(QStringLiteral("CopySheet%1").arg(page + 1));
         connect(action, &QAction::triggered, this, [this, page] { copySheet(page); });
-        for (const Block* block : allBlocks())
-            if (block->page == page)
-                for (const ControlDef& def : block->controls)
-                    if (def.kind == ControlKind::TextField)
-                        control<QWidget>(def.name)->addAction(action);
+        for (const Block* block : blocksOnPage(page))
+            for (const ControlDef& def : block->controls)
+                if (def.kind == ControlKind::TextField)
+                    control<QWidget>(def.name)->addAction(action);
     }
 }
 
@@ -256,13 +253,12 @@ void CalcWindow::focusFirstInput(int page)
     // Someone walking the tabs with the arrow keys stays on the tab strip.
     if (m_pages->switchedFromStrip())
         return;
-    for (const Block* block : allBlocks())
-        if (block->page == page)
-            for (const ControlDef* def : keyboardOrder(*block))
-                if (def->isInput()) {
-                    control<QWidget>(def->name)->setFocus(Qt::TabFocusReason);
-                    return;
-                }
+    for (const Block* block : blocksOnPage(page))
+        for (const ControlDef* def : keyboardOrder(*block))
+            if (def->isInput()) {
+                control<QWidget>(def->name)->setFocus(Qt::TabFocusReason);
+                return;
+            }
 }
 
 void CalcWindow::connectBlock(const Block& block)

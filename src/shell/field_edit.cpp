@@ -25,11 +25,16 @@ FieldEdit::FieldEdit(const QString& text, QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, &FieldEdit::fitText);
 }
 
-int FieldEdit::textWidth() const
+QRect FieldEdit::contentsArea() const
 {
     QStyleOptionFrame option;
     initStyleOption(&option);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+}
+
+int FieldEdit::textWidth() const
+{
+    const QRect contents = contentsArea();
     const QMargins margins = textMargins();
     return contents.width() - margins.left() - margins.right() - 2 * kInnerMargin;
 }
@@ -89,9 +94,7 @@ void FieldEdit::paintEvent(QPaintEvent* event)
     // Mark the hidden end with three dots after the last letter that still
     // shows whole (the field shows its start when not being edited), so no
     // digit is shown cut in half.
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QRect contents = contentsArea();
     constexpr int kMarkWidth = 7;
     const QFontMetricsF fm(font());
     const qreal room = textWidth() - kMarkWidth;

@@ -36,6 +36,10 @@ protected:
     // A read-only field refuses input-method text too, not just key presses.
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    // Inside the frame, as the style lays it out.
+    QRect contentsArea() const;
 };
 
 } // namespace ohm
