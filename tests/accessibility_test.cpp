@@ -2,7 +2,7 @@
 // caption, each caption is its field's buddy, and every result explains its rule.
 #include "support/window_driver.h"
 
-#include "blocks/all_blocks.h"
+#include "blocks/pages.h"
 
 #include <QAccessible>
 #include <QLabel>

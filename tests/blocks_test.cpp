@@ -1,7 +1,7 @@
 // Every block's handlers, run without a display against a recording window:
 // a handler touches only its own block's controls, and the only Change chain
 // is the one from the capacity per dwelling to the dwelling count.
-#include "blocks/all_blocks.h"
+#include "blocks/pages.h"
 #include "blocks/sheet.h"
 #include "support/recording_fields.h"
 

@@ -2,7 +2,7 @@
 // every control sits, whether its text shows whole, and page switching.
 #include "support/window_driver.h"
 
-#include "blocks/all_blocks.h"
+#include "blocks/pages.h"
 #include "shell/app_icon.h"
 #include "shell/caption.h"
 #include "shell/field_edit.h"
@@ -214,7 +214,7 @@ void CalcWindowTest::pagesShowTheirOwnControls()
         for (const Block* block : allBlocks())
             for (const ControlDef& def : block->controls)
                 QCOMPARE(ui.find(QString::fromUtf8(def.name.data(), def.name.size()))->isVisible(),
-                         block->page == page);
+                         pageIndexOf(*block) == page);
         QVERIFY(ui.find(QStringLiteral("Label8"))->isVisible());
     }
 }

@@ -85,7 +85,7 @@ void LongTextTest::pasteAndPress()
     QVERIFY(block);
 
     WindowDriver ui;
-    ui.openPage(block->page);
+    ui.openPage(pageIndexOf(*block));
     // Radio buttons of the block checked, so that every button computes.
     for (const RadioGroupDef& group : block->radioGroups)
         ui.click(QString::fromUtf8(group.members.back().data(), group.members.back().size()));

@@ -35,6 +35,7 @@ namespace {
 constexpr int kMaxFieldLength = 32767; // QLineEdit's maxLength
 constexpr std::uint64_t kDefaultSeed = 20261220;
 constexpr int kDefaultEvents = 6000;
+const int kPageCount = static_cast<int>(allPages().size());
 
 struct Action {
     enum class Kind { Type, Paste, Press, Enter, Check, OpenPage, NextPage, PreviousPage };
@@ -133,12 +134,12 @@ public:
             a.control = pick(m_layout.radios);
         } else if (roll < 92) {
             a.kind = Action::Kind::OpenPage;
-            a.page = below(4);
+            a.page = below(kPageCount);
         } else {
             a.kind = roll < 96 ? Action::Kind::NextPage : Action::Kind::PreviousPage;
         }
         if (!a.control.empty())
-            m_page = m_layout.blockOf.at(a.control)->page;
+            m_page = pageIndexOf(*m_layout.blockOf.at(a.control));
         else if (a.kind == Action::Kind::OpenPage)
             m_page = a.page;
         return a;
@@ -158,7 +159,7 @@ private:
     {
         std::vector<const ControlDef*> here;
         for (const ControlDef* c : from)
-            if (m_layout.blockOf.at(std::string(c->name))->page == m_page)
+            if (pageIndexOf(*m_layout.blockOf.at(std::string(c->name))) == m_page)
                 here.push_back(c);
         const auto& pool = here.empty() || chance(20) ? from : here;
         return std::string(pool[static_cast<std::size_t>(below(static_cast<int>(pool.size())))]->name);
@@ -313,7 +314,7 @@ public:
     {
         if (!a.control.empty()) {
             // A control on another page is reached as a user reaches it: by its tab.
-            const int page = m_layout.blockOf.at(a.control)->page;
+            const int page = pageIndexOf(*m_layout.blockOf.at(a.control));
             if (page != m_ui.window().pages()->currentPage())
                 if (auto broken = pageSwitch([&] { clickTab(page); }, page))
                     return broken;
@@ -327,8 +328,8 @@ public:
         case Action::Kind::OpenPage: return pageSwitch([&] { clickTab(a.page); }, a.page);
         case Action::Kind::NextPage:
         case Action::Kind::PreviousPage: {
-            const int by = a.kind == Action::Kind::NextPage ? 1 : 3;
-            const int page = (m_ui.window().pages()->currentPage() + by) % 4;
+            const int by = a.kind == Action::Kind::NextPage ? 1 : kPageCount - 1;
+            const int page = (m_ui.window().pages()->currentPage() + by) % kPageCount;
             const auto key = a.kind == Action::Kind::NextPage ? Qt::Key_PageDown : Qt::Key_PageUp;
             return pageSwitch([&] { QTest::keyClick(focused(), key, Qt::ControlModifier); }, page);
         }
@@ -663,7 +664,7 @@ void RandomSessionTest::randomSession()
         for (const auto* list : {&layout.fields, &layout.buttons, &layout.radios})
             for (const ControlDef* c : *list)
                 QVERIFY2(session.touched.count(std::string(c->name)), c->name.data());
-        QCOMPARE(session.pagesShown.size(), std::size_t(4));
+        QCOMPARE(session.pagesShown.size(), allPages().size());
     }
 }
 

@@ -82,8 +82,8 @@ void ScriptedSessionTest::session()
     std::size_t next = 0;
     int presses = 0;
     for (const Block* block : allBlocks()) {
-        ui->openPage(block->page);
-        QCOMPARE(ui->window().pages()->currentPage(), block->page);
+        ui->openPage(pageIndexOf(*block));
+        QCOMPARE(ui->window().pages()->currentPage(), pageIndexOf(*block));
         const ControlDef* button = buttonOf(*block);
         QVERIFY(button);
 

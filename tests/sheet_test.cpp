@@ -1,6 +1,7 @@
 // The calculation sheet through real input events: Ctrl+Shift+C and the
 // context-menu entry copy the current page's working, computed afresh from
 // the fields, as text and as an HTML table, and change no field.
+#include "blocks/pages.h"
 #include "support/window_driver.h"
 
 #include <QClipboard>
@@ -236,7 +237,7 @@ void SheetTest::copyingChangesNoField()
     WindowDriver ui;
     ui.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
-    for (int page : {0, 1, 2, 3}) {
+    for (int page = 0; page < int(ohm::allPages().size()); ++page) {
         ui.openPage(page);
         const QStringList before = allFieldTexts(ui);
         copyWithShortcut(ui);

@@ -124,6 +124,6 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 
 } // namespace
 
-constinit const Block apartmentFeederBlock{"apartment main feeder", 3, kControls, kHandlers, {}, kNotes, writeSheet};
+constinit const Block apartmentFeederBlock{"apartment main feeder", kControls, kHandlers, {}, kNotes, writeSheet};
 
 } // namespace ohm

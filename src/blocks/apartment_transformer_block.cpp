@@ -183,6 +183,6 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 
 } // namespace
 
-constinit const Block apartmentTransformerBlock{"apartment transformer", 3, kControls, kHandlers, {}, kNotes, writeSheet};
+constinit const Block apartmentTransformerBlock{"apartment transformer", kControls, kHandlers, {}, kNotes, writeSheet};
 
 } // namespace ohm

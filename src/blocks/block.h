@@ -69,8 +69,7 @@ struct FieldNote {
 class Sheet;
 
 struct Block {
-    std::string_view name; // e.g. "room illumination"
-    int page;              // 0-based index of the page it sits on
+    std::string_view name; // e.g. "room illumination"; its page is in blocks/pages.h
     std::span<const ControlDef> controls;
     std::span<const Handler> handlers;
     std::span<const RadioGroupDef> radioGroups = {};

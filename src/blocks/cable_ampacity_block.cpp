@@ -86,6 +86,6 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 
 } // namespace
 
-constinit const Block cableAmpacityBlock{"cable allowable current", 2, kControls, kHandlers, kGroups, kNotes, writeSheet};
+constinit const Block cableAmpacityBlock{"cable allowable current", kControls, kHandlers, kGroups, kNotes, writeSheet};
 
 } // namespace ohm

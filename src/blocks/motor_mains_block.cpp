@@ -77,6 +77,6 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 
 } // namespace
 
-constinit const Block motorMainsBlock{"motor mains", 2, kControls, kHandlers, {}, kNotes, writeSheet};
+constinit const Block motorMainsBlock{"motor mains", kControls, kHandlers, {}, kNotes, writeSheet};
 
 } // namespace ohm

@@ -115,6 +115,6 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 
 } // namespace
 
-constinit const Block roomIlluminationBlock{"room illumination", 0, kControls, kHandlers, {}, kNotes, writeSheet};
+constinit const Block roomIlluminationBlock{"room illumination", kControls, kHandlers, {}, kNotes, writeSheet};
 
 } // namespace ohm

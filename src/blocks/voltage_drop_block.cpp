@@ -123,6 +123,6 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 
 } // namespace
 
-constinit const Block voltageDropBlock{"voltage drop", 1, kControls, kHandlers, kGroups, kNotes, writeSheet};
+constinit const Block voltageDropBlock{"voltage drop", kControls, kHandlers, kGroups, kNotes, writeSheet};
 
 } // namespace ohm

@@ -1,7 +1,7 @@
 #include "shell/calc_window.h"
 
-#include "blocks/all_blocks.h"
 #include "blocks/block_layout.h"
+#include "blocks/pages.h"
 #include "blocks/sheet.h"
 #include "shell/caption.h"
 #include "shell/field_edit.h"
@@ -21,8 +21,6 @@
 
 namespace ohm {
 namespace {
-
-const char* const kPageCaptions[] = {"照度計算", "電圧降下", "動力・電線", "集合住宅"};
 
 // Window and its direct children, in twips from the client area's corner.
 constexpr int kClientWidth = 5205;
@@ -129,8 +127,8 @@ CalcWindow::CalcWindow(QWidget* parent)
 
     m_pages->setObjectName(qstr(kContainer.name));
     m_pages->setGeometry(twipsToPixels(kContainer.left, kContainer.top, kContainer.width, kContainer.height));
-    for (const char* caption : kPageCaptions)
-        m_pages->addPage(QString::fromUtf8(caption));
+    for (const Page& page : allPages())
+        m_pages->addPage(qstr(page.caption));
 
     QWidget* credit = makeControl(kCredit, this);
     QPalette palette = credit->palette();
@@ -141,7 +139,7 @@ CalcWindow::CalcWindow(QWidget* parent)
     // Every start text is in place before any handler is connected, so building
     // the window runs no reset rule.
     for (const Block* block : allBlocks())
-        placeBlock(*block);
+        placeBlock(pageIndexOf(*block), *block);
     for (const Block* block : allBlocks())
         connectBlock(*block);
     setUpKeyboard();
@@ -152,11 +150,11 @@ CalcWindow::CalcWindow(QWidget* parent)
 
 CalcWindow::~CalcWindow() = default;
 
-void CalcWindow::placeBlock(const Block& block)
+void CalcWindow::placeBlock(int page, const Block& block)
 {
     for (const ControlDef& def : block.controls) {
         QWidget* widget = makeControl(def, m_pages);
-        m_pages->addControl(block.page, widget);
+        m_pages->addControl(page, widget);
         m_controls.emplace(def.name, widget);
     }
     for (const RadioGroupDef& group : block.radioGroups) {
@@ -192,13 +190,12 @@ void CalcWindow::setUpKeyboard()
     // Page by page, block by block: inputs in reading order, the button, the
     // results. The tab strip leads the chain.
     QWidget* previous = m_pages->tabBar();
-    for (int page = 0; page < m_pages->count(); ++page)
-        for (const Block* block : blocksOnPage(page))
-            for (const ControlDef* def : keyboardOrder(*block)) {
-                QWidget* next = control<QWidget>(def->name);
-                setTabOrder(previous, next);
-                previous = next;
-            }
+    for (const Block* block : allBlocks())
+        for (const ControlDef* def : keyboardOrder(*block)) {
+            QWidget* next = control<QWidget>(def->name);
+            setTabOrder(previous, next);
+            previous = next;
+        }
 
     const auto step = [this](int by) {
         const int n = m_pages->count();
@@ -215,12 +212,7 @@ void CalcWindow::setUpKeyboard()
 
 Sheet CalcWindow::pageSheet(int page) const
 {
-    Sheet sheet;
-    sheet.heading("【" + std::string(kPageCaptions[page]) + "】");
-    for (const Block* block : blocksOnPage(page))
-        if (block->sheet)
-            block->sheet(*block, *m_fields, sheet);
-    return sheet;
+    return ohm::pageSheet(allPages()[static_cast<std::size_t>(page)], *m_fields);
 }
 
 void CalcWindow::copySheet(int page) const
@@ -241,7 +233,7 @@ void CalcWindow::setUpSheetCopy()
         auto* action = new QAction(QStringLiteral("計算書をコピー\tCtrl+Shift+C"), this);
         action->setObjectName(QStringLiteral("CopySheet%1").arg(page + 1));
         connect(action, &QAction::triggered, this, [this, page] { copySheet(page); });
-        for (const Block* block : blocksOnPage(page))
+        for (const Block* block : allPages()[static_cast<std::size_t>(page)].blocks)
             for (const ControlDef& def : block->controls)
                 if (def.kind == ControlKind::TextField)
                     control<QWidget>(def.name)->addAction(action);
@@ -253,7 +245,7 @@ void CalcWindow::focusFirstInput(int page)
     // Someone walking the tabs with the arrow keys stays on the tab strip.
     if (m_pages->switchedFromStrip())
         return;
-    for (const Block* block : blocksOnPage(page))
+    for (const Block* block : allPages()[static_cast<std::size_t>(page)].blocks)
         for (const ControlDef* def : keyboardOrder(*block))
             if (def->isInput()) {
                 control<QWidget>(def->name)->setFocus(Qt::TabFocusReason);

@@ -37,7 +37,7 @@ public:
 private:
     class WindowFields;
 
-    void placeBlock(const Block& block);
+    void placeBlock(int page, const Block& block);
     void connectBlock(const Block& block);
     void describeBlock(const Block& block);
     void setUpKeyboard();

@@ -5,7 +5,7 @@
 // press should show are computed here, one small function per block, by the
 // pure calculators from the inputs as the fields show them.
 
-#include "blocks/all_blocks.h"
+#include "blocks/pages.h"
 #include "blocks/apartment_feeder_block.h"
 #include "blocks/apartment_transformer_block.h"
 #include "blocks/block_layout.h"
