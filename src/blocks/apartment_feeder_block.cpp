@@ -99,14 +99,23 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.heading(b, "Label57");
     s.input(b, f, "Text24");
     s.input(b, f, "Text25");
-    s.lookup("需要率 f", formatNumber(r.factor), "",
-             r.factorRow >= 0
-                 ? "戸数 " + std::string(feederDemandFactors()[static_cast<std::size_t>(r.factorRow)].dwellings)
-                     + " → " + formatNumber(r.factor)
-                 : "戸数 " + formatNumber(n) + " は表（1〜30戸）にないため 0");
-    s.result(b, "Text26", "p×n×f", term(p) + "×" + term(n) + "×" + term(r.factor), r.total);
+    s.add(SheetLookup{
+        .caption = "需要率 f",
+        .value = formatNumber(r.factor),
+        .rule = r.factorRow >= 0
+            ? "戸数 " + std::string(feederDemandFactors()[static_cast<std::size_t>(r.factorRow)].dwellings) + " → "
+                + formatNumber(r.factor)
+            : "戸数 " + formatNumber(n) + " は表（1〜30戸）にないため 0"});
+    s.result(b, {.field = "Text26",
+                 .formula = "p×n×f",
+                 .substituted = term(p) + "×" + term(n) + "×" + term(r.factor),
+                 .value = r.total});
     s.explainOverflow(r.total);
-    s.result("電流 I", "総容量/0.2", term(r.total) + "/0.2", formatNumber(r.current), "A");
+    s.add(SheetResult{.caption = "電流 I",
+                      .formula = "総容量/0.2",
+                      .substituted = term(r.total) + "/0.2",
+                      .value = formatNumber(r.current),
+                      .unit = "A"});
 
     std::string rule;
     if (r.step >= 0) {
@@ -118,8 +127,8 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     } else {
         rule = "電流が数でないため値はありません";
     }
-    s.lookup(b, "Text27", formatNumber(r.mainSwitch), rule);
-    s.lookup(b, "Text28", formatNumber(r.trunkSize), rule);
+    s.lookup(b, {.field = "Text27", .value = formatNumber(r.mainSwitch), .rule = rule});
+    s.lookup(b, {.field = "Text28", .value = formatNumber(r.trunkSize), .rule = rule});
 }
 
 } // namespace

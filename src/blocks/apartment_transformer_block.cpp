@@ -140,12 +140,15 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     const ApartmentTransformerInput in = readInputs(f);
     const ApartmentTransformerResult r = apartmentTransformer(in);
     s.heading(b, "Label58");
-    s.input("戸数 N", formatNumber(in.dwellings), unitText(b, "Text29"));
+    s.add(SheetInput{.caption = "戸数 N", .value = formatNumber(in.dwellings), .unit = unitText(b, "Text29")});
     for (int i = 0; i < 3; ++i) {
         const std::string row = "（" + std::to_string(i + 2) + "行目）";
-        s.input(captionText(b, kRows[i].perDwelling) + row, formatNumber(in.rows[i].perDwelling),
-                unitText(b, kRows[i].perDwelling));
-        s.input("戸数" + row, formatNumber(in.rows[i].dwellings), unitText(b, kRows[i].dwellings));
+        s.add(SheetInput{.caption = captionText(b, kRows[i].perDwelling) + row,
+                         .value = formatNumber(in.rows[i].perDwelling),
+                         .unit = unitText(b, kRows[i].perDwelling)});
+        s.add(SheetInput{.caption = "戸数" + row,
+                         .value = formatNumber(in.rows[i].dwellings),
+                         .unit = unitText(b, kRows[i].dwellings)});
     }
     const std::string factors = formatNumber(r.f1) + ", " + formatNumber(r.f2);
     if (r.factorGroup >= 0) {
@@ -153,21 +156,33 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         const std::string range = g.lastKey > g.firstKey
             ? std::to_string(g.firstKey) + "〜" + std::to_string(g.lastKey) + "戸"
             : std::to_string(g.firstKey) + "戸";
-        s.lookup("需要率 f1, f2", factors, "", "戸数 " + formatNumber(in.dwellings) + " → " + range);
+        s.add(SheetLookup{.caption = "需要率 f1, f2",
+                          .value = factors,
+                          .rule = "戸数 " + formatNumber(in.dwellings) + " → " + range});
     } else {
-        s.lookup("需要率 f1, f2", factors, "", "戸数 " + formatNumber(in.dwellings) + " は 0〜50戸の表にないため");
+        s.add(SheetLookup{.caption = "需要率 f1, f2",
+                          .value = factors,
+                          .rule = "戸数 " + formatNumber(in.dwellings) + " は 0〜50戸の表にないため"});
     }
-    s.result(b, "Text30", "N×3×f1", term(in.dwellings) + "×3×" + term(r.f1), r.base, "容量（1行目）");
+    s.result(b, {.field = "Text30",
+                 .formula = "N×3×f1",
+                 .substituted = term(in.dwellings) + "×3×" + term(r.f1),
+                 .value = r.base,
+                 .caption = "容量（1行目）"});
     s.explainOverflow(r.base);
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 2);
-        s.result(b, kRows[i].capacity, "d" + n + "×c" + n + "×f2",
-                 term(in.rows[i].dwellings) + "×" + term(in.rows[i].perDwelling) + "×" + term(r.f2), r.excess[i],
-                 "容量（" + n + "行目）");
+        s.result(b, {.field = kRows[i].capacity,
+                     .formula = "d" + n + "×c" + n + "×f2",
+                     .substituted = term(in.rows[i].dwellings) + "×" + term(in.rows[i].perDwelling) + "×" + term(r.f2),
+                     .value = r.excess[i],
+                     .caption = "容量（" + n + "行目）"});
         s.explainOverflow(r.excess[i]);
     }
-    s.result(b, "Text40", "r1+r2+r3+r4",
-             term(r.base) + "+" + term(r.excess[0]) + "+" + term(r.excess[1]) + "+" + term(r.excess[2]), r.total);
+    s.result(b, {.field = "Text40",
+                 .formula = "r1+r2+r3+r4",
+                 .substituted = term(r.base) + "+" + term(r.excess[0]) + "+" + term(r.excess[1]) + "+" + term(r.excess[2]),
+                 .value = r.total});
     s.explainOverflow(r.total);
 
     const auto sizes = transformerSizes();
@@ -178,7 +193,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         rule = formatNumber(sizes.front()) + " KVA を超え、表の範囲外のため 0";
     else
         rule = "総容量が数でないため値はありません";
-    s.lookup(b, "Text41", formatNumber(r.size), rule);
+    s.lookup(b, {.field = "Text41", .value = formatNumber(r.size), .rule = rule});
 }
 
 } // namespace

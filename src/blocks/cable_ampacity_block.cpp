@@ -69,7 +69,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.heading(b, "Label39");
     const std::optional<std::size_t> type = checkedMember(f, kGroups[0]);
     if (type)
-        s.input("種類", captionText(b, kCableMembers[*type]));
+        s.add(SheetInput{.caption = "種類", .value = captionText(b, kCableMembers[*type])});
     s.input(b, f, "Text22");
     if (!type) {
         s.note("ケーブルの種類が選ばれていないため、許容電流は表示されません");
@@ -81,7 +81,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         ? captionText(b, kCableMembers[*type]) + " " + std::string(ampacityRows()[static_cast<std::size_t>(row)].size)
             + " sq → " + std::string(entry) + " A"
         : "ｻｲｽﾞ " + formatNumber(size) + " sq は表にないため 0";
-    s.lookup(b, "Text23", std::string(entry), rule);
+    s.lookup(b, {.field = "Text23", .value = std::string(entry), .rule = rule});
 }
 
 } // namespace

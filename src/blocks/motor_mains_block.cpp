@@ -71,8 +71,8 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     }
     s.heading(b, "Label32");
     s.input(b, f, "Text19");
-    s.lookup(b, "Text20", formatNumber(r.wireSize), rule);
-    s.lookup(b, "Text21", formatNumber(r.breaker), rule);
+    s.lookup(b, {.field = "Text20", .value = formatNumber(r.wireSize), .rule = rule});
+    s.lookup(b, {.field = "Text21", .value = formatNumber(r.breaker), .rule = rule});
 }
 
 } // namespace

@@ -92,22 +92,28 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.heading(b, "Label1");
     for (const char* field : {"Text1", "Text2", "Text3"})
         s.input(b, f, field);
-    s.result(b, "Text4", "X×Y", x + "×" + y, r.area);
+    s.result(b, {.field = "Text4", .formula = "X×Y", .substituted = x + "×" + y, .value = r.area});
     s.explainOverflow(r.area);
-    s.result(b, "Text5", "(X×Y)/(h×(X+Y))", "(" + x + "×" + y + ")/(" + term(in.h) + "×(" + x + "+" + y + "))",
-             r.roomIndex);
+    s.result(b, {.field = "Text5",
+                 .formula = "(X×Y)/(h×(X+Y))",
+                 .substituted = "(" + x + "×" + y + ")/(" + term(in.h) + "×(" + x + "+" + y + "))",
+                 .value = r.roomIndex});
     s.explainUndefined(r.roomIndex, r.indexDivisor, "h×(X+Y)");
 
     s.heading(b, "Label2");
     for (const char* field : {"Text6", "Text7", "Text8", "Text9", "Text10"})
         s.input(b, f, field);
-    s.result(b, "Text11", "(F×N×U×M)/(X×Y)",
-             "(" + term(in.f) + "×" + term(in.n) + "×" + term(in.u) + "×" + term(in.m) + ")/(" + x + "×" + y + ")",
-             r.averageIlluminance);
+    s.result(b, {.field = "Text11",
+                 .formula = "(F×N×U×M)/(X×Y)",
+                 .substituted = "(" + term(in.f) + "×" + term(in.n) + "×" + term(in.u) + "×" + term(in.m) + ")/(" + x
+                     + "×" + y + ")",
+                 .value = r.averageIlluminance});
     s.explainUndefined(r.averageIlluminance, r.area, "X×Y");
-    s.result(b, "Text12", "(E×X×Y)/(F×U×M)",
-             "(" + term(in.e) + "×" + x + "×" + y + ")/(" + term(in.f) + "×" + term(in.u) + "×" + term(in.m) + ")",
-             r.requiredLamps);
+    s.result(b, {.field = "Text12",
+                 .formula = "(E×X×Y)/(F×U×M)",
+                 .substituted = "(" + term(in.e) + "×" + x + "×" + y + ")/(" + term(in.f) + "×" + term(in.u) + "×"
+                     + term(in.m) + ")",
+                 .value = r.requiredLamps});
     s.explainUndefined(r.requiredLamps, r.lampDivisor, "F×U×M");
     if (std::isfinite(r.requiredLamps) && r.requiredLamps > 0)
         s.note("器具は " + formatNumber(wholeLamps(r.requiredLamps)) + " 本（端数を切り上げ）");

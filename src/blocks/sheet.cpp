@@ -5,6 +5,7 @@
 #include "values/field_values.h"
 
 #include <cmath>
+#include <utility>
 
 namespace ohm {
 namespace {
@@ -47,6 +48,11 @@ std::string escapeHtml(std::string_view s)
     return out;
 }
 
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
 std::string cell(std::string_view text, std::string_view tag = "td", std::string_view attributes = {})
 {
     std::string out = "<" + std::string(tag);
@@ -83,32 +89,22 @@ std::string unitText(const Block& block, std::string_view field)
     return text;
 }
 
-void Sheet::heading(std::string caption)
+std::string spacedFormula(std::string_view formula)
 {
-    m_entries.push_back({SheetEntry::Kind::Heading, std::move(caption), {}, {}, {}, {}});
-}
-
-void Sheet::input(std::string caption, std::string value, std::string unit)
-{
-    m_entries.push_back({SheetEntry::Kind::Input, std::move(caption), {}, {}, std::move(value), std::move(unit)});
-}
-
-void Sheet::result(std::string caption, std::string formula, std::string substituted, std::string value,
-                   std::string unit)
-{
-    m_entries.push_back({SheetEntry::Kind::Result, std::move(caption), std::move(formula), std::move(substituted),
-                         std::move(value), std::move(unit)});
-}
-
-void Sheet::lookup(std::string caption, std::string value, std::string unit, std::string rule)
-{
-    m_entries.push_back(
-        {SheetEntry::Kind::Lookup, std::move(caption), {}, std::move(rule), std::move(value), std::move(unit)});
-}
-
-void Sheet::note(std::string text)
-{
-    m_entries.push_back({SheetEntry::Kind::Note, std::move(text), {}, {}, {}, {}});
+    std::string out;
+    for (std::size_t i = 0; i < formula.size();) {
+        std::string_view op;
+        for (std::string_view candidate : {"×", "/", "+"})
+            if (formula.substr(i).starts_with(candidate))
+                op = candidate;
+        if (op.empty()) {
+            out.push_back(formula[i++]);
+        } else {
+            out += " " + std::string(op) + " ";
+            i += op.size();
+        }
+    }
+    return out;
 }
 
 void Sheet::explainUndefined(double result, double divisor, std::string_view divisorSymbols)
@@ -134,74 +130,95 @@ void Sheet::heading(const Block& block, std::string_view label)
 
 void Sheet::input(const Block& block, const Fields& fields, std::string_view field)
 {
-    input(captionText(block, field), formatNumber(readField(fields, field)), unitText(block, field));
+    add(SheetInput{.caption = captionText(block, field),
+                   .value = formatNumber(readField(fields, field)),
+                   .unit = unitText(block, field)});
 }
 
-void Sheet::result(const Block& block, std::string_view field, std::string formula, std::string substituted,
-                   double value, std::string caption)
+void Sheet::result(const Block& block, FieldResult r)
 {
-    result(caption.empty() ? captionText(block, field) : std::move(caption), std::move(formula),
-           std::move(substituted), formatNumber(value), unitText(block, field));
+    add(SheetResult{.caption = r.caption.empty() ? captionText(block, r.field) : std::move(r.caption),
+                    .formula = std::move(r.formula),
+                    .substituted = std::move(r.substituted),
+                    .value = formatNumber(r.value),
+                    .unit = unitText(block, r.field),
+                    .field = std::string(r.field)});
 }
 
-void Sheet::lookup(const Block& block, std::string_view field, std::string value, std::string rule,
-                   std::string caption)
+void Sheet::lookup(const Block& block, FieldLookup l)
 {
-    lookup(caption.empty() ? captionText(block, field) : std::move(caption), std::move(value),
-           unitText(block, field), std::move(rule));
+    add(SheetLookup{.caption = l.caption.empty() ? captionText(block, l.field) : std::move(l.caption),
+                    .value = std::move(l.value),
+                    .unit = unitText(block, l.field),
+                    .rule = std::move(l.rule)});
 }
 
-std::string Sheet::text() const
+std::string Sheet::textRows() const
 {
     std::string out;
-    for (const SheetEntry& e : m_entries) {
-        switch (e.kind) {
-        case SheetEntry::Kind::Heading:
-            out += (out.empty() ? "" : "\n") + e.caption + "\n";
-            break;
-        case SheetEntry::Kind::Input:
-            out += "  " + e.caption + " = " + withUnit(e.value, e.unit) + "\n";
-            break;
-        case SheetEntry::Kind::Result:
-            out += "  " + e.caption + " = " + e.formula + " = " + e.substituted + " = " + withUnit(e.value, e.unit)
-                + "\n";
-            break;
-        case SheetEntry::Kind::Lookup:
-            out += "  " + e.caption + " = " + withUnit(e.value, e.unit) + "（" + e.substituted + "）\n";
-            break;
-        case SheetEntry::Kind::Note:
-            out += "    → " + e.caption + "\n";
-            break;
-        }
+    for (const SheetEntry& entry : m_entries)
+        std::visit(Overloaded{
+                       [&](const SheetHeading& e) { out += (out.empty() ? "" : "\n") + e.caption + "\n"; },
+                       [&](const SheetInput& e) { out += "  " + e.caption + " = " + withUnit(e.value, e.unit) + "\n"; },
+                       [&](const SheetResult& e) {
+                           out += "  " + e.caption + " = " + e.formula + " = " + e.substituted + " = "
+                               + withUnit(e.value, e.unit) + "\n";
+                       },
+                       [&](const SheetLookup& e) {
+                           out += "  " + e.caption + " = " + withUnit(e.value, e.unit) + "（" + e.rule + "）\n";
+                       },
+                       [&](const SheetNote& e) { out += "    → " + e.text + "\n"; },
+                   },
+                   entry);
+    return out;
+}
+
+std::string Sheet::htmlRows() const
+{
+    std::string out;
+    for (const SheetEntry& entry : m_entries) {
+        out += "<tr>";
+        std::visit(Overloaded{
+                       [&](const SheetHeading& e) { out += cell(e.caption, "th", "colspan=\"5\""); },
+                       [&](const SheetInput& e) { out += cell(e.caption) + cell("") + cell("") + cell(e.value) + cell(e.unit); },
+                       [&](const SheetResult& e) {
+                           out += cell(e.caption) + cell(e.formula) + cell(e.substituted) + cell(e.value) + cell(e.unit);
+                       },
+                       [&](const SheetLookup& e) {
+                           out += cell(e.caption) + cell("表") + cell(e.rule) + cell(e.value) + cell(e.unit);
+                       },
+                       [&](const SheetNote& e) { out += cell("") + cell(e.text, "td", "colspan=\"4\""); },
+                   },
+                   entry);
+        out += "</tr>";
     }
     return out;
 }
 
+std::string Sheet::text() const
+{
+    return sheetsText(std::span(this, 1));
+}
+
 std::string Sheet::html() const
+{
+    return sheetsHtml(std::span(this, 1));
+}
+
+std::string sheetsText(std::span<const Sheet> sheets)
+{
+    std::string out;
+    for (const Sheet& sheet : sheets)
+        out += (out.empty() ? "" : "\n") + sheet.textRows();
+    return out;
+}
+
+std::string sheetsHtml(std::span<const Sheet> sheets)
 {
     // Well-formed XHTML, one table: pastes as rows into a word processor or spreadsheet.
     std::string out = "<html><head><meta charset=\"utf-8\"/></head><body><table border=\"1\">";
-    for (const SheetEntry& e : m_entries) {
-        out += "<tr>";
-        switch (e.kind) {
-        case SheetEntry::Kind::Heading:
-            out += cell(e.caption, "th", "colspan=\"5\"");
-            break;
-        case SheetEntry::Kind::Input:
-            out += cell(e.caption) + cell("") + cell("") + cell(e.value) + cell(e.unit);
-            break;
-        case SheetEntry::Kind::Result:
-            out += cell(e.caption) + cell(e.formula) + cell(e.substituted) + cell(e.value) + cell(e.unit);
-            break;
-        case SheetEntry::Kind::Lookup:
-            out += cell(e.caption) + cell("表") + cell(e.substituted) + cell(e.value) + cell(e.unit);
-            break;
-        case SheetEntry::Kind::Note:
-            out += cell("") + cell(e.caption, "td", "colspan=\"4\"");
-            break;
-        }
-        out += "</tr>";
-    }
+    for (const Sheet& sheet : sheets)
+        out += sheet.htmlRows();
     return out + "</table></body></html>";
 }
 

@@ -3,9 +3,17 @@
 // caption = formula in symbols = formula with the values = result, or the
 // table row that applied, so a designer can paste the working of a figure
 // into a design submission. Written as plain text and as an HTML table.
+//
+// Rows and the document around them are separate, so several sheets join
+// into one document (sheetsText, sheetsHtml). An entry is one plain struct per
+// kind, filled by name, so no two of its strings can change places:
+//   sheet.add(SheetInput{.caption = "電流 I", .value = "150", .unit = "A"});
+//   sheet.result(block, {.field = "Text16", .formula = dropFormula(), .substituted = ..., .value = r.drop});
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace ohm {
@@ -13,24 +21,65 @@ namespace ohm {
 struct Block;
 class Fields;
 
-struct SheetEntry {
-    enum class Kind { Heading, Input, Result, Lookup, Note };
-    Kind kind;
+// A heading line: a page ("【電圧降下】") or a block ("部屋指数").
+struct SheetHeading {
     std::string caption;
-    std::string formula;     // Result: in symbols
-    std::string substituted; // Result: with the values read; Lookup: the row that applied
+};
+
+// An input as read: "電流 I = 150 A".
+struct SheetInput {
+    std::string caption;
+    std::string value; // as the page shows it
+    std::string unit = {};
+};
+
+// caption = formula = substituted = value unit.
+struct SheetResult {
+    std::string caption;
+    std::string formula;     // in symbols, the same text as the field's tooltip shows
+    std::string substituted; // the formula with the values read
     std::string value;       // as the page shows it
-    std::string unit;
+    std::string unit = {};
+    std::string field = {};  // the field that shows the value; empty for a figure the page does not show
+};
+
+// A figure taken from a table: "ﾒｲﾝSW = 225 A（I < 225 A → 225 A, 100 sq）".
+struct SheetLookup {
+    std::string caption;
+    std::string value; // as the page shows it
+    std::string unit = {};
+    std::string rule; // the row that applied, or why none did
+};
+
+// A remark under the entry before it: the next step, or why a value is missing.
+struct SheetNote {
+    std::string text;
+};
+
+using SheetEntry = std::variant<SheetHeading, SheetInput, SheetResult, SheetLookup, SheetNote>;
+
+// A result field of a block: caption and unit come from the drawing unless given.
+struct FieldResult {
+    std::string_view field;
+    std::string formula;
+    std::string substituted;
+    double value; // written through the same formatNumber as the block's button
+    std::string caption = {};
+};
+
+// A looked-up field of a block: caption and unit come from the drawing unless given.
+struct FieldLookup {
+    std::string_view field;
+    std::string value;
+    std::string rule;
+    std::string caption = {};
 };
 
 class Sheet {
 public:
-    void heading(std::string caption);
-    void input(std::string caption, std::string value, std::string unit = {});
-    void result(std::string caption, std::string formula, std::string substituted, std::string value,
-                std::string unit = {});
-    void lookup(std::string caption, std::string value, std::string unit, std::string rule);
-    void note(std::string text);
+    void add(SheetEntry entry) { m_entries.push_back(std::move(entry)); }
+    void heading(std::string caption) { add(SheetHeading{std::move(caption)}); }
+    void note(std::string text) { add(SheetNote{std::move(text)}); }
     // After a result: why it is undefined ("---"), naming the divisor when it is 0.
     void explainUndefined(double result, double divisor, std::string_view divisorSymbols);
     // After a result with no divisor: undefined only by overflow.
@@ -39,14 +88,19 @@ public:
     // The field helpers read through the same readNumber and write through the
     // same formatNumber as the block's button; captions and units come from
     // the drawing (block_layout).
-    void input(const Block& block, const Fields& fields, std::string_view field);
-    void result(const Block& block, std::string_view field, std::string formula, std::string substituted,
-                double value, std::string caption = {});
-    void lookup(const Block& block, std::string_view field, std::string value, std::string rule,
-                std::string caption = {});
     void heading(const Block& block, std::string_view label);
+    void input(const Block& block, const Fields& fields, std::string_view field);
+    void result(const Block& block, FieldResult result);
+    void lookup(const Block& block, FieldLookup lookup);
 
     const std::vector<SheetEntry>& entries() const { return m_entries; }
+
+    // The rows alone: text lines (a blank line before every heading but the
+    // first), and the <tr> rows of a 5-column table (caption, formula,
+    // substituted formula, value, unit).
+    std::string textRows() const;
+    std::string htmlRows() const;
+    // The rows as a document of their own: the same as sheetsText / sheetsHtml of this sheet alone.
     std::string text() const;
     std::string html() const;
 
@@ -54,8 +108,16 @@ private:
     std::vector<SheetEntry> m_entries;
 };
 
+// Several sheets as one document: the text with a blank line between sheets,
+// and one well-formed XHTML table holding every sheet's rows.
+std::string sheetsText(std::span<const Sheet> sheets);
+std::string sheetsHtml(std::span<const Sheet> sheets);
+
 // A value inside a substituted formula: as shown, in parentheses when negative.
 std::string term(double value);
+
+// A formula as a tooltip shows it: "K×L×I/(1000×A)" -> "K × L × I / (1000 × A)".
+std::string spacedFormula(std::string_view formula);
 
 // The caption of a field without its trailing "=" ("間口 X=" -> "間口 X").
 std::string captionText(const Block& block, std::string_view field);

@@ -105,12 +105,19 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     const VoltageDropResult r = voltageDrop(in);
     const std::string numerator = term(in.k) + "×" + term(in.l) + "×" + term(in.i);
 
-    s.input("配電方式", captionText(b, kWiringMembers[*system]) + "（K = " + formatNumber(in.k) + "）");
+    s.add(SheetInput{.caption = "配電方式",
+                     .value = captionText(b, kWiringMembers[*system]) + "（K = " + formatNumber(in.k) + "）"});
     for (const char* field : {"Text13", "Text14", "Text15", "Text18"})
         s.input(b, f, field);
-    s.result(b, "Text16", "K×L×I/(1000×A)", numerator + "/(1000×" + term(in.a) + ")", r.drop);
+    s.result(b, {.field = "Text16",
+                 .formula = "K×L×I/(1000×A)",
+                 .substituted = numerator + "/(1000×" + term(in.a) + ")",
+                 .value = r.drop});
     s.explainUndefined(r.drop, r.dropDivisor, "1000×A");
-    s.result(b, "Text17", "K×L×I/(1000×e)", numerator + "/(1000×" + term(in.allowed) + ")", r.requiredSize);
+    s.result(b, {.field = "Text17",
+                 .formula = "K×L×I/(1000×e)",
+                 .substituted = numerator + "/(1000×" + term(in.allowed) + ")",
+                 .value = r.requiredSize});
     s.explainUndefined(r.requiredSize, r.sizeDivisor, "1000×e");
     if (std::isfinite(r.requiredSize) && r.requiredSize > 0) {
         if (const std::optional<double> size = nextStandardSize(r.requiredSize))
