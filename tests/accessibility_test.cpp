@@ -88,19 +88,24 @@ void AccessibilityTest::resultsExplainTheirRule_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("holds");
     QTest::newRow("area") << "Text4" << "面積 A = X × Y";
-    QTest::newRow("room index") << "Text5" << "部屋指数 K = X × Y / (h × (X + Y))";
-    QTest::newRow("average illuminance") << "Text11" << "平均照度 E = F × N × U × M / (X × Y)";
-    QTest::newRow("required lamps") << "Text12" << "所要LAMP数 N = E × X × Y / (F × U × M)";
+    QTest::newRow("room index") << "Text5" << "部屋指数 K = (X × Y) / (h × (X + Y))";
+    QTest::newRow("average illuminance") << "Text11" << "平均照度 E = (F × N × U × M) / (X × Y)";
+    QTest::newRow("required lamps") << "Text12" << "所要LAMP数 N = (E × X × Y) / (F × U × M)";
     QTest::newRow("voltage drop") << "Text16" << "電圧降下 e = K × L × I / (1000 × A)";
     QTest::newRow("K per system") << "Text17" << "K: 1φ3W 17.8, 3φ3W 30.8, 1φ2W 35.6";
     QTest::newRow("motor step") << "Text20" << "P ≤ 15.7 KW → 22 sq, 125 A";
     QTest::newRow("motor beyond") << "Text21" << "63.7 KW を超えると 0";
     QTest::newRow("cable row") << "Text23" << "60 sq: 105  185  152";
+    QTest::newRow("feeder total") << "Text26" << "総容量 = p × n × f  (KVA)\np: 戸当容量  n: 戸数";
     QTest::newRow("feeder factors") << "Text26" << "24〜25戸 0.51";
+    QTest::newRow("feeder counts off the table") << "Text26" << "それ以外の戸数（0、31以上、端数、負）は 0";
+    QTest::newRow("feeder current") << "Text28" << "電流 I = 総容量 / 0.2 (A)";
     QTest::newRow("feeder step") << "Text27" << "I < 225 → ﾒｲﾝSW 225 A, 幹線 100 sq";
+    QTest::newRow("base row") << "Text30" << "容量 = N × 3 × f1  (KVA)\nN: 戸数  3: 1戸当り 3KVA";
     QTest::newRow("f1 groups") << "Text30" << "11〜20戸 0.67";
+    QTest::newRow("excess row") << "Text36" << "容量 = d3 × c3 × f2  (KVA)\nd3: 戸数  c3: 3KVA超過容量";
     QTest::newRow("f2 other counts") << "Text39" << "それ以外（51以上、端数、負）は 0.35";
-    QTest::newRow("total") << "Text40" << "総容量 = 1行目 + 2行目 + 3行目 + 4行目の容量";
+    QTest::newRow("total") << "Text40" << "総容量 = r1 + r2 + r3 + r4  (KVA)\nr1〜r4: 1行目〜4行目の容量";
     QTest::newRow("sizes") << "Text41" << "10, 20, 30, 50, 75, 100, 150, 200, 300";
 }
 

@@ -1,13 +1,19 @@
 // Every block's handlers, run without a display against a recording window:
 // a handler touches only its own block's controls, and the only Change chain
-// is the one from the capacity per dwelling to the dwelling count.
+// is the one from the capacity per dwelling to the dwelling count. Every
+// block's sheet prints the formula its tooltip shows, and its substituted
+// formula, worked out again here, gives the value it prints.
 #include "blocks/pages.h"
 #include "blocks/sheet.h"
 #include "support/recording_fields.h"
+#include "values/field_values.h"
 
 #include <QTest>
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +34,97 @@ std::set<std::string> watchedFields()
     return watched;
 }
 
+// Each radio of the window checked in turn, so every branch of a sheet runs.
+const char* const kRadioChoices[] = {"", "Option1", "Option2", "Option3", "Option4", "Option5", "Option6"};
+
+// Works out a substituted formula as the sheet prints it: numbers as
+// formatNumber writes them (a negative one in parentheses), ×, / and +, left
+// to right, parentheses first. None when the text is not such a formula.
+class FormulaReader {
+public:
+    explicit FormulaReader(std::string_view text)
+        : m_text(text)
+    {
+    }
+
+    std::optional<double> value()
+    {
+        const std::optional<double> v = sum();
+        return v && m_pos == m_text.size() ? v : std::nullopt;
+    }
+
+private:
+    bool take(std::string_view op)
+    {
+        if (!m_text.substr(m_pos).starts_with(op))
+            return false;
+        m_pos += op.size();
+        return true;
+    }
+
+    std::optional<double> sum()
+    {
+        std::optional<double> v = product();
+        while (v && take("+")) {
+            const std::optional<double> rhs = product();
+            v = rhs ? std::optional(*v + *rhs) : std::nullopt;
+        }
+        return v;
+    }
+
+    std::optional<double> product()
+    {
+        std::optional<double> v = factor();
+        while (v) {
+            const bool times = take("×");
+            if (!times && !take("/"))
+                break;
+            const std::optional<double> rhs = factor();
+            v = rhs ? std::optional(times ? *v * *rhs : *v / *rhs) : std::nullopt;
+        }
+        return v;
+    }
+
+    std::optional<double> factor()
+    {
+        if (take("(")) {
+            const std::optional<double> v = sum();
+            return v && take(")") ? v : std::nullopt;
+        }
+        const std::string rest(m_text.substr(m_pos));
+        char* end = nullptr;
+        const double v = std::strtod(rest.c_str(), &end);
+        if (end == rest.c_str())
+            return std::nullopt;
+        m_pos += static_cast<std::size_t>(end - rest.c_str());
+        return v;
+    }
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+// Whether a tooltip states "… = formula", the formula whole (followed by a
+// space, a line break or the end, so "/ 0.25" does not pass for "/ 0.2").
+bool holdsFormula(const std::string& tips, const std::string& formula)
+{
+    const std::string stated = " = " + formula;
+    for (std::size_t at = tips.find(stated); at != std::string::npos; at = tips.find(stated, at + 1)) {
+        const std::size_t end = at + stated.size();
+        if (end == tips.size() || tips[end] == ' ' || tips[end] == '\n')
+            return true;
+    }
+    return false;
+}
+
+const FieldNote* noteOf(const Block& block, std::string_view field)
+{
+    for (const FieldNote& note : block.notes)
+        if (note.field == field)
+            return &note;
+    return nullptr;
+}
+
 } // namespace
 
 class BlocksTest : public QObject {
@@ -38,6 +135,11 @@ private slots:
     void onlyTheDwellingCountChains();
     void sheetsReadOnlyTheirBlockAndWriteNothing();
     void controlNamesAreUnique();
+    void everyBlockIsOnOnePage();
+    void sheetsJoinIntoOneDocument();
+    void sheetFormulasAreTheTooltips();
+    void substitutedFormulasGiveTheirValues_data();
+    void substitutedFormulasGiveTheirValues();
 };
 
 void BlocksTest::handlersTouchOnlyTheirOwnBlock()
@@ -48,7 +150,7 @@ void BlocksTest::handlersTouchOnlyTheirOwnBlock()
             own.emplace(c.name);
         for (const Handler& h : block->handlers) {
             // With each radio of the page checked in turn, so every branch runs.
-            for (const char* radio : {"", "Option1", "Option2", "Option3", "Option4", "Option5", "Option6"}) {
+            for (const char* radio : kRadioChoices) {
                 RecordingFields fields;
                 fields.checked = {radio};
                 h.run(fields);
@@ -87,7 +189,7 @@ void BlocksTest::sheetsReadOnlyTheirBlockAndWriteNothing()
         std::set<std::string> own;
         for (const ControlDef& c : block->controls)
             own.emplace(c.name);
-        for (const char* radio : {"", "Option1", "Option2", "Option3", "Option4", "Option5", "Option6"}) {
+        for (const char* radio : kRadioChoices) {
             RecordingFields fields;
             fields.checked = {radio};
             Sheet sheet;
@@ -112,6 +214,129 @@ void BlocksTest::controlNamesAreUnique()
     QCOMPARE(names.size(), count);
     // Text1-Text41, Label1-Label82, Command1-Command6, Option1-Option6, SSTab1.
     QCOMPARE(count, std::size_t(41 + 82 + 6 + 6 + 1));
+}
+
+void BlocksTest::everyBlockIsOnOnePage()
+{
+    std::map<const Block*, int> pages;
+    for (const Page& page : allPages()) {
+        QVERIFY(!page.caption.empty());
+        QVERIFY(!page.blocks.empty());
+        for (const Block* block : page.blocks)
+            QVERIFY2(pages.emplace(block, int(&page - allPages().data())).second, block->name.data());
+    }
+    QCOMPARE(pages.size(), allBlocks().size());
+    for (const Block* block : allBlocks()) {
+        QCOMPARE(pageIndexOf(*block), pages.at(block));
+        QCOMPARE(&pageOf(*block), &allPages()[std::size_t(pages.at(block))]);
+    }
+}
+
+void BlocksTest::sheetsJoinIntoOneDocument()
+{
+    // The report puts several sheets in one document: rows carry no document
+    // around them, and a sheet alone is the same document as before.
+    RecordingFields fields;
+    fields.checked = {"Option2", "Option5"};
+    std::vector<Sheet> sheets;
+    for (const Page& page : allPages())
+        sheets.push_back(pageSheet(page, fields));
+    std::string text, rows;
+    for (const Sheet& sheet : sheets) {
+        QCOMPARE(sheet.text(), sheet.textRows());
+        QCOMPARE(sheet.html(), sheetsHtml(std::span(&sheet, 1)));
+        QVERIFY(sheet.htmlRows().starts_with("<tr><th colspan=\"5\">【"));
+        QVERIFY(sheet.htmlRows().find("<table") == std::string::npos);
+        text += (text.empty() ? "" : "\n") + sheet.textRows();
+        rows += sheet.htmlRows();
+    }
+    QCOMPARE(sheetsText(sheets), text);
+    const std::string html = sheetsHtml(sheets);
+    QCOMPARE(html, "<html><head><meta charset=\"utf-8\"/></head><body><table border=\"1\">" + rows
+                       + "</table></body></html>");
+    // Each page's heading stands once, in page order, after a blank line but the first.
+    std::size_t at = 0;
+    for (const Page& page : allPages()) {
+        const std::size_t found = sheetsText(sheets).find(page.sheetHeading(), at);
+        QVERIFY2(found != std::string::npos, page.sheetHeading().c_str());
+        QVERIFY(found == 0 || sheetsText(sheets).substr(found - 2, 2) == "\n\n");
+        at = found + 1;
+    }
+}
+
+void BlocksTest::sheetFormulasAreTheTooltips()
+{
+    // A result's formula on the sheet is the one its field's tooltip shows (a
+    // figure the page does not show, such as the feeder's current, is
+    // explained in one of its block's tooltips), spaced as tooltips are.
+    int checked = 0;
+    for (const Block* block : allBlocks())
+        for (const char* radio : kRadioChoices) {
+            RecordingFields fields;
+            fields.checked = {radio};
+            Sheet sheet;
+            block->sheet(*block, fields, sheet);
+            for (const SheetEntry& entry : sheet.entries()) {
+                const auto* result = std::get_if<SheetResult>(&entry);
+                if (!result)
+                    continue;
+                const std::string shown = spacedFormula(result->formula);
+                std::string tips;
+                if (!result->field.empty()) {
+                    const FieldNote* note = noteOf(*block, result->field);
+                    QVERIFY2(note, result->field.c_str());
+                    tips = note->text();
+                } else {
+                    for (const FieldNote& note : block->notes)
+                        tips += note.text() + "\n";
+                }
+                QVERIFY2(holdsFormula(tips, shown), (result->caption + ": " + shown + " is in no tooltip").c_str());
+                ++checked;
+            }
+        }
+    QVERIFY(checked >= 12);
+}
+
+void BlocksTest::substitutedFormulasGiveTheirValues_data()
+{
+    QTest::addColumn<QList<double>>("values"); // given to each block's text fields in turn, then repeated
+    QTest::newRow("every field 1") << QList<double>{1};
+    QTest::newRow("distinct primes") << QList<double>{2, 3, 5, 7, 11, 13, 17, 19, 23};
+    QTest::newRow("fractions and negatives") << QList<double>{6.5, -4.5, 0.25, 30, -1.5, 12, 0.7};
+    QTest::newRow("large counts") << QList<double>{40, 25, 120, 3000, 45, 0.4, 17};
+}
+
+void BlocksTest::substitutedFormulasGiveTheirValues()
+{
+    // The constants a formula prints are the calculator's own: a text that
+    // printed 100 where the arithmetic divides by 1000 gives another value here.
+    QFETCH(QList<double>, values);
+    int worked = 0;
+    for (const Block* block : allBlocks())
+        for (const char* radio : kRadioChoices) {
+            RecordingFields fields;
+            fields.checked = {radio};
+            qsizetype next = 0;
+            for (const ControlDef& c : block->controls)
+                if (c.kind == ControlKind::TextField)
+                    fields.texts[std::string(c.name)] = formatNumber(values[next++ % values.size()]);
+            Sheet sheet;
+            block->sheet(*block, fields, sheet);
+            for (const SheetEntry& entry : sheet.entries()) {
+                const auto* result = std::get_if<SheetResult>(&entry);
+                if (!result)
+                    continue;
+                const std::string what = result->caption + " = " + result->substituted + " = " + result->value;
+                const std::optional<double> worked_out = FormulaReader(result->substituted).value();
+                if (result->value == formatNumber(std::nan(""))) // "---": undefined, explained by a note
+                    continue;
+                QVERIFY2(worked_out, what.c_str());
+                const double printed = readNumber(result->value);
+                QVERIFY2(std::abs(*worked_out - printed) <= 1e-12 * std::max(std::abs(printed), 1.0), what.c_str());
+                ++worked;
+            }
+        }
+    QVERIFY(worked >= 12);
 }
 
 QTEST_APPLESS_MAIN(BlocksTest)

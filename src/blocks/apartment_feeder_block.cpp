@@ -58,6 +58,28 @@ constexpr Handler kHandlers[] = {
     {Event::Change, "Text25", changeText25},
 };
 
+// Each result's formula, shown by its tooltip and its sheet line alike; the
+// divisor of the current is the calculator's own.
+constexpr std::string_view kTotalFormula = "p×n×f";
+std::string divisor()
+{
+    return formatNumber(kFeederCurrentDivisor);
+}
+std::string currentFormula()
+{
+    return "総容量/" + divisor();
+}
+
+// The dwelling counts the demand-factor table covers: "1" to "30".
+std::string_view firstCount()
+{
+    return feederDemandFactors().front().dwellings;
+}
+std::string_view lastCount()
+{
+    return feederDemandFactors().back().dwellings;
+}
+
 // Runs of equal factors shown as one range: "1〜5戸 1, 6戸 0.91, ...".
 std::string demandFactors()
 {
@@ -73,12 +95,12 @@ std::string demandFactors()
         text += "戸 " + formatNumber(factors[i].factor);
         i = j + 1;
     }
-    return text + "\nそれ以外の戸数（0、31以上、端数、負）は 0";
+    return text + "\nそれ以外の戸数（0、" + formatNumber(readNumber(lastCount()) + 1) + "以上、端数、負）は 0";
 }
 
 std::string switchTable()
 {
-    std::string text = "電流 I = 総容量 / 0.2 (A) で表を引きます\n";
+    std::string text = "電流 I = " + spacedFormula(currentFormula()) + " (A) で表を引きます\n";
     const auto steps = feederSteps();
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
         text += "I < " + formatNumber(it->below) + " → ﾒｲﾝSW " + formatNumber(it->mainSwitch) + " A, 幹線 "
@@ -87,7 +109,7 @@ std::string switchTable()
 }
 
 constexpr FieldNote kNotes[] = {
-    {"Text26", [] { return "総容量 = 戸当容量 p × 戸数 n × 需要率 f  (KVA)\n" + demandFactors(); }},
+    {"Text26", [] { return "総容量 = " + spacedFormula(kTotalFormula) + "  (KVA)\np: 戸当容量  n: 戸数\n" + demandFactors(); }},
     {"Text27", switchTable},
     {"Text28", switchTable},
 };
@@ -105,15 +127,16 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         .rule = r.factorRow >= 0
             ? "戸数 " + std::string(feederDemandFactors()[static_cast<std::size_t>(r.factorRow)].dwellings) + " → "
                 + formatNumber(r.factor)
-            : "戸数 " + formatNumber(n) + " は表（1〜30戸）にないため 0"});
+            : "戸数 " + formatNumber(n) + " は表（" + std::string(firstCount()) + "〜" + std::string(lastCount())
+                + "戸）にないため 0"});
     s.result(b, {.field = "Text26",
-                 .formula = "p×n×f",
+                 .formula = std::string(kTotalFormula),
                  .substituted = term(p) + "×" + term(n) + "×" + term(r.factor),
                  .value = r.total});
     s.explainOverflow(r.total);
     s.add(SheetResult{.caption = "電流 I",
-                      .formula = "総容量/0.2",
-                      .substituted = term(r.total) + "/0.2",
+                      .formula = currentFormula(),
+                      .substituted = term(r.total) + "/" + divisor(),
                       .value = formatNumber(r.current),
                       .unit = "A"});
 

@@ -97,6 +97,24 @@ constexpr Handler kHandlers[] = {
     {Event::Change, "Text29", changeText29},
 };
 
+// Each result's formula, shown by its tooltip and its sheet line alike; the
+// base per dwelling is the calculator's own.
+std::string baseKva()
+{
+    return formatNumber(kBaseKvaPerDwelling);
+}
+std::string baseFormula()
+{
+    return "N×" + baseKva() + "×f1";
+}
+// Rows 2 to 4: dwellings d times excess per dwelling c.
+std::string excessFormula(int row)
+{
+    const std::string n = std::to_string(row);
+    return "d" + n + "×c" + n + "×f2";
+}
+constexpr std::string_view kTotalFormula = "r1+r2+r3+r4";
+
 // f1 or f2 by the dwellings N of the first row, group by group.
 std::string factorTable(bool base)
 {
@@ -109,12 +127,15 @@ std::string factorTable(bool base)
         text += "戸 " + formatNumber(base ? g.base : g.excess);
     }
     const TransformerFactorGroup& other = transformerOtherCounts();
-    return text + "\nそれ以外（51以上、端数、負）は " + formatNumber(base ? other.base : other.excess);
+    return text + "\nそれ以外（" + std::to_string(transformerFactorGroups().back().lastKey + 1) + "以上、端数、負）は "
+        + formatNumber(base ? other.base : other.excess);
 }
 
-std::string excessRow()
+std::string excessRow(int row)
 {
-    return "容量 = 3KVA超過容量 × 戸数 × 需要率 f2  (KVA)\n" + factorTable(false);
+    const std::string n = std::to_string(row);
+    return "容量 = " + spacedFormula(excessFormula(row)) + "  (KVA)\nd" + n + ": 戸数  c" + n + ": " + baseKva()
+        + "KVA超過容量\n" + factorTable(false);
 }
 
 std::string sizeTable()
@@ -127,11 +148,13 @@ std::string sizeTable()
 }
 
 constexpr FieldNote kNotes[] = {
-    {"Text30", [] { return "容量 = 3KVA × 戸数 N × 需要率 f1  (KVA)\n" + factorTable(true); }},
-    {"Text33", excessRow},
-    {"Text36", excessRow},
-    {"Text39", excessRow},
-    {"Text40", [] { return std::string("総容量 = 1行目 + 2行目 + 3行目 + 4行目の容量  (KVA)"); }},
+    {"Text30",
+     [] { return "容量 = " + spacedFormula(baseFormula()) + "  (KVA)\nN: 戸数  " + baseKva() + ": 1戸当り " + baseKva()
+             + "KVA\n" + factorTable(true); }},
+    {"Text33", [] { return excessRow(2); }},
+    {"Text36", [] { return excessRow(3); }},
+    {"Text39", [] { return excessRow(4); }},
+    {"Text40", [] { return "総容量 = " + spacedFormula(kTotalFormula) + "  (KVA)\nr1〜r4: 1行目〜4行目の容量"; }},
     {"Text41", sizeTable},
 };
 
@@ -162,25 +185,26 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     } else {
         s.add(SheetLookup{.caption = "需要率 f1, f2",
                           .value = factors,
-                          .rule = "戸数 " + formatNumber(in.dwellings) + " は 0〜50戸の表にないため"});
+                          .rule = "戸数 " + formatNumber(in.dwellings) + " は " + std::to_string(transformerFactorGroups().front().firstKey) + "〜"
+                              + std::to_string(transformerFactorGroups().back().lastKey) + "戸の表にないため"});
     }
     s.result(b, {.field = "Text30",
-                 .formula = "N×3×f1",
-                 .substituted = term(in.dwellings) + "×3×" + term(r.f1),
+                 .formula = baseFormula(),
+                 .substituted = term(in.dwellings) + "×" + baseKva() + "×" + term(r.f1),
                  .value = r.base,
                  .caption = "容量（1行目）"});
     s.explainOverflow(r.base);
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 2);
         s.result(b, {.field = kRows[i].capacity,
-                     .formula = "d" + n + "×c" + n + "×f2",
+                     .formula = excessFormula(i + 2),
                      .substituted = term(in.rows[i].dwellings) + "×" + term(in.rows[i].perDwelling) + "×" + term(r.f2),
                      .value = r.excess[i],
                      .caption = "容量（" + n + "行目）"});
         s.explainOverflow(r.excess[i]);
     }
     s.result(b, {.field = "Text40",
-                 .formula = "r1+r2+r3+r4",
+                 .formula = std::string(kTotalFormula),
                  .substituted = term(r.base) + "+" + term(r.excess[0]) + "+" + term(r.excess[1]) + "+" + term(r.excess[2]),
                  .value = r.total});
     s.explainOverflow(r.total);

@@ -76,11 +76,18 @@ constexpr Handler kHandlers[] = {
     {Event::Change, "Text1", changeText1},
 };
 
+// Each result's formula, shown by its tooltip and its sheet line alike.
+constexpr std::string_view kAreaFormula = "X×Y";
+constexpr std::string_view kIndexFormula = "(X×Y)/(h×(X+Y))";
+constexpr std::string_view kAverageFormula = "(F×N×U×M)/(X×Y)";
+constexpr std::string_view kLampsFormula = "(E×X×Y)/(F×U×M)";
+
 constexpr FieldNote kNotes[] = {
-    {"Text4", [] { return std::string("面積 A = X × Y\n（入力された値は読まず、毎回 X と Y から計算します）"); }},
-    {"Text5", [] { return std::string("部屋指数 K = X × Y / (h × (X + Y))"); }},
-    {"Text11", [] { return std::string("平均照度 E = F × N × U × M / (X × Y)\nF: LAMP光束  N: LAMP本数  U: 照明率  M: 保守率"); }},
-    {"Text12", [] { return std::string("所要LAMP数 N = E × X × Y / (F × U × M)\n端数は切り上げずにそのまま表示します"); }},
+    {"Text4", [] { return "面積 A = " + spacedFormula(kAreaFormula) + "\n（入力された値は読まず、毎回 X と Y から計算します）"; }},
+    {"Text5", [] { return "部屋指数 K = " + spacedFormula(kIndexFormula); }},
+    {"Text11",
+     [] { return "平均照度 E = " + spacedFormula(kAverageFormula) + "\nF: LAMP光束  N: LAMP本数  U: 照明率  M: 保守率"; }},
+    {"Text12", [] { return "所要LAMP数 N = " + spacedFormula(kLampsFormula) + "\n端数は切り上げずにそのまま表示します"; }},
 };
 
 void writeSheet(const Block& b, const Fields& f, Sheet& s)
@@ -92,10 +99,10 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.heading(b, "Label1");
     for (const char* field : {"Text1", "Text2", "Text3"})
         s.input(b, f, field);
-    s.result(b, {.field = "Text4", .formula = "X×Y", .substituted = x + "×" + y, .value = r.area});
+    s.result(b, {.field = "Text4", .formula = std::string(kAreaFormula), .substituted = x + "×" + y, .value = r.area});
     s.explainOverflow(r.area);
     s.result(b, {.field = "Text5",
-                 .formula = "(X×Y)/(h×(X+Y))",
+                 .formula = std::string(kIndexFormula),
                  .substituted = "(" + x + "×" + y + ")/(" + term(in.h) + "×(" + x + "+" + y + "))",
                  .value = r.roomIndex});
     s.explainUndefined(r.roomIndex, r.indexDivisor, "h×(X+Y)");
@@ -104,13 +111,13 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     for (const char* field : {"Text6", "Text7", "Text8", "Text9", "Text10"})
         s.input(b, f, field);
     s.result(b, {.field = "Text11",
-                 .formula = "(F×N×U×M)/(X×Y)",
+                 .formula = std::string(kAverageFormula),
                  .substituted = "(" + term(in.f) + "×" + term(in.n) + "×" + term(in.u) + "×" + term(in.m) + ")/(" + x
                      + "×" + y + ")",
                  .value = r.averageIlluminance});
     s.explainUndefined(r.averageIlluminance, r.area, "X×Y");
     s.result(b, {.field = "Text12",
-                 .formula = "(E×X×Y)/(F×U×M)",
+                 .formula = std::string(kLampsFormula),
                  .substituted = "(" + term(in.e) + "×" + x + "×" + y + ")/(" + term(in.f) + "×" + term(in.u) + "×"
                      + term(in.m) + ")",
                  .value = r.requiredLamps});

@@ -87,10 +87,33 @@ std::string coefficients()
         + formatNumber(wiringCoefficient(WiringSystem::SinglePhaseTwoWire)) + "（選択した配電方式）";
 }
 
+// Each result's formula, shown by its tooltip and its sheet line alike; the
+// 1000 is the calculator's own.
+std::string scale()
+{
+    return formatNumber(kVoltageDropScale);
+}
+std::string dropDivisor()
+{
+    return scale() + "×A";
+}
+std::string sizeDivisor()
+{
+    return scale() + "×e";
+}
+std::string dropFormula()
+{
+    return "K×L×I/(" + dropDivisor() + ")";
+}
+std::string sizeFormula()
+{
+    return "K×L×I/(" + sizeDivisor() + ")";
+}
+
 constexpr FieldNote kNotes[] = {
-    {"Text16", [] { return "電圧降下 e = K × L × I / (1000 × A)  (V)\n" + coefficients(); }},
+    {"Text16", [] { return "電圧降下 e = " + spacedFormula(dropFormula()) + "  (V)\n" + coefficients(); }},
     {"Text17",
-     [] { return "線サイズ A = K × L × I / (1000 × e)  (sq)\ne: 許容電圧降下値  " + coefficients()
+     [] { return "線サイズ A = " + spacedFormula(sizeFormula()) + "  (sq)\ne: 許容電圧降下値  " + coefficients()
              + "\n標準サイズへの切り上げはしません"; }},
 };
 
@@ -110,15 +133,15 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     for (const char* field : {"Text13", "Text14", "Text15", "Text18"})
         s.input(b, f, field);
     s.result(b, {.field = "Text16",
-                 .formula = "K×L×I/(1000×A)",
-                 .substituted = numerator + "/(1000×" + term(in.a) + ")",
+                 .formula = dropFormula(),
+                 .substituted = numerator + "/(" + scale() + "×" + term(in.a) + ")",
                  .value = r.drop});
-    s.explainUndefined(r.drop, r.dropDivisor, "1000×A");
+    s.explainUndefined(r.drop, r.dropDivisor, dropDivisor());
     s.result(b, {.field = "Text17",
-                 .formula = "K×L×I/(1000×e)",
-                 .substituted = numerator + "/(1000×" + term(in.allowed) + ")",
+                 .formula = sizeFormula(),
+                 .substituted = numerator + "/(" + scale() + "×" + term(in.allowed) + ")",
                  .value = r.requiredSize});
-    s.explainUndefined(r.requiredSize, r.sizeDivisor, "1000×e");
+    s.explainUndefined(r.requiredSize, r.sizeDivisor, sizeDivisor());
     if (std::isfinite(r.requiredSize) && r.requiredSize > 0) {
         if (const std::optional<double> size = nextStandardSize(r.requiredSize))
             s.note("標準サイズでは " + formatNumber(*size) + " sq");

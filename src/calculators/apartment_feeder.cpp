@@ -49,7 +49,7 @@ ApartmentFeederResult apartmentFeeder(double p, double n)
     r.factorRow = factorRow(n);
     r.factor = r.factorRow < 0 ? 0 : kFactors[r.factorRow].factor;
     r.total = (p * n) * r.factor;
-    r.current = r.total / 0.2;
+    r.current = r.total / kFeederCurrentDivisor;
     if (std::isnan(r.current)) {
         r.mainSwitch = r.trunkSize = std::numeric_limits<double>::quiet_NaN();
         return r;

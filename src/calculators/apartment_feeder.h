@@ -7,6 +7,11 @@
 
 namespace ohm {
 
+// The divisor that turns the total (kVA) into the current I (A) the step table
+// is read by: I = total / 0.2, 0.2 being the double nearest to 0.2. The page's
+// formula texts print it from here.
+inline constexpr double kFeederCurrentDivisor = 0.2;
+
 struct FeederDemandFactor {
     std::string_view dwellings; // key, matched with matchesKey
     double factor;

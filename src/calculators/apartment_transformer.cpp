@@ -52,7 +52,7 @@ ApartmentTransformerResult apartmentTransformer(const ApartmentTransformerInput&
     const TransformerFactorGroup& f = r.factorGroup < 0 ? kOtherCounts : kGroups[r.factorGroup];
     r.f1 = f.base;
     r.f2 = f.excess;
-    r.base = (in.dwellings * 3) * f.base;
+    r.base = (in.dwellings * kBaseKvaPerDwelling) * f.base;
     for (int i = 0; i < 3; ++i)
         r.excess[i] = (in.rows[i].dwellings * in.rows[i].perDwelling) * f.excess;
     r.total = ((r.base + r.excess[0]) + r.excess[1]) + r.excess[2];

@@ -7,6 +7,10 @@
 
 namespace ohm {
 
+// The base capacity of each of the first row's N dwellings (kVA); the excess
+// rows count capacity above it. The page's formula texts print it from here.
+inline constexpr double kBaseKvaPerDwelling = 3;
+
 struct TransformerFactorGroup {
     int firstKey, lastKey; // keys "firstKey" to "lastKey", matched with matchesKey
     double base, excess;   // f1, f2

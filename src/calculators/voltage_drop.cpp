@@ -20,8 +20,8 @@ double wiringCoefficient(WiringSystem system)
 VoltageDropResult voltageDrop(const VoltageDropInput& in)
 {
     VoltageDropResult r;
-    r.dropDivisor = 1000 * in.a;
-    r.sizeDivisor = 1000 * in.allowed;
+    r.dropDivisor = kVoltageDropScale * in.a;
+    r.sizeDivisor = kVoltageDropScale * in.allowed;
     r.drop = ((in.k * in.l) * in.i) / r.dropDivisor;
     r.requiredSize = ((in.k * in.l) * in.i) / r.sizeDivisor;
     return r;

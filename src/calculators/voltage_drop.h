@@ -9,6 +9,10 @@ namespace ohm {
 
 enum class WiringSystem { SinglePhaseThreeWire, ThreePhaseThreeWire, SinglePhaseTwoWire };
 
+// The 1000 of the simplified formula's divisor, 1000 × A (and 1000 × e); the
+// page's formula texts print it from here.
+inline constexpr double kVoltageDropScale = 1000;
+
 // The coefficient K of the simplified formula: 1φ3W 17.8, 3φ3W 30.8, 1φ2W 35.6.
 double wiringCoefficient(WiringSystem system);
 
