@@ -56,7 +56,7 @@ function(ohmbrel_reference_controls source header geometry)
   endforeach()
   list(JOIN captions ", " captions)
   if(NOT client_w OR NOT client_h OR NOT container_left OR NOT credit_text OR NOT captions)
-    message(FATAL_ERROR "could not read the window's size, container, credit or page captions from ${window}")
+    message(FATAL_ERROR "could not read the window's size, container and credit from ${window} or the page captions from ${pages_file}")
   endif()
 
   # The blocks: every control of every table, with the page its block is on.

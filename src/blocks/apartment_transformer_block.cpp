@@ -183,10 +183,11 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
                           .value = factors,
                           .rule = "戸数 " + formatNumber(in.dwellings) + " → " + range});
     } else {
+        const auto groups = transformerFactorGroups();
         s.add(SheetLookup{.caption = "需要率 f1, f2",
                           .value = factors,
-                          .rule = "戸数 " + formatNumber(in.dwellings) + " は " + std::to_string(transformerFactorGroups().front().firstKey) + "〜"
-                              + std::to_string(transformerFactorGroups().back().lastKey) + "戸の表にないため"});
+                          .rule = "戸数 " + formatNumber(in.dwellings) + " は " + std::to_string(groups.front().firstKey)
+                              + "〜" + std::to_string(groups.back().lastKey) + "戸の表にないため"});
     }
     s.result(b, {.field = "Text30",
                  .formula = baseFormula(),
