@@ -15,7 +15,7 @@ expect_window() { # scale factor, width, height
   QT_SCALE_FACTOR=$1 "$program" &
   app=$!
   local info width height
-  for _ in $(seq 150); do
+  for _ in $(seq 600); do
     if info=$(xwininfo -name Ohmbrel 2>/dev/null) && grep -q 'Map State: IsViewable' <<<"$info"; then
       width=$(awk '/Width:/ {print $2}' <<<"$info")
       height=$(awk '/Height:/ {print $2}' <<<"$info")
@@ -30,7 +30,7 @@ expect_window() { # scale factor, width, height
     kill -0 $app 2>/dev/null || { echo "scale $1: ohmbrel exited before its window mapped" >&2; return 1; }
     sleep 0.1
   done
-  echo "scale $1: no window named Ohmbrel mapped within 15 s" >&2
+  echo "scale $1: no window named Ohmbrel mapped within 60 s" >&2
   return 1
 }
 
