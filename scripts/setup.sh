@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev llvm        # the fuzzers: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer
   valgrind                             # the memcheck session
   file                                 # CPack's .deb generator reads the libraries' types with it
+  poppler-utils                        # pdftotext and pdffonts read the saved report back in its tests
 )
 if [ "${1:-}" = "--packages" ]; then
   shift

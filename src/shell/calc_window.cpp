@@ -3,6 +3,8 @@
 #include "blocks/block_layout.h"
 #include "blocks/pages.h"
 #include "blocks/sheet.h"
+#include "report/report.h"
+#include "report/report_window.h"
 #include "shell/caption.h"
 #include "shell/field_edit.h"
 #include "shell/page_container.h"
@@ -11,13 +13,17 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QWindow>
 
 namespace ohm {
 namespace {
@@ -144,6 +150,7 @@ CalcWindow::CalcWindow(QWidget* parent)
         connectBlock(*block);
     setUpKeyboard();
     setUpSheetCopy();
+    setUpReport();
     m_pages->setCurrentPage(0);
     focusFirstInput(0);
 }
@@ -240,6 +247,110 @@ void CalcWindow::setUpSheetCopy()
     }
 }
 
+void CalcWindow::setUpReport()
+{
+    connect(this, &CalcWindow::blockPressed, this, &CalcWindow::recordPress);
+
+    // Ctrl+R and Ctrl+Shift+T anywhere in the window, and the same in every
+    // field's context menu; the window itself gains no control.
+    auto* open = new QAction(QStringLiteral("計算書を開く\tCtrl+R"), this);
+    open->setObjectName(QStringLiteral("OpenReport"));
+    connect(open, &QAction::triggered, this, &CalcWindow::openReport);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
+            &CalcWindow::openReport);
+
+    m_onTop = new QAction(QStringLiteral("常に手前に表示\tCtrl+Shift+T"), this);
+    m_onTop->setObjectName(QStringLiteral("StayOnTop"));
+    m_onTop->setCheckable(true);
+    connect(m_onTop, &QAction::triggered, this, &CalcWindow::setStaysOnTop);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), this), &QShortcut::activated, this,
+            [this] { setStaysOnTop(!staysOnTop()); });
+
+    for (const Block* block : allBlocks())
+        for (const ControlDef& def : block->controls)
+            if (def.kind == ControlKind::TextField)
+                control<QWidget>(def.name)->addActions({open, m_onTop});
+}
+
+Report& CalcWindow::report()
+{
+    if (!m_report)
+        m_report = std::make_unique<Report>();
+    return *m_report;
+}
+
+void CalcWindow::recordPress(const Block& block)
+{
+    if (!block.sheet)
+        return;
+    // The sheet computes from the fields exactly what the handler just wrote.
+    Sheet sheet;
+    block.sheet(block, *m_fields, sheet);
+    report().add({.time = QDateTime::currentDateTime(),
+                  .block = qstr(block.name),
+                  .page = qstr(pageOf(block).caption),
+                  .sheet = std::move(sheet)});
+}
+
+void CalcWindow::openReport()
+{
+    if (!m_reportWindow)
+        m_reportWindow = std::make_unique<ReportWindow>(report());
+    m_reportWindow->present();
+}
+
+bool CalcWindow::staysOnTop() const
+{
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void CalcWindow::setStaysOnTop(bool on)
+{
+    // setWindowFlags would destroy the native window and make a new one (it
+    // vanishes and comes back, maybe elsewhere); the platform window changes
+    // this hint in place, so the widget's flags are only brought in line.
+    const Qt::WindowFlags flags = on ? windowFlags() | Qt::WindowStaysOnTopHint
+                                     : windowFlags() & ~Qt::WindowStaysOnTopHint;
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle())
+        window->setFlags(flags);
+    m_onTop->setChecked(on);
+}
+
+bool CalcWindow::confirmClose()
+{
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("計算書に、印刷も保存もしていない計算が %1 件あります。\n"
+                                   "閉じる前にPDFに保存しますか？")
+                        .arg(m_report->entries().size()),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("CloseWithReport"));
+    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == discard)
+        return true;
+    if (box.clickedButton() != save)
+        return false;
+    if (!m_reportWindow)
+        m_reportWindow = std::make_unique<ReportWindow>(*m_report);
+    return m_reportWindow->saveAsPdf();
+}
+
+void CalcWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_report && m_report->hasUnsavedEntries() && !confirmClose()) {
+        event->ignore();
+        return;
+    }
+    if (m_reportWindow)
+        m_reportWindow->close();
+    QWidget::closeEvent(event);
+}
+
 void CalcWindow::focusFirstInput(int page)
 {
     // Someone walking the tabs with the arrow keys stays on the tab strip.
@@ -268,7 +379,10 @@ void CalcWindow::connectBlock(const Block& block)
         auto run = [this, fn = handler.run] { fn(*m_fields); };
         switch (handler.event) {
         case Event::Click:
-            connect(control<QPushButton>(handler.control), &QPushButton::clicked, this, run);
+            connect(control<QPushButton>(handler.control), &QPushButton::clicked, this, [this, run, b = &block] {
+                run();
+                emit blockPressed(*b);
+            });
             break;
         case Event::Change:
             connect(control<QLineEdit>(handler.control), &QLineEdit::textChanged, this, run);

@@ -13,12 +13,15 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QButtonGroup;
 
 namespace ohm {
 
 struct Block;
 class PageContainer;
+class Report;
+class ReportWindow;
 class Sheet;
 
 class CalcWindow : public QWidget {
@@ -34,6 +37,22 @@ public:
     // Puts the page's sheet on the clipboard as plain text and as an HTML table.
     void copySheet(int page) const;
 
+    // Opens the calculation report's window, or brings it to the front.
+    void openReport();
+    // The report's window once it has been opened, else null.
+    ReportWindow* reportWindow() const { return m_reportWindow.get(); }
+    // Keeps the window above other windows, or lets it go again.
+    void setStaysOnTop(bool on);
+    bool staysOnTop() const;
+
+signals:
+    // After the Click handler of the block's button has run (mouse, Space or Enter).
+    void blockPressed(const Block& block);
+
+protected:
+    // With report entries not yet printed, saved or copied, asks first.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     class WindowFields;
 
@@ -43,12 +62,21 @@ private:
     void setUpKeyboard();
     void focusFirstInput(int page);
     void setUpSheetCopy();
+    void setUpReport();
+    void recordPress(const Block& block);
+    Report& report();
+    bool confirmClose();
     template <typename T>
     T* control(std::string_view name) const;
 
     PageContainer* m_pages;
     std::map<std::string, QWidget*, std::less<>> m_controls;
     std::unique_ptr<WindowFields> m_fields;
+    // Both made on first use: a session that never presses a button or opens
+    // the report builds neither. The window goes first, as it shows the report.
+    std::unique_ptr<Report> m_report;
+    std::unique_ptr<ReportWindow> m_reportWindow;
+    QAction* m_onTop = nullptr;
 };
 
 } // namespace ohm

@@ -1,0 +1,63 @@
+#pragma once
+// The calculation report (計算書) of a session: a head the user fills in and
+// one entry for each press of a block's button, holding the block's sheet as
+// that press computed it. It knows no widgets; the report window shows it and
+// the report document prints it.
+
+#include "blocks/sheet.h"
+#include "report/report_rows.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+namespace ohm {
+
+struct ReportHead {
+    QString project;  // 件名
+    QString designer; // 作成者
+    QString date;     // 日付: today's at start, as the user may change it
+};
+
+struct ReportEntry {
+    QDateTime time;
+    QString block; // the block's own name, to find its previous entry
+    QString page;  // the caption of the page it sits on
+    Sheet sheet;   // as the press computed it
+
+    std::vector<ReportRow> rows() const { return reportRows(sheet); }
+    // "照度計算 — 部屋指数": the page and the sheet's first heading.
+    QString title() const;
+};
+
+class Report : public QObject {
+    Q_OBJECT
+public:
+    explicit Report(QObject* parent = nullptr);
+
+    const ReportHead& head() const { return m_head; }
+    void setHead(const ReportHead& head);
+    const std::vector<ReportEntry>& entries() const { return m_entries; }
+
+    // Appends the entry unless it holds the same rows as the block's latest
+    // entry (the same press again). True when it was appended.
+    bool add(ReportEntry entry);
+    void remove(std::size_t index);
+    void clear();
+
+    // Entries changed since the report was last printed, saved or copied.
+    bool hasUnsavedEntries() const { return m_unsaved && !m_entries.empty(); }
+    void markSaved() { m_unsaved = false; }
+
+signals:
+    void entriesChanged();
+
+private:
+    ReportHead m_head;
+    std::vector<ReportEntry> m_entries;
+    bool m_unsaved = false;
+};
+
+} // namespace ohm

@@ -1,0 +1,415 @@
+#include "report/report_document.h"
+
+#include "report/report.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <functional>
+
+namespace ohm {
+namespace {
+
+constexpr double kMarginMm = 15;
+constexpr double kFooterMm = 9;      // kept free at the foot of the printable area
+constexpr double kPaddingMm = 1.2;   // inside every cell
+constexpr double kEntryGapMm = 6;    // between two entries
+constexpr double kThinRuleMm = 0.15; // the rows' rules
+constexpr double kRuleMm = 0.35;     // a table's frame
+
+// Columns of an entry's table, as shares of the printable width.
+constexpr double kColumns[] = {0.19, 0.21, 0.35, 0.16, 0.09};
+enum Column { Caption, Formula, Substituted, Value, Unit };
+
+const QColor kHeadFill(0xe6, 0xe6, 0xe6);
+const QColor kSubFill(0xf3, 0xf3, 0xf3);
+const QColor kQuiet(0x55, 0x55, 0x55);
+
+QFont documentFont(double points, bool bold = false)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("Droid Sans Fallback")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// Figures and formulas in the face with even digits, so columns of numbers line up.
+QFont figureFont(double points)
+{
+    QFont font = documentFont(points);
+    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("Droid Sans Fallback")});
+    return font;
+}
+
+struct Cell {
+    double left, width; // in device units, from the printable area's left edge
+    QString text;
+    QFont font;
+    int align = Qt::AlignLeft | Qt::AlignVCenter;
+    QColor fill = {};      // none when invalid
+    QColor ink = Qt::black;
+    bool ruled = true;
+};
+
+// One strip across the page: a table row, a title, a gap.
+struct Band {
+    std::vector<Cell> cells;
+    double height = 0;
+    double frame = 0; // a heavier rule along the top, 0 for none
+};
+
+class Layout {
+public:
+    explicit Layout(QPagedPaintDevice& device)
+        : m_device(device)
+        , m_mm(device.logicalDpiY() / 25.4)
+        , m_width(device.width())
+        , m_pageHeight(device.height() - kFooterMm * m_mm)
+    {
+    }
+
+    double mm(double v) const { return v * m_mm; }
+    double width() const { return m_width; }
+    double pageHeight() const { return m_pageHeight; }
+
+    // A band whose height fits the tallest of its cells' wrapped texts.
+    Band band(std::vector<Cell> cells, double minimum = 0) const
+    {
+        Band b{std::move(cells), minimum, 0};
+        for (const Cell& c : b.cells)
+            b.height = std::max(b.height, textHeight(c) + 2 * mm(kPaddingMm));
+        return b;
+    }
+
+    // Cells laid across the table's columns; `span` joins a cell with the next ones.
+    std::vector<Cell> row(std::initializer_list<std::pair<int, Cell>> spans) const
+    {
+        std::vector<Cell> cells;
+        int column = 0;
+        for (auto [span, cell] : spans) {
+            double left = 0;
+            for (int i = 0; i < column; ++i)
+                left += kColumns[i] * m_width;
+            double w = 0;
+            for (int i = column; i < column + span; ++i)
+                w += kColumns[i] * m_width;
+            cell.left = left;
+            cell.width = w;
+            cells.push_back(std::move(cell));
+            column += span;
+        }
+        return cells;
+    }
+
+    static int wrapFlags(const QFontMetricsF& fm, const Cell& c, double inner)
+    {
+        // Words and Japanese break where they may; a formula too long for
+        // its cell breaks anywhere rather than run over the next column.
+        const int flags = c.align | Qt::TextWordWrap;
+        if (fm.boundingRect(QRectF(0, 0, inner, 1e9), flags, c.text).width() <= inner)
+            return flags;
+        return c.align | Qt::TextWrapAnywhere;
+    }
+
+    double textHeight(const Cell& c) const
+    {
+        const double inner = c.width - 2 * mm(kPaddingMm);
+        const QFontMetricsF fm(c.font, &m_device);
+        if (c.text.isEmpty())
+            return fm.height();
+        return fm.boundingRect(QRectF(0, 0, inner, 1e9), wrapFlags(fm, c, inner), c.text).height();
+    }
+
+    void paint(QPainter& p, const Band& b, double top) const
+    {
+        const double pad = mm(kPaddingMm);
+        for (const Cell& c : b.cells) {
+            const QRectF box(c.left, top, c.width, b.height);
+            if (c.fill.isValid())
+                p.fillRect(box, c.fill);
+            if (c.ruled) {
+                p.setPen(QPen(Qt::black, mm(kThinRuleMm)));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(box);
+            }
+            if (c.text.isEmpty())
+                continue;
+            p.setFont(c.font);
+            p.setPen(c.ink);
+            const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
+            const QFontMetricsF fm(c.font, &m_device);
+            p.drawText(inner, wrapFlags(fm, c, inner.width()), c.text);
+        }
+        if (b.frame > 0) {
+            p.setPen(QPen(Qt::black, b.frame));
+            p.drawLine(QPointF(0, top), QPointF(m_width, top));
+        }
+    }
+
+private:
+    QPagedPaintDevice& m_device;
+    double m_mm;
+    double m_width;
+    double m_pageHeight;
+};
+
+// What an entry's table says for one row of its sheet.
+Band rowBand(const Layout& l, const ReportRow& r)
+{
+    const QFont text = documentFont(9);
+    const QFont figures = figureFont(9);
+    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    Cell caption{.left = 0, .width = 0, .text = r.caption, .font = text};
+    Cell value{.left = 0, .width = 0, .text = r.value, .font = figures, .align = right};
+    Cell unit{.left = 0, .width = 0, .text = r.unit, .font = text};
+    switch (r.kind) {
+    case ReportRow::Kind::Heading: {
+        Cell heading{.left = 0, .width = 0, .text = r.caption, .font = documentFont(9, true), .fill = kSubFill};
+        return l.band(l.row({{5, heading}}));
+    }
+    case ReportRow::Kind::Input: {
+        Cell given{.left = 0, .width = 0, .text = QStringLiteral("入力値"), .font = documentFont(8), .ink = kQuiet};
+        return l.band(l.row({{1, caption}, {2, given}, {1, value}, {1, unit}}));
+    }
+    case ReportRow::Kind::Result: {
+        Cell formula{.left = 0, .width = 0, .text = r.formula, .font = figures};
+        Cell substituted{.left = 0, .width = 0, .text = r.substituted, .font = figures};
+        value.font.setBold(true);
+        return l.band(l.row({{1, caption}, {1, formula}, {1, substituted}, {1, value}, {1, unit}}));
+    }
+    case ReportRow::Kind::Lookup: {
+        Cell table{.left = 0, .width = 0, .text = QStringLiteral("表による"), .font = documentFont(8), .ink = kQuiet};
+        Cell rule{.left = 0, .width = 0, .text = r.substituted, .font = text};
+        value.font.setBold(true);
+        return l.band(l.row({{1, caption}, {1, table}, {1, rule}, {1, value}, {1, unit}}));
+    }
+    case ReportRow::Kind::Note: {
+        Cell blank{.left = 0, .width = 0, .text = {}, .font = text};
+        Cell note{.left = 0, .width = 0, .text = QStringLiteral("→ ") + r.caption, .font = text};
+        return l.band(l.row({{1, blank}, {4, note}}));
+    }
+    }
+    return {};
+}
+
+Band columnHeads(const Layout& l)
+{
+    const auto head = [](const char* text) {
+        return Cell{.left = 0, .width = 0, .text = QString::fromUtf8(text), .font = documentFont(8),
+                    .align = Qt::AlignCenter, .fill = kSubFill};
+    };
+    return l.band(l.row({{1, head("項目")}, {1, head("計算式")}, {1, head("数値の代入")}, {1, head("結果")},
+                         {1, head("単位")}}));
+}
+
+// The head of page 1: the title and the fields the user filled in.
+std::vector<Band> headBands(const Layout& l, const ReportHead& head)
+{
+    std::vector<Band> bands;
+    Cell title{.left = 0, .width = l.width(), .text = QStringLiteral("計 算 書"), .font = documentFont(18, true),
+               .align = Qt::AlignCenter, .ruled = false};
+    bands.push_back(l.band({title}));
+    bands.push_back({{}, l.mm(4), 0});
+
+    const auto label = [](const char* text) {
+        return Cell{.left = 0, .width = 0, .text = QString::fromUtf8(text), .font = documentFont(9),
+                    .align = Qt::AlignCenter, .fill = kHeadFill};
+    };
+    const auto field = [](const QString& text) {
+        return Cell{.left = 0, .width = 0, .text = text, .font = documentFont(10)};
+    };
+    Band project = l.band(l.row({{1, label("件名")}, {4, field(head.project)}}), l.mm(9));
+    project.frame = l.mm(kRuleMm);
+    bands.push_back(std::move(project));
+    bands.push_back(l.band(l.row({{1, label("作成者")}, {2, field(head.designer)}, {1, label("日付")},
+                                  {1, field(head.date)}}),
+                           l.mm(9)));
+    Band close{{}, 0, l.mm(kRuleMm)};
+    bands.push_back(close);
+    bands.push_back({{}, l.mm(kEntryGapMm), 0});
+    return bands;
+}
+
+struct EntryBands {
+    Band title;
+    Band heads;
+    std::vector<Band> rows;
+    double height() const
+    {
+        double h = title.height + heads.height;
+        for (const Band& b : rows)
+            h += b.height;
+        return h;
+    }
+};
+
+EntryBands entryBands(const Layout& l, const ReportEntry& entry, int number)
+{
+    EntryBands e;
+    const std::vector<ReportRow> rows = entry.rows();
+    Cell title{.left = 0, .width = l.width() * 0.8,
+               .text = QStringLiteral("%1. %2").arg(number).arg(entry.title()), .font = documentFont(10.5, true),
+               .ruled = false};
+    Cell time{.left = l.width() * 0.8, .width = l.width() * 0.2,
+              .text = QStringLiteral("計算 ") + entry.time.toString(QStringLiteral("HH:mm:ss")),
+              .font = documentFont(8), .align = Qt::AlignRight | Qt::AlignBottom, .ink = kQuiet, .ruled = false};
+    e.title = l.band({title, time});
+    e.heads = columnHeads(l);
+    e.heads.frame = l.mm(kRuleMm);
+    // The first heading is the entry's title already.
+    const bool titled = !rows.empty() && rows.front().kind == ReportRow::Kind::Heading;
+    for (std::size_t i = titled ? 1 : 0; i < rows.size(); ++i)
+        e.rows.push_back(rowBand(l, rows[i]));
+    return e;
+}
+
+// Bands placed on pages: each page a list of (band, top).
+using Page = std::vector<std::pair<Band, double>>;
+
+std::vector<Page> paginate(const Layout& l, const Report& report)
+{
+    std::vector<Page> pages(1);
+    double y = 0;
+    const auto place = [&](const Band& b) {
+        pages.back().emplace_back(b, y);
+        y += b.height;
+    };
+    const auto newPage = [&] {
+        pages.emplace_back();
+        y = 0;
+    };
+    const auto closeTable = [&] {
+        place(Band{{}, 0, l.mm(kRuleMm)});
+    };
+
+    for (const Band& b : headBands(l, report.head()))
+        place(b);
+    int number = 0;
+    for (const ReportEntry& entry : report.entries()) {
+        const EntryBands e = entryBands(l, entry, ++number);
+        // An entry moves whole to the next page unless it is longer than a page.
+        if (y > 0 && y + e.height() > l.pageHeight() && e.height() <= l.pageHeight())
+            newPage();
+        if (y > 0 && y + e.title.height + e.heads.height + (e.rows.empty() ? 0 : e.rows[0].height) > l.pageHeight())
+            newPage();
+        place(e.title);
+        place(e.heads);
+        for (const Band& row : e.rows) {
+            if (y + row.height > l.pageHeight()) {
+                // Longer than a page: it goes on under its column heads again.
+                closeTable();
+                newPage();
+                Band continued = e.title;
+                continued.cells.front().text += QStringLiteral("（続き）");
+                place(continued);
+                place(e.heads);
+            }
+            place(row);
+        }
+        closeTable();
+        y += l.mm(kEntryGapMm);
+    }
+    return pages;
+}
+
+QString escaped(const QString& s)
+{
+    return s.toHtmlEscaped();
+}
+
+} // namespace
+
+QPageLayout reportPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+}
+
+int paintReport(const Report& report, QPagedPaintDevice& device)
+{
+    const Layout l(device);
+    const std::vector<Page> pages = paginate(l, report);
+    QPainter p(&device);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int count = static_cast<int>(pages.size());
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            device.newPage();
+        for (const auto& [band, top] : pages[static_cast<std::size_t>(i)])
+            l.paint(p, band, top);
+        // The foot of the page: a rule and "n / N".
+        const double footTop = device.height() - l.mm(kFooterMm) + l.mm(3);
+        p.setPen(QPen(kQuiet, l.mm(kThinRuleMm)));
+        p.drawLine(QPointF(0, footTop), QPointF(l.width(), footTop));
+        p.setFont(documentFont(8));
+        p.drawText(QRectF(0, footTop, l.width(), device.height() - footTop), Qt::AlignCenter,
+                   QStringLiteral("%1 / %2").arg(i + 1).arg(count));
+    }
+    return count;
+}
+
+bool saveReportPdf(const Report& report, const QString& path, QString* reason)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(reportPageLayout());
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("Ohmbrel"));
+        writer.setTitle(report.head().project.isEmpty() ? QStringLiteral("計算書")
+                                                        : QStringLiteral("計算書 — ") + report.head().project);
+        paintReport(report, writer);
+    }
+    if (!file.commit()) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString reportText(const Report& report)
+{
+    const ReportHead& head = report.head();
+    QString out = QStringLiteral("計算書\n件名: %1\n作成者: %2\n日付: %3\n").arg(head.project, head.designer, head.date);
+    int number = 0;
+    for (const ReportEntry& entry : report.entries()) {
+        out += QStringLiteral("\n%1. %2（計算 %3）\n")
+                   .arg(++number)
+                   .arg(entry.page, entry.time.toString(QStringLiteral("HH:mm:ss")));
+        out += sheetTextRows(entry.sheet);
+    }
+    return out;
+}
+
+QString reportHtml(const Report& report)
+{
+    // One table: the head, then each entry's title row and its sheet's rows,
+    // so it pastes as rows into a word processor or spreadsheet.
+    const ReportHead& head = report.head();
+    QString out = QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body><table border=\"1\">"
+                                 "<tr><th colspan=\"5\">計算書</th></tr>");
+    out += QStringLiteral("<tr><th>件名</th><td colspan=\"4\">%1</td></tr>").arg(escaped(head.project));
+    out += QStringLiteral("<tr><th>作成者</th><td colspan=\"2\">%1</td><th>日付</th><td>%2</td></tr>")
+               .arg(escaped(head.designer), escaped(head.date));
+    int number = 0;
+    for (const ReportEntry& entry : report.entries()) {
+        out += QStringLiteral("<tr><th colspan=\"5\">%1. %2（計算 %3）</th></tr>")
+                   .arg(++number)
+                   .arg(escaped(entry.page), entry.time.toString(QStringLiteral("HH:mm:ss")));
+        out += sheetHtmlRows(entry.sheet);
+    }
+    return out + QStringLiteral("</table></body></html>");
+}
+
+} // namespace ohm

@@ -1,0 +1,29 @@
+#pragma once
+// The report as a document: laid out on A4 portrait pages with 15 mm margins
+// (the head on page 1, each entry as a ruled table kept on one page when it
+// fits, "n / N" at the foot of every page) for the printer and for PDF, and
+// as plain text and HTML for the clipboard.
+
+#include <QPageLayout>
+#include <QString>
+
+class QPagedPaintDevice;
+
+namespace ohm {
+
+class Report;
+
+QPageLayout reportPageLayout();
+
+// Paints the whole report on a device whose page layout is already set;
+// returns the number of pages.
+int paintReport(const Report& report, QPagedPaintDevice& device);
+
+// Writes the report as PDF through a temporary file that replaces `path` only
+// when complete. On failure `path` is untouched and `reason` says why.
+bool saveReportPdf(const Report& report, const QString& path, QString* reason);
+
+QString reportText(const Report& report);
+QString reportHtml(const Report& report);
+
+} // namespace ohm

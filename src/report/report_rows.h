@@ -1,0 +1,32 @@
+#pragma once
+// The one place that reads a block's calculation sheet for the report: its
+// rows as the report lays them out, and its rows as text and as HTML for the
+// clipboard. Everything else in the report sees only ReportRow.
+
+#include <QString>
+
+#include <vector>
+
+namespace ohm {
+
+class Sheet;
+
+struct ReportRow {
+    enum class Kind { Heading, Input, Result, Lookup, Note };
+    Kind kind;
+    QString caption;     // Note: the note itself
+    QString formula;     // Result: in symbols
+    QString substituted; // Result: with the values read; Lookup: the row that applied
+    QString value;       // as the page shows it
+    QString unit;
+
+    bool operator==(const ReportRow&) const = default;
+};
+
+std::vector<ReportRow> reportRows(const Sheet& sheet);
+// The sheet's rows as plain text lines and as HTML table rows (<tr>…</tr>),
+// without a document around them.
+QString sheetTextRows(const Sheet& sheet);
+QString sheetHtmlRows(const Sheet& sheet);
+
+} // namespace ohm

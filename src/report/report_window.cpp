@@ -1,0 +1,319 @@
+#include "report/report_window.h"
+
+#include "report/report.h"
+#include "report/report_document.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace ohm {
+namespace {
+
+// Qt's file dialog keeps its history in a settings file of its own
+// (~/.config/QtProject.conf). Ohmbrel promises to write nothing but what the
+// user saves, so that file's place is one where nothing can be created: a
+// path below /dev/null cannot be a folder, not even for root.
+void keepFileDialogFromWriting()
+{
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null/ohmbrel-keeps-no-settings"));
+}
+
+QString rowText(const ReportRow& r)
+{
+    switch (r.kind) {
+    case ReportRow::Kind::Heading:
+        return r.caption;
+    case ReportRow::Kind::Note:
+        return QStringLiteral("→ ") + r.caption;
+    default:
+        return r.caption;
+    }
+}
+
+} // namespace
+
+QString suggestedPdfPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("計算書_%1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+}
+
+ReportWindow::ReportWindow(Report& report, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_report(report)
+    , m_project(new QLineEdit(this))
+    , m_designer(new QLineEdit(this))
+    , m_date(new QLineEdit(this))
+    , m_entries(new QTreeWidget(this))
+{
+    setWindowTitle(QStringLiteral("計算書 — Ohmbrel"));
+    setObjectName(QStringLiteral("ReportWindow"));
+    // Closing the calculator ends the program even while the report is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(640, 480);
+
+    m_project->setObjectName(QStringLiteral("ReportProject"));
+    m_designer->setObjectName(QStringLiteral("ReportDesigner"));
+    m_date->setObjectName(QStringLiteral("ReportDate"));
+    m_project->setText(report.head().project);
+    m_designer->setText(report.head().designer);
+    m_date->setText(report.head().date);
+    auto* head = new QFormLayout;
+    head->addRow(QStringLiteral("件名(&J)"), m_project);
+    head->addRow(QStringLiteral("作成者(&D)"), m_designer);
+    head->addRow(QStringLiteral("日付(&A)"), m_date);
+    for (QLineEdit* edit : {m_project, m_designer, m_date})
+        connect(edit, &QLineEdit::textEdited, this, &ReportWindow::readHead);
+
+    m_entries->setObjectName(QStringLiteral("ReportEntries"));
+    m_entries->setColumnCount(5);
+    m_entries->setHeaderLabels({QStringLiteral("項目"), QStringLiteral("計算式"), QStringLiteral("数値の代入"),
+                                QStringLiteral("結果"), QStringLiteral("単位")});
+    m_entries->setRootIsDecorated(false);
+    m_entries->setUniformRowHeights(true);
+    m_entries->setAlternatingRowColors(false);
+    m_entries->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_entries->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_entries->header()->setStretchLastSection(false);
+    m_entries->header()->setSectionResizeMode(QHeaderView::Interactive);
+
+    auto* remove = new QPushButton(QStringLiteral("削除"), this);
+    remove->setObjectName(QStringLiteral("ReportRemove"));
+    auto* clear = new QPushButton(QStringLiteral("すべて消去…"), this);
+    clear->setObjectName(QStringLiteral("ReportClear"));
+    auto* copy = new QPushButton(QStringLiteral("コピー"), this);
+    copy->setObjectName(QStringLiteral("ReportCopy"));
+    copy->setToolTip(QStringLiteral("計算書全体をコピー (Ctrl+Shift+C)"));
+    auto* print = new QPushButton(QStringLiteral("印刷…"), this);
+    print->setObjectName(QStringLiteral("ReportPrint"));
+    print->setToolTip(QStringLiteral("Ctrl+P"));
+    auto* save = new QPushButton(QStringLiteral("PDFに保存…"), this);
+    save->setObjectName(QStringLiteral("ReportSave"));
+    save->setToolTip(QStringLiteral("Ctrl+Shift+S"));
+    for (QPushButton* b : {remove, clear, copy, print, save})
+        b->setAutoDefault(false);
+    connect(remove, &QPushButton::clicked, this, &ReportWindow::removeSelected);
+    connect(clear, &QPushButton::clicked, this, &ReportWindow::clearAll);
+    connect(copy, &QPushButton::clicked, this, &ReportWindow::copyAll);
+    connect(print, &QPushButton::clicked, this, &ReportWindow::print);
+    connect(save, &QPushButton::clicked, this, &ReportWindow::saveAsPdf);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(remove);
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    buttons->addWidget(copy);
+    buttons->addWidget(print);
+    buttons->addWidget(save);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(m_entries, 1);
+    layout->addLayout(buttons);
+
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, this,
+            &ReportWindow::print);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, this,
+            &ReportWindow::saveAsPdf);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
+            &ReportWindow::copyAll);
+    // Delete removes an entry only where entries are chosen, not in a head field.
+    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), m_entries);
+    del->setContext(Qt::WidgetShortcut);
+    connect(del, &QShortcut::activated, this, &ReportWindow::removeSelected);
+
+    connect(m_entries, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QTreeWidgetItem* item = m_entries->itemAt(at))
+            m_entries->setCurrentItem(item);
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QAction* removeEntry = menu->addAction(QStringLiteral("この計算を削除\tDel"), this, &ReportWindow::removeSelected);
+        removeEntry->setObjectName(QStringLiteral("ReportRemoveEntry"));
+        removeEntry->setEnabled(selectedEntry() >= 0);
+        QAction* clearAll = menu->addAction(QStringLiteral("すべて消去…"), this, &ReportWindow::clearAll);
+        clearAll->setObjectName(QStringLiteral("ReportClearAll"));
+        clearAll->setEnabled(!m_report.entries().empty());
+        menu->popup(m_entries->viewport()->mapToGlobal(at));
+    });
+
+    connect(&m_report, &Report::entriesChanged, this, &ReportWindow::rebuild);
+    rebuild();
+}
+
+void ReportWindow::present()
+{
+    show();
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void ReportWindow::readHead()
+{
+    m_report.setHead({m_project->text(), m_designer->text(), m_date->text()});
+}
+
+void ReportWindow::rebuild()
+{
+    // One top row per entry (its number, title and time across the columns),
+    // its sheet's rows beneath it; selecting any of them selects the entry.
+    const int keep = selectedEntry();
+    m_entries->clear();
+    int number = 0;
+    QTreeWidgetItem* last = nullptr;
+    for (const ReportEntry& entry : m_report.entries()) {
+        auto* top = new QTreeWidgetItem(m_entries);
+        top->setText(0, QStringLiteral("%1. %2（計算 %3）")
+                            .arg(number + 1)
+                            .arg(entry.title(), entry.time.toString(QStringLiteral("HH:mm:ss"))));
+        top->setFirstColumnSpanned(true);
+        QFont bold = top->font(0);
+        bold.setBold(true);
+        top->setFont(0, bold);
+        top->setData(0, Qt::UserRole, number);
+        const std::vector<ReportRow> rows = entry.rows();
+        const bool titled = !rows.empty() && rows.front().kind == ReportRow::Kind::Heading;
+        for (std::size_t i = titled ? 1 : 0; i < rows.size(); ++i) {
+            const ReportRow& r = rows[i];
+            auto* item = new QTreeWidgetItem(top);
+            item->setData(0, Qt::UserRole, number);
+            item->setText(0, rowText(r));
+            if (r.kind == ReportRow::Kind::Heading || r.kind == ReportRow::Kind::Note) {
+                item->setFirstColumnSpanned(true);
+                continue;
+            }
+            item->setText(1, r.kind == ReportRow::Kind::Lookup ? QStringLiteral("表") : r.formula);
+            item->setText(2, r.substituted);
+            item->setText(3, r.value);
+            item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+            item->setText(4, r.unit);
+        }
+        top->setExpanded(true);
+        last = top;
+        ++number;
+    }
+    for (int c = 0; c < m_entries->columnCount(); ++c)
+        m_entries->resizeColumnToContents(c);
+    m_entries->setColumnWidth(0, std::min(m_entries->columnWidth(0), 220));
+    // A new entry shows at once; after a removal the selection stays near its place.
+    if (keep >= 0 && keep < number)
+        m_entries->setCurrentItem(m_entries->topLevelItem(keep));
+    else if (last && keep >= number && number > 0)
+        m_entries->setCurrentItem(m_entries->topLevelItem(number - 1));
+    if (last && keep < 0)
+        m_entries->scrollToItem(last->childCount() ? last->child(last->childCount() - 1) : last);
+}
+
+int ReportWindow::selectedEntry() const
+{
+    const QTreeWidgetItem* item = m_entries->currentItem();
+    if (!item || !item->isSelected())
+        return -1;
+    return item->data(0, Qt::UserRole).toInt();
+}
+
+void ReportWindow::removeSelected()
+{
+    const int entry = selectedEntry();
+    if (entry >= 0)
+        m_report.remove(static_cast<std::size_t>(entry));
+}
+
+void ReportWindow::clearAll()
+{
+    if (m_report.entries().empty())
+        return;
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("計算書の %1 件の計算をすべて消去しますか？").arg(m_report.entries().size()),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("ReportClearConfirm"));
+    QPushButton* yes = box.addButton(QStringLiteral("消去"), QMessageBox::DestructiveRole);
+    QPushButton* no = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.exec();
+    if (box.clickedButton() == yes)
+        m_report.clear();
+}
+
+void ReportWindow::copyAll()
+{
+    auto* data = new QMimeData;
+    data->setText(reportText(m_report));
+    data->setHtml(reportHtml(m_report));
+    QGuiApplication::clipboard()->setMimeData(data);
+    m_report.markSaved();
+}
+
+bool ReportWindow::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(reportPageLayout());
+    printer.setDocName(QStringLiteral("計算書"));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("計算書を印刷"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    paintReport(m_report, printer);
+    m_report.markSaved();
+    return true;
+}
+
+bool ReportWindow::saveAsPdf()
+{
+    keepFileDialogFromWriting();
+    QFileDialog dialog(this, QStringLiteral("計算書をPDFに保存"));
+    dialog.setObjectName(QStringLiteral("ReportSaveDialog"));
+    // Qt's own dialog: a desktop's dialog may keep a list of recent files.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    const QFileInfo suggested(suggestedPdfPath());
+    dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString path = dialog.selectedFiles().constFirst();
+        QString reason;
+        if (saveReportPdf(m_report, path, &reason)) {
+            m_report.markSaved();
+            return true;
+        }
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        QStringLiteral("計算書を保存できませんでした。\n\n保存先: %1\n理由: %2\n\n"
+                                       "計算書はそのまま残っています。別の場所を選んでください。")
+                            .arg(QDir::toNativeSeparators(path), reason),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("ReportSaveFailed"));
+        box.exec();
+        dialog.selectFile(QFileInfo(path).fileName());
+    }
+    return false;
+}
+
+} // namespace ohm

@@ -1,0 +1,52 @@
+#pragma once
+// The window of the calculation report (計算書 — Ohmbrel): the head fields,
+// the entries as they were pressed, and printing, saving as PDF and copying.
+// An ordinary top-level window that the user keeps beside the calculator;
+// it holds no widget of the calculator and sees the blocks only as the
+// sheets in its Report.
+
+#include <QWidget>
+
+class QLineEdit;
+class QTreeWidget;
+
+namespace ohm {
+
+class Report;
+
+class ReportWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportWindow(Report& report, QWidget* parent = nullptr);
+
+    // Shows the window, or brings it to the front.
+    void present();
+
+    // Asks for a file name and saves the report as PDF there. True when saved.
+    bool saveAsPdf();
+    // The system's print dialog, then the printer. True when printed.
+    bool print();
+    // The whole report on the clipboard, as text and as HTML.
+    void copyAll();
+    // Removes the entry of the selected row, if any.
+    void removeSelected();
+    // Empties the report once the user confirms.
+    void clearAll();
+
+private:
+    void rebuild();
+    void readHead();
+    int selectedEntry() const;
+
+    Report& m_report;
+    QLineEdit* m_project;
+    QLineEdit* m_designer;
+    QLineEdit* m_date;
+    QTreeWidget* m_entries;
+};
+
+// Where the save dialog starts: 計算書_YYYYMMDD.pdf in the user's documents
+// folder (the home folder when there is none).
+QString suggestedPdfPath();
+
+} // namespace ohm
