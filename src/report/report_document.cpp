@@ -22,7 +22,7 @@ constexpr double kThinRuleMm = 0.15; // the rows' rules
 constexpr double kRuleMm = 0.35;     // a table's frame
 
 // Columns of an entry's table, as shares of the printable width.
-constexpr double kColumns[] = {0.19, 0.21, 0.35, 0.16, 0.09};
+constexpr double kColumns[] = {0.18, 0.20, 0.34, 0.20, 0.08};
 enum Column { Caption, Formula, Substituted, Value, Unit };
 
 const QColor kHeadFill(0xe6, 0xe6, 0xe6);
@@ -104,6 +104,20 @@ public:
             cell.width = w;
             cells.push_back(std::move(cell));
             column += span;
+        }
+        return cells;
+    }
+
+    // Cells across the page by shares of its width, for the head's own columns.
+    std::vector<Cell> across(std::initializer_list<std::pair<double, Cell>> shares) const
+    {
+        std::vector<Cell> cells;
+        double left = 0;
+        for (auto [share, cell] : shares) {
+            cell.left = left;
+            cell.width = share * m_width;
+            left += cell.width;
+            cells.push_back(std::move(cell));
         }
         return cells;
     }
@@ -225,11 +239,11 @@ std::vector<Band> headBands(const Layout& l, const ReportHead& head)
     const auto field = [](const QString& text) {
         return Cell{.left = 0, .width = 0, .text = text, .font = documentFont(10)};
     };
-    Band project = l.band(l.row({{1, label("件名")}, {4, field(head.project)}}), l.mm(9));
+    Band project = l.band(l.across({{0.14, label("件名")}, {0.86, field(head.project)}}), l.mm(9));
     project.frame = l.mm(kRuleMm);
     bands.push_back(std::move(project));
-    bands.push_back(l.band(l.row({{1, label("作成者")}, {2, field(head.designer)}, {1, label("日付")},
-                                  {1, field(head.date)}}),
+    bands.push_back(l.band(l.across({{0.14, label("作成者")}, {0.46, field(head.designer)}, {0.12, label("日付")},
+                                     {0.28, field(head.date)}}),
                            l.mm(9)));
     Band close{{}, 0, l.mm(kRuleMm)};
     bands.push_back(close);

@@ -142,9 +142,7 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
             &ReportWindow::copyAll);
     // Delete removes an entry only where entries are chosen, not in a head field.
-    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), m_entries);
-    del->setContext(Qt::WidgetShortcut);
-    connect(del, &QShortcut::activated, this, &ReportWindow::removeSelected);
+    m_entries->installEventFilter(this);
 
     connect(m_entries, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QTreeWidgetItem* item = m_entries->itemAt(at))
@@ -162,6 +160,16 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
 
     connect(&m_report, &Report::entriesChanged, this, &ReportWindow::rebuild);
     rebuild();
+}
+
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_entries && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        removeSelected();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportWindow::present()

@@ -33,6 +33,9 @@ public:
     // Empties the report once the user confirms.
     void clearAll();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
     void readHead();

@@ -266,10 +266,13 @@ void CalcWindow::setUpReport()
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), this), &QShortcut::activated, this,
             [this] { setStaysOnTop(!staysOnTop()); });
 
+    // Ahead of the page's copy entry, which stays last.
     for (const Block* block : allBlocks())
         for (const ControlDef& def : block->controls)
-            if (def.kind == ControlKind::TextField)
-                control<QWidget>(def.name)->addActions({open, m_onTop});
+            if (def.kind == ControlKind::TextField) {
+                QWidget* field = control<QWidget>(def.name);
+                field->insertActions(field->actions().value(0), {open, m_onTop});
+            }
 }
 
 Report& CalcWindow::report()

@@ -1,0 +1,598 @@
+// The calculation report through real input events: presses append entries
+// with the figures the fields show, a repeated press adds none, entries are
+// removed and cleared, the report saves as a PDF that poppler reads back
+// (figures, head, embedded Japanese font, pages and their footers), a failed
+// save leaves no file, closing asks only with unsaved entries, and Ctrl+Shift+T
+// keeps the window on top. The whole run has a scratch home of its own, which
+// must hold nothing afterwards but the PDFs that were saved.
+#include "support/window_driver.h"
+
+#include "blocks/pages.h"
+#include "blocks/block_layout.h"
+#include "report/report_window.h"
+
+#include <QClipboard>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QDialogButtonBox>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+using namespace ohm;
+using ohm::test::WindowDriver;
+
+namespace {
+
+QString g_home; // the scratch home, set up in main() before the application
+QObject* g_watchers = nullptr; // parent of the modal-window watchers still waiting
+
+QString stripped(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("\\s")));
+    return s;
+}
+
+// Runs `act` on the modal window named `name` as soon as it shows. Should it
+// not show within 20 s, whatever modal window is up is closed so that the
+// test fails instead of hanging.
+void onModal(const QString& name, std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer(g_watchers);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, name, act, started] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == name) {
+            timer->deleteLater();
+            timer->stop();
+            act(modal);
+        } else if (started->elapsed() > 20'000) {
+            timer->deleteLater();
+            timer->stop();
+            qWarning("no modal window %s showed", qPrintable(name));
+            if (modal)
+                modal->close();
+        }
+    });
+    timer->start(10);
+}
+
+// Types as the input method does: QTest's key clicks take Latin-1 only.
+void typeText(QWidget* widget, const QString& text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
+}
+
+void clickButton(QWidget* box, const QString& text)
+{
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (b->text() == text && b->isVisible()) {
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+            return;
+        }
+    qWarning("no button %s", qPrintable(text));
+}
+
+// Types the path into the save dialog and presses its Save button.
+void answerSaveDialog(QWidget* dialog, const QString& path, QString* suggested = nullptr)
+{
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (suggested)
+        *suggested = static_cast<QFileDialog*>(dialog)->directory().filePath(name->text());
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_Delete);
+    typeText(name, path);
+    if (QWidget* completions = QApplication::activePopupWidget())
+        completions->close(); // the path completer's list, which would take the click
+    QAbstractButton* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30'000) || p.exitCode() != 0)
+        qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+std::span<const Block* const> blocksOn(int page)
+{
+    return allPages()[static_cast<std::size_t>(page)].blocks;
+}
+
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class ReportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    // A watcher whose window never came must not act in a later test.
+    void cleanup() { qDeleteAll(g_watchers->findChildren<QTimer*>()); }
+
+    void pressesAppendEntriesWithTheFieldsFigures();
+    void identicalPressAddsNothing();
+    void removeAndClear();
+    void savesAPdfThatReadsRight();
+    void failedSaveLeavesNoFile_data();
+    void failedSaveLeavesNoFile();
+    void closeAsksOnlyWithUnsavedEntries_data();
+    void closeAsksOnlyWithUnsavedEntries();
+    void staysOnTopToggles();
+
+private:
+    static const ControlDef& buttonOnPage(int page, int block = 0)
+    {
+        return *buttonOf(*blocksOn(page)[static_cast<std::size_t>(block)]);
+    }
+    static ReportWindow* openReport(WindowDriver& ui);
+    static QTreeWidget* entries(ReportWindow* report)
+    {
+        return report->findChild<QTreeWidget*>(QStringLiteral("ReportEntries"));
+    }
+    static QStringList titles(ReportWindow* report);
+    static void press(WindowDriver& ui, int page, int block = 0);
+
+    QStringList m_saved; // every PDF this run saved, relative to the home
+    QTemporaryDir m_scratch;
+};
+
+void ReportTest::initTestCase()
+{
+    WindowDriver::prepare();
+    // Closing a window in these tests must not end the application.
+    QApplication::setQuitOnLastWindowClosed(false);
+    g_watchers = new QObject(this);
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "pdftotext is missing: scripts/setup.sh installs poppler-utils");
+}
+
+void ReportTest::cleanupTestCase()
+{
+    // Nothing but what the user saved: no settings of Qt's file dialog, no cache, no history.
+    QStringList expected = m_saved;
+    expected.sort();
+    QCOMPARE(filesUnder(g_home), expected);
+}
+
+ReportWindow* ReportTest::openReport(WindowDriver& ui)
+{
+    ui.window().activateWindow();
+    if (!QTest::qWaitForWindowActive(&ui.window()))
+        qWarning("the calculator did not become active");
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &ui.window(), Qt::Key_R,
+                    Qt::ControlModifier);
+    ReportWindow* report = ui.window().reportWindow();
+    if (report && !QTest::qWaitForWindowActive(report))
+        qWarning("the report did not become active");
+    return report;
+}
+
+QStringList ReportTest::titles(ReportWindow* report)
+{
+    QStringList out;
+    QTreeWidget* tree = entries(report);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        out << tree->topLevelItem(i)->text(0).section(QStringLiteral("（"), 0, 0);
+    return out;
+}
+
+void ReportTest::press(WindowDriver& ui, int page, int block)
+{
+    ui.openPage(page);
+    ui.click(QString::fromUtf8(buttonOnPage(page, block).name));
+}
+
+void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
+{
+    WindowDriver ui;
+    ui.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
+    // Page 1 by mouse, page 2 by Space on its button, page 3 by Enter in an input.
+    ui.type(QStringLiteral("Text1"), QStringLiteral("7.2"));
+    press(ui, 0);
+    ui.openPage(1);
+    auto* button2 = ui.find<QPushButton>(QString::fromUtf8(buttonOnPage(1).name));
+    button2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button2, Qt::Key_Space);
+    ui.openPage(2);
+    const Block& motor = *blocksOn(2)[0];
+    const ControlDef* firstInput = keyboardOrder(motor).front();
+    QTest::keyClick(ui.find<QLineEdit>(QString::fromUtf8(firstInput->name)), Qt::Key_Return);
+
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    QCOMPARE(report->windowTitle(), QStringLiteral("計算書 — Ohmbrel"));
+    QVERIFY(report->isWindow() && report->isVisible());
+    QCOMPARE(report->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); // resizable
+    const QStringList shown = titles(report);
+    QCOMPARE(shown.size(), 3);
+    QVERIFY2(shown[0] == QStringLiteral("1. 照度計算 — 部屋指数"), qPrintable(shown[0]));
+    QVERIFY2(shown[1].startsWith(QStringLiteral("2. 電圧降下")), qPrintable(shown[1]));
+    QVERIFY2(shown[2].startsWith(QStringLiteral("3. 動力・電線")), qPrintable(shown[2]));
+
+    // Each entry holds every figure its block's fields show, results and inputs alike.
+    const std::vector<const Block*> pressed{blocksOn(0)[0], blocksOn(1)[0], &motor};
+    QTreeWidget* tree = entries(report);
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QStringList values;
+        QTreeWidgetItem* entry = tree->topLevelItem(i);
+        for (int row = 0; row < entry->childCount(); ++row)
+            values << entry->child(row)->text(3);
+        for (const ControlDef& def : pressed[static_cast<std::size_t>(i)]->controls)
+            if (def.isResult() || def.isInput())
+                QVERIFY2(values.contains(ui.text(QString::fromUtf8(def.name))),
+                         qPrintable(QStringLiteral("%1 shows %2, not in entry %3: %4")
+                                        .arg(QString::fromUtf8(def.name), ui.text(QString::fromUtf8(def.name)))
+                                        .arg(i + 1)
+                                        .arg(values.join(QLatin1Char(' ')))));
+    }
+    QVERIFY(tree->topLevelItem(0)->text(0).contains(QStringLiteral("計算 ")));
+    // The typed width is the one the entry read, and its area is the one shown.
+    QVERIFY(tree->topLevelItem(0)->child(0)->text(3) == QStringLiteral("7.2"));
+
+    // Ctrl+R again raises the same window; a press while it is open shows at once.
+    ui.type(QStringLiteral("Text1"), QStringLiteral("8"));
+    press(ui, 0);
+    QCOMPARE(openReport(ui), report);
+    QCOMPARE(tree->topLevelItemCount(), 4);
+}
+
+void ReportTest::identicalPressAddsNothing()
+{
+    WindowDriver ui;
+    press(ui, 0);
+    press(ui, 0); // the same inputs and results
+    press(ui, 1);
+    press(ui, 0); // the same as the block's previous entry, with another block's between
+    ui.type(QStringLiteral("Text2"), QStringLiteral("5"));
+    press(ui, 0); // a new input: a new entry
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    QCOMPARE(entries(report)->topLevelItemCount(), 3);
+}
+
+void ReportTest::removeAndClear()
+{
+    WindowDriver ui;
+    press(ui, 0);
+    press(ui, 1);
+    press(ui, 3);
+    press(ui, 3, 1);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    QTreeWidget* tree = entries(report);
+    QCOMPARE(tree->topLevelItemCount(), 4);
+    const QStringList before = titles(report);
+
+    // Delete on a selected row of the second entry (one of its sheet's rows).
+    QTreeWidgetItem* row = tree->topLevelItem(1)->child(1);
+    tree->scrollToItem(row); // the view shows the newest entry
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+    QTest::keyClick(tree, Qt::Key_Delete);
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    QVERIFY(!titles(report).join(QLatin1Char('|')).contains(before[1].mid(3)));
+
+    // The context menu's entry removes the entry under the pointer.
+    QTreeWidgetItem* third = tree->topLevelItem(2);
+    tree->scrollToItem(third);
+    const QPoint at = tree->visualItemRect(third).center();
+    bool sawItem = false;
+    QTimer::singleShot(0, this, [&sawItem] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* remove = menu->findChild<QAction*>(QStringLiteral("ReportRemoveEntry"));
+        sawItem = remove && remove->isEnabled();
+        QTest::keyClick(menu, Qt::Key_Down); // the first entry
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &menuEvent);
+    QTRY_VERIFY(sawItem);
+    QTRY_COMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(titles(report).size(), 2);
+
+    // すべて消去 asks first: キャンセル keeps every entry, 消去 empties the report.
+    auto* clear = report->findChild<QPushButton*>(QStringLiteral("ReportClear"));
+    onModal(QStringLiteral("ReportClearConfirm"), [](QWidget* box) { clickButton(box, QStringLiteral("キャンセル")); });
+    QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    onModal(QStringLiteral("ReportClearConfirm"), [](QWidget* box) { clickButton(box, QStringLiteral("消去")); });
+    QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    // An emptied report closes the calculator at once.
+    ui.window().close();
+    QVERIFY(!ui.window().isVisible());
+}
+
+void ReportTest::savesAPdfThatReadsRight()
+{
+    WindowDriver ui;
+    // Every block once, then the room again with other widths: three pages.
+    for (int page = 0; page < 4; ++page)
+        for (std::size_t block = 0; block < blocksOn(page).size(); ++block)
+            press(ui, page, static_cast<int>(block));
+    for (const char* width : {"3.6", "4.8"}) {
+        ui.openPage(0);
+        ui.type(QStringLiteral("Text1"), QString::fromUtf8(width));
+        press(ui, 0);
+    }
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    typeText(report->findChild<QLineEdit*>(QStringLiteral("ReportProject")), QStringLiteral("第二倉庫 電灯動力設備"));
+    typeText(report->findChild<QLineEdit*>(QStringLiteral("ReportDesigner")), QStringLiteral("設計部 山田"));
+    QTreeWidget* tree = entries(report);
+    const int count = tree->topLevelItemCount();
+    QCOMPARE(count, 8);
+
+    QDir documents(g_home + QStringLiteral("/Documents"));
+    const QString path = documents.filePath(QStringLiteral("report.pdf"));
+    QString suggested;
+    onModal(QStringLiteral("ReportSaveDialog"),
+            [&](QWidget* dialog) { answerSaveDialog(dialog, path, &suggested); });
+    QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(QFileInfo::exists(path));
+    m_saved << QStringLiteral("Documents/report.pdf");
+    // For a look at it: OHMBREL_KEEP_PDF=/tmp/session.pdf ctest -R report
+    if (const QString keep = qEnvironmentVariable("OHMBREL_KEEP_PDF"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(path, keep);
+    }
+    QCOMPARE(suggested, documents.filePath(QStringLiteral("計算書_%1.pdf")
+                                               .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+    QCOMPARE(documents.entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")}); // no temporary left
+
+    // Three A4 pages, each with its footer.
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts \\(A4\\)"))),
+             qPrintable(info));
+    QStringList pages;
+    for (int p = 1; p <= 3; ++p) {
+        pages << run(QStringLiteral("pdftotext"),
+                     {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
+                      QString::number(p), path, QStringLiteral("-")});
+        QVERIFY2(stripped(pages.last()).endsWith(QStringLiteral("%1/3").arg(p)), qPrintable(pages.last().right(80)));
+    }
+    // The head on page 1.
+    QVERIFY(stripped(pages[0]).contains(QStringLiteral("件名第二倉庫電灯動力設備")));
+    QVERIFY(stripped(pages[0]).contains(stripped(QStringLiteral("作成者 設計部 山田"))));
+    QVERIFY(stripped(pages[0]).contains(stripped(report->findChild<QLineEdit*>(QStringLiteral("ReportDate"))->text())));
+
+    // Every entry on one page, with every substituted formula and figure of its rows.
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* entry = tree->topLevelItem(i);
+        // "1. 照度計算 — 部屋指数（計算 07:12:49）" reads "1.照度計算—部屋指数計算07:12:49"; not
+        // the tail of "11. …" pressed in the same second.
+        const QString title = stripped(entry->text(0)).remove(QStringLiteral("（")).remove(QStringLiteral("）"));
+        int page = -1;
+        qsizetype at = -1;
+        for (int p = 0; p < 3 && page < 0; ++p) {
+            const QString text = stripped(pages[p]);
+            for (at = text.indexOf(title); at > 0 && text[at - 1].isDigit(); at = text.indexOf(title, at + 1)) {
+            }
+            if (at >= 0)
+                page = p;
+        }
+        QVERIFY2(page >= 0, qPrintable(QStringLiteral("no title %1").arg(title)));
+        const QString rest = stripped(pages[page]).mid(at);
+        for (int row = 0; row < entry->childCount(); ++row)
+            for (int column : {2, 3})
+                QVERIFY2(rest.contains(stripped(entry->child(row)->text(column))),
+                         qPrintable(QStringLiteral("entry %1 row %2: %3 not on page %4 after its title")
+                                        .arg(i + 1)
+                                        .arg(row + 1)
+                                        .arg(entry->child(row)->text(column))
+                                        .arg(page + 1)));
+    }
+
+    // The Japanese font is embedded.
+    const QString fonts = run(QStringLiteral("pdffonts"), {path});
+    bool embedded = false;
+    for (const QString& line : fonts.split(QLatin1Char('\n')))
+        // name, type, encoding, then "emb sub uni" and the object's number.
+        if (line.startsWith(QStringLiteral("IPA"))
+            && line.contains(QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))))
+            embedded = true;
+    QVERIFY2(embedded, qPrintable(fonts));
+
+    // Saved: closing asks nothing.
+    ui.window().close();
+    QVERIFY(!ui.window().isVisible());
+}
+
+void ReportTest::failedSaveLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTemporaryDir* scratch = &m_scratch;
+    QTest::newRow("folder does not exist") << scratch->filePath(QStringLiteral("missing"));
+    QFile file(scratch->filePath(QStringLiteral("file")));
+    file.open(QIODevice::WriteOnly);
+    QTest::newRow("a file where the folder should be") << file.fileName();
+    // Root may write into any folder whatever its mode; sysfs takes no new files even from root.
+    QDir readOnly(scratch->filePath(QStringLiteral("read-only")));
+    readOnly.mkpath(QStringLiteral("."));
+    QFile::setPermissions(readOnly.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QTest::newRow("folder that cannot be written") << (geteuid() == 0 ? QStringLiteral("/sys") : readOnly.path());
+}
+
+void ReportTest::failedSaveLeavesNoFile()
+{
+    QFETCH(QString, folder);
+    WindowDriver ui;
+    press(ui, 0);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    const QString path = folder + QStringLiteral("/計算書.pdf");
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    QString message;
+    onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) {
+        onModal(QStringLiteral("ReportSaveFailed"), [&](QWidget* box) {
+            message = static_cast<QMessageBox*>(box)->text();
+            // Then the dialog is back for another place: leave it.
+            onModal(QStringLiteral("ReportSaveDialog"), [](QWidget* again) { QTest::keyClick(again, Qt::Key_Escape); });
+            clickButton(box, QStringLiteral("OK"));
+        });
+        answerSaveDialog(dialog, path);
+    });
+    auto* save = report->findChild<QPushButton*>(QStringLiteral("ReportSave"));
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+
+    QVERIFY2(message.contains(path), qPrintable(message));
+    const QString reason = message.section(QStringLiteral("理由: "), 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(!reason.trimmed().isEmpty(), qPrintable(message));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    // The report is kept, and still counts as unsaved.
+    QCOMPARE(entries(report)->topLevelItemCount(), 1);
+    bool asked = false;
+    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
+        asked = true;
+        clickButton(box, QStringLiteral("保存しない"));
+    });
+    ui.window().close();
+    QVERIFY(asked);
+}
+
+void ReportTest::closeAsksOnlyWithUnsavedEntries_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<bool>("copied");
+    QTest::addColumn<QString>("answer"); // empty: no question expected
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("no press: closes at once") << 0 << false << QString() << true;
+    QTest::newRow("entries, キャンセル: stays") << 1 << false << QStringLiteral("キャンセル") << false;
+    QTest::newRow("entries, 保存しない: closes") << 2 << false << QStringLiteral("保存しない") << true;
+    QTest::newRow("entries copied: closes at once") << 1 << true << QString() << true;
+}
+
+void ReportTest::closeAsksOnlyWithUnsavedEntries()
+{
+    QFETCH(int, presses);
+    QFETCH(bool, copied);
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    WindowDriver ui;
+    for (int i = 0; i < presses; ++i)
+        press(ui, i);
+    if (copied) {
+        ReportWindow* report = openReport(ui);
+        QVERIFY(report);
+        QTest::keyClick(report, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("面積 A = X×Y = 6.5×4.5 = 29.25")));
+    }
+    bool asked = false;
+    QString question;
+    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
+        asked = true;
+        question = static_cast<QMessageBox*>(box)->text();
+        QStringList buttons;
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            buttons << b->text();
+        buttons.sort();
+        if (buttons != QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存"), QStringLiteral("保存しない")})
+            qWarning("buttons: %s", qPrintable(buttons.join(QLatin1Char(' '))));
+        clickButton(box, answer);
+    });
+    ui.window().close();
+    QCOMPARE(asked, !answer.isEmpty());
+    if (asked)
+        QVERIFY2(question.contains(QString::number(presses)), qPrintable(question));
+    QCOMPARE(!ui.window().isVisible(), closes);
+}
+
+void ReportTest::staysOnTopToggles()
+{
+    WindowDriver ui;
+    CalcWindow& w = ui.window();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QRect where = w.geometry();
+    const auto onTop = [&w] {
+        const bool widget = w.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        if (widget != w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+            qWarning("the widget's and the native window's flags disagree");
+        return widget && w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    QVERIFY(!onTop());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(onTop());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.geometry(), where);
+
+    // The check item in a field's context menu shows the state and turns it off.
+    QLineEdit* field = ui.find<QLineEdit>(QStringLiteral("Text2"));
+    bool wasChecked = false;
+    QTimer::singleShot(0, this, [&wasChecked] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QStringLiteral("常に手前に表示")))
+                item = a;
+        wasChecked = item && item->isCheckable() && item->isChecked();
+        for (int i = 0; i < 20 && menu->activeAction() != item; ++i)
+            QTest::keyClick(menu, Qt::Key_Up);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent press(QContextMenuEvent::Keyboard, field->rect().center(),
+                            field->mapToGlobal(field->rect().center()));
+    QApplication::sendEvent(field, &press);
+    QTRY_VERIFY(wasChecked);
+    QTRY_VERIFY(!onTop());
+    w.activateWindow(); // the menu had the keyboard
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(field, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(onTop());
+    QTest::keyClick(field, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!onTop());
+}
+
+int main(int argc, char* argv[])
+{
+    // A scratch home and XDG folders, before Qt reads any of them.
+    QTemporaryDir home;
+    g_home = home.path();
+    qputenv("HOME", home.path().toUtf8());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qunsetenv(name);
+    QDir(home.path()).mkpath(QStringLiteral("Documents"));
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    ReportTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "report_test.moc"
