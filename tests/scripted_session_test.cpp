@@ -2,16 +2,20 @@
 // through every page: each input typed (numbers, junk, empty, exponent,
 // overflow and full-width forms), one pasted at the field's full length, each
 // radio button checked, each button pressed by mouse and by Enter, pages
-// switched by their tabs and by Ctrl+PgDown; then the window is closed as a
-// user closes it, the application's last window, and destroyed. Each press
+// switched by their tabs and by Ctrl+PgDown; the report of the presses opened;
+// then the window is closed as a user closes it, the application's last
+// window, and destroyed. Each press
 // shows what the pure calculators give.
 // memcheck_test runs this session under Valgrind's memcheck.
 #include "support/block_model.h"
 #include "support/window_driver.h"
 
+#include "report/report_window.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -131,10 +135,27 @@ void ScriptedSessionTest::session()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(ui->text(QStringLiteral("Text13")), before);
 
+    // Every press went into the report: Ctrl+R shows it beside the window.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(ui->window().reportWindow() && ui->window().reportWindow()->isVisible());
+
     // The event loop runs, as in the program, until the window is closed as a
-    // user closes it: the application quits with its last window. Should it
-    // not, the guard ends the loop with 1 a minute on.
+    // user closes it: it asks once about the unsaved report, 保存しない lets it
+    // go, and the application quits with its last window (the report's does
+    // not count). Should it not, the guard ends the loop with 1 a minute on.
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    int asked = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, qApp, [&asked] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != QLatin1String("CloseWithReport"))
+            return;
+        ++asked;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("保存しない"))
+                QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    });
+    answer.start(10);
     QTimer::singleShot(0, &ui->window(), [&ui] { ui->window().close(); });
     QTimer guard;
     guard.setSingleShot(true);
@@ -142,7 +163,9 @@ void ScriptedSessionTest::session()
     guard.start(60'000);
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(lastClosed.count(), 1);
+    QCOMPARE(asked, 1);
     QVERIFY(!ui->window().isVisible());
+    QVERIFY(!ui->window().reportWindow()->isVisible());
     ui.reset();
     qInfo("scripted session: %d presses, every result as calculated", presses);
 }
