@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev  # Qt 6 Widgets and its platform plugins
   fonts-ipafont-gothic                 # the Japanese UI font the layout fits
   xvfb xauth x11-utils                 # a private X server for the tests that need one
+  openbox xdotool                      # a window manager and key presses for the stays-on-top test
   locales                              # locale sources for the decimal-comma test
   desktop-file-utils appstream dpkg-dev  # validators for the desktop files; the .deb's dependencies
   clang libclang-rt-14-dev llvm        # the fuzzers: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer

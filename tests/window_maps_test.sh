@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program under an X server of its own and checks that its
 # window maps with the caption "Ohmbrel" and the client size the layout needs,
-# and that with QT_SCALE_FACTOR=2 it maps at exactly twice that size.
+# and that with QT_SCALE_FACTOR=2 it maps at exactly twice that size. Then,
+# under a window manager, that Ctrl+Shift+T puts _NET_WM_STATE_ABOVE on the
+# window and takes it off again.
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,7 +11,9 @@ source "$here/scripts/lib/xvfb.sh"
 
 start_xvfb
 app=""
-trap '[ -n "$app" ] && kill $app 2>/dev/null; stop_xvfb' EXIT
+wm=""
+scratch=$(mktemp -d)
+trap '[ -n "$app" ] && kill $app 2>/dev/null; [ -n "$wm" ] && kill $wm 2>/dev/null; stop_xvfb; rm -rf "$scratch"' EXIT
 
 expect_window() { # scale factor, width, height
   QT_SCALE_FACTOR=$1 "$program" &
@@ -36,3 +40,55 @@ expect_window() { # scale factor, width, height
 
 expect_window 1 347 267
 expect_window 2 694 534
+
+# The window manager keeps _NET_WM_STATE; the program asks it to change it.
+# It and the program get a scratch home, so nothing lands in the real one.
+for tool in openbox xdotool xprop; do
+  command -v $tool >/dev/null || { echo "$tool is missing: scripts/setup.sh installs it" >&2; exit 1; }
+done
+export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache XDG_DATA_HOME=$scratch/data
+openbox >/dev/null 2>&1 &
+wm=$!
+# A window mapped while the manager is still starting may be lost to it.
+for _ in $(seq 100); do
+  grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && break
+  sleep 0.1
+done
+"$program" &
+app=$!
+wid=""
+for _ in $(seq 150); do
+  # The name matches without regard to case: Qt's hidden leader window "ohmbrel" too.
+  for w in $(xdotool search --name '^Ohmbrel$' 2>/dev/null || true); do
+    grep -q IsViewable <<<"$(xwininfo -id "$w" 2>/dev/null)" && wid=$w
+  done
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || { echo "on top: the window did not map under the window manager" >&2; exit 1; }
+
+expect_state() { # above|normal
+  local state
+  for _ in $(seq 50); do
+    state=$(xprop -id "$wid" _NET_WM_STATE 2>/dev/null || true)
+    if [ "$1" = above ] && grep -q _NET_WM_STATE_ABOVE <<<"$state"; then return 0; fi
+    if [ "$1" = normal ] && ! grep -q _NET_WM_STATE_ABOVE <<<"$state"; then return 0; fi
+    sleep 0.1
+  done
+  echo "on top: expected $1, window state is: $state" >&2
+  return 1
+}
+
+expect_state normal
+# The keys go to the focused window: wait until the manager has given it the focus.
+for _ in $(seq 50); do
+  xdotool windowactivate --sync "$wid" 2>/dev/null || true
+  [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$wid" ] && break
+  sleep 0.1
+done
+xdotool key --clearmodifiers ctrl+shift+t
+expect_state above
+echo "on top: Ctrl+Shift+T set _NET_WM_STATE_ABOVE"
+xdotool key --clearmodifiers ctrl+shift+t
+expect_state normal
+echo "on top: Ctrl+Shift+T again cleared it"
