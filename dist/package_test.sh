@@ -21,6 +21,9 @@ for path in usr/bin/ohmbrel \
             usr/share/icons/hicolor/256x256/apps/$id.png; do
   [ -s "$work/root/$path" ] || { echo "missing from the package: /$path"; status=1; }
 done
+# The print module, loaded on first print from <libdir>/ohmbrel.
+[ -n "$(find "$work/root/usr" -path '*/ohmbrel/ohmbrel-print.so' -size +0 2>/dev/null)" ] \
+  || { echo "missing from the package: the print module ohmbrel/ohmbrel-print.so"; status=1; }
 # The 50 x 50 icon is 8-bit grey.
 file=$work/root/usr/share/icons/hicolor/50x50/apps/$id.png
 if [ -s "$file" ]; then
@@ -30,7 +33,7 @@ fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 libc6 fonts-ipafont-gothic qt6-qpa-plugins; do
+for dep in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libc6 fonts-ipafont-gothic qt6-qpa-plugins; do
   grep -q "\b$dep\b" <<<"$depends" || { echo "Depends lacks $dep"; status=1; }
 done
 [ "$(dpkg-deb -f "$deb" Package)" = ohmbrel ] || { echo "package name is not ohmbrel"; status=1; }

@@ -116,6 +116,14 @@ std::span<const Block* const> blocksOn(int page)
     return allPages()[static_cast<std::size_t>(page)].blocks;
 }
 
+// Whether Qt Print Support has been loaded into this process.
+bool printSupportLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    maps.open(QIODevice::ReadOnly);
+    return maps.readAll().contains("libQt6PrintSupport");
+}
+
 QStringList filesUnder(const QString& folder)
 {
     QStringList files;
@@ -137,6 +145,7 @@ private slots:
     // A watcher whose window never came must not act in a later test.
     void cleanup() { qDeleteAll(g_watchers->findChildren<QTimer*>()); }
 
+    void nothingOfTheReportAtStart();
     void pressesAppendEntriesWithTheFieldsFigures();
     void identicalPressAddsNothing();
     void removeAndClear();
@@ -145,6 +154,7 @@ private slots:
     void failedSaveLeavesNoFile();
     void closeAsksOnlyWithUnsavedEntries_data();
     void closeAsksOnlyWithUnsavedEntries();
+    void printShowsTheSystemDialog();
     void staysOnTopToggles();
 
 private:
@@ -208,6 +218,21 @@ void ReportTest::press(WindowDriver& ui, int page, int block)
 {
     ui.openPage(page);
     ui.click(QString::fromUtf8(buttonOnPage(page, block).name));
+}
+
+void ReportTest::nothingOfTheReportAtStart()
+{
+    // Runs first: neither the report's window nor the print machinery exists
+    // before the user asks for them; presses only collect entries.
+    WindowDriver ui;
+    press(ui, 0);
+    press(ui, 1);
+    QVERIFY(!ui.window().reportWindow());
+    QVERIFY(!printSupportLoaded());
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    QCOMPARE(entries(report)->topLevelItemCount(), 2);
+    QVERIFY(!printSupportLoaded());
 }
 
 void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
@@ -530,6 +555,31 @@ void ReportTest::closeAsksOnlyWithUnsavedEntries()
     if (asked)
         QVERIFY2(question.contains(QString::number(presses)), qPrintable(question));
     QCOMPARE(!ui.window().isVisible(), closes);
+}
+
+void ReportTest::printShowsTheSystemDialog()
+{
+    WindowDriver ui;
+    press(ui, 0);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    // Ctrl+P loads the print module and shows the print dialog; leaving it prints nothing.
+    bool shown = false;
+    onModal(QStringLiteral("ReportPrintDialog"), [&shown](QWidget* dialog) {
+        shown = dialog->windowTitle() == QStringLiteral("計算書を印刷");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::keyClick(report, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(shown);
+    QVERIFY(printSupportLoaded());
+    // Nothing was printed: the entry is still unsaved.
+    bool asked = false;
+    onModal(QStringLiteral("CloseWithReport"), [&asked](QWidget* box) {
+        asked = true;
+        clickButton(box, QStringLiteral("保存しない"));
+    });
+    ui.window().close();
+    QVERIFY(asked);
 }
 
 void ReportTest::staysOnTopToggles()

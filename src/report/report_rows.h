@@ -14,11 +14,11 @@ class Sheet;
 struct ReportRow {
     enum class Kind { Heading, Input, Result, Lookup, Note };
     Kind kind;
-    QString caption;     // Note: the note itself
-    QString formula;     // Result: in symbols
-    QString substituted; // Result: with the values read; Lookup: the row that applied
-    QString value;       // as the page shows it
-    QString unit;
+    QString caption = {};     // Note: the note itself
+    QString formula = {};     // Result: in symbols
+    QString substituted = {}; // Result: with the values read; Lookup: the row that applied
+    QString value = {};       // as the page shows it
+    QString unit = {};
 
     bool operator==(const ReportRow&) const = default;
 };

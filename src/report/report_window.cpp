@@ -1,5 +1,6 @@
 #include "report/report_window.h"
 
+#include "report/print_module.h"
 #include "report/report.h"
 #include "report/report_document.h"
 
@@ -17,8 +18,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
@@ -279,16 +278,32 @@ void ReportWindow::copyAll()
 
 bool ReportWindow::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(reportPageLayout());
-    printer.setDocName(QStringLiteral("計算書"));
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("計算書を印刷"));
-    if (dialog.exec() != QDialog::Accepted)
+    const PrintRequest request{
+        .parent = this,
+        .layout = reportPageLayout(),
+        .documentName = QStringLiteral("計算書"),
+        .dialogTitle = QStringLiteral("計算書を印刷"),
+        .paint = [](QPagedPaintDevice& printer, void* report) { paintReport(*static_cast<Report*>(report), printer); },
+        .context = &m_report,
+    };
+    QString reason;
+    switch (printThroughDialog(request, &reason)) {
+    case PrintOutcome::Printed:
+        m_report.markSaved();
+        return true;
+    case PrintOutcome::Cancelled:
         return false;
-    paintReport(m_report, printer);
-    m_report.markSaved();
-    return true;
+    case PrintOutcome::NoModule:
+        break;
+    }
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    QStringLiteral("印刷の部品 (ohmbrel-print) が見つからないため、印刷できません。"
+                                   "PDFに保存して印刷してください。\n\n%1")
+                        .arg(reason),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("ReportPrintMissing"));
+    box.exec();
+    return false;
 }
 
 bool ReportWindow::saveAsPdf()

@@ -1,0 +1,33 @@
+#include "report/print_module.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+
+namespace ohm {
+
+PrintOutcome printThroughDialog(const PrintRequest& request, QString* reason)
+{
+    using Entry = bool (*)(const PrintRequest*);
+    static Entry entry = nullptr;
+    if (!entry) {
+        // Beside the program, or where it is installed relative to the program
+        // (the build tree keeps the same layout: src/ and tests/ beside lib/).
+        const QDir here(QCoreApplication::applicationDirPath());
+        QStringList tried;
+        for (const QString& folder : {here.path(), here.filePath(QStringLiteral(OHMBREL_PRINT_MODULE_DIR))}) {
+            QLibrary module(QDir(folder).filePath(QStringLiteral("ohmbrel-print")));
+            entry = reinterpret_cast<Entry>(module.resolve("ohmbrel_print"));
+            if (entry)
+                break;
+            tried << module.errorString();
+        }
+        if (!entry) {
+            *reason = tried.join(QLatin1Char('\n'));
+            return PrintOutcome::NoModule;
+        }
+    }
+    return entry(&request) ? PrintOutcome::Printed : PrintOutcome::Cancelled;
+}
+
+} // namespace ohm
