@@ -230,6 +230,21 @@ std::vector<Band> headBands(const Layout& l, const ReportHead& head)
     Cell title{.left = 0, .width = l.width(), .text = QStringLiteral("計 算 書"), .font = documentFont(18, true),
                .align = Qt::AlignCenter, .ruled = false};
     bands.push_back(l.band({title}));
+    bands.push_back({{}, l.mm(3), 0});
+
+    // The boxes for the seals of whoever approves, checks and draws it up.
+    const double box = l.mm(17);
+    std::vector<Cell> seals;
+    std::vector<Cell> blanks;
+    int i = 0;
+    for (const char* role : {"承認", "照査", "作成"}) {
+        const double left = l.width() - (3 - i++) * box;
+        seals.push_back({.left = left, .width = box, .text = QString::fromUtf8(role), .font = documentFont(8),
+                         .align = Qt::AlignCenter, .fill = kSubFill});
+        blanks.push_back({.left = left, .width = box, .text = {}, .font = documentFont(8)});
+    }
+    bands.push_back(l.band(std::move(seals)));
+    bands.push_back(l.band(std::move(blanks), box));
     bands.push_back({{}, l.mm(4), 0});
 
     const auto label = [](const char* text) {
@@ -295,9 +310,20 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
         pages.back().emplace_back(b, y);
         y += b.height;
     };
+    // Pages after the first carry the project and the date above a rule, so a
+    // loose page still says what it belongs to.
+    const ReportHead& head = report.head();
+    Cell project{.left = 0, .width = l.width() * 0.7,
+                 .text = QStringLiteral("計算書　") + (head.project.isEmpty() ? QString() : QStringLiteral("件名: ") + head.project),
+                 .font = documentFont(8), .ink = kQuiet, .ruled = false};
+    Cell date{.left = l.width() * 0.7, .width = l.width() * 0.3, .text = head.date, .font = documentFont(8),
+              .align = Qt::AlignRight | Qt::AlignVCenter, .ink = kQuiet, .ruled = false};
+    const Band running = l.band({project, date});
     const auto newPage = [&] {
         pages.emplace_back();
         y = 0;
+        place(running);
+        place(Band{{}, l.mm(4), l.mm(kThinRuleMm)});
     };
     const auto closeTable = [&] {
         place(Band{{}, 0, l.mm(kRuleMm)});

@@ -39,18 +39,6 @@ void keepFileDialogFromWriting()
             QSettings::setPath(format, scope, QStringLiteral("/dev/null/ohmbrel-keeps-no-settings"));
 }
 
-QString rowText(const ReportRow& r)
-{
-    switch (r.kind) {
-    case ReportRow::Kind::Heading:
-        return r.caption;
-    case ReportRow::Kind::Note:
-        return QStringLiteral("→ ") + r.caption;
-    default:
-        return r.caption;
-    }
-}
-
 } // namespace
 
 QString suggestedPdfPath()
@@ -97,8 +85,10 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     m_entries->setAlternatingRowColors(false);
     m_entries->setSelectionMode(QAbstractItemView::SingleSelection);
     m_entries->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The substituted formulas take what room is left; the rest fit their contents.
     m_entries->header()->setStretchLastSection(false);
     m_entries->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_entries->header()->setSectionResizeMode(2, QHeaderView::Stretch);
 
     auto* remove = new QPushButton(QStringLiteral("削除"), this);
     remove->setObjectName(QStringLiteral("ReportRemove"));
@@ -209,13 +199,16 @@ void ReportWindow::rebuild()
             const ReportRow& r = rows[i];
             auto* item = new QTreeWidgetItem(top);
             item->setData(0, Qt::UserRole, number);
-            item->setText(0, rowText(r));
+            item->setText(0, r.kind == ReportRow::Kind::Note ? QStringLiteral("→ ") + r.caption : r.caption);
             if (r.kind == ReportRow::Kind::Heading || r.kind == ReportRow::Kind::Note) {
                 item->setFirstColumnSpanned(true);
+                if (r.kind == ReportRow::Kind::Heading)
+                    item->setFont(0, bold);
                 continue;
             }
             item->setText(1, r.kind == ReportRow::Kind::Lookup ? QStringLiteral("表") : r.formula);
             item->setText(2, r.substituted);
+            item->setToolTip(2, r.substituted); // shown whole when the column is narrow
             item->setText(3, r.value);
             item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
             item->setText(4, r.unit);
@@ -224,9 +217,9 @@ void ReportWindow::rebuild()
         last = top;
         ++number;
     }
-    for (int c = 0; c < m_entries->columnCount(); ++c)
+    for (int c : {0, 1, 3, 4})
         m_entries->resizeColumnToContents(c);
-    m_entries->setColumnWidth(0, std::min(m_entries->columnWidth(0), 220));
+    m_entries->setColumnWidth(0, std::min(m_entries->columnWidth(0), 200));
     // A new entry shows at once; after a removal the selection stays near its place.
     if (keep >= 0 && keep < number)
         m_entries->setCurrentItem(m_entries->topLevelItem(keep));

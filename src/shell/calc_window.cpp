@@ -251,28 +251,19 @@ void CalcWindow::setUpReport()
 {
     connect(this, &CalcWindow::blockPressed, this, &CalcWindow::recordPress);
 
-    // Ctrl+R and Ctrl+Shift+T anywhere in the window, and the same in every
-    // field's context menu; the window itself gains no control.
-    auto* open = new QAction(QStringLiteral("計算書を開く\tCtrl+R"), this);
+    // Actions of the window: their shortcuts work anywhere in it, and every
+    // field's context menu lists them (FieldEdit); the window gains no control.
+    auto* open = new QAction(QStringLiteral("計算書を開く"), this);
     open->setObjectName(QStringLiteral("OpenReport"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(open, &QAction::triggered, this, &CalcWindow::openReport);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
-            &CalcWindow::openReport);
 
-    m_onTop = new QAction(QStringLiteral("常に手前に表示\tCtrl+Shift+T"), this);
+    m_onTop = new QAction(QStringLiteral("常に手前に表示"), this);
     m_onTop->setObjectName(QStringLiteral("StayOnTop"));
     m_onTop->setCheckable(true);
-    connect(m_onTop, &QAction::triggered, this, &CalcWindow::setStaysOnTop);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), this), &QShortcut::activated, this,
-            [this] { setStaysOnTop(!staysOnTop()); });
-
-    // Ahead of the page's copy entry, which stays last.
-    for (const Block* block : allBlocks())
-        for (const ControlDef& def : block->controls)
-            if (def.kind == ControlKind::TextField) {
-                QWidget* field = control<QWidget>(def.name);
-                field->insertActions(field->actions().value(0), {open, m_onTop});
-            }
+    m_onTop->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    connect(m_onTop, &QAction::toggled, this, &CalcWindow::setStaysOnTop);
+    addActions({open, m_onTop});
 }
 
 Report& CalcWindow::report()
@@ -314,10 +305,12 @@ void CalcWindow::setStaysOnTop(bool on)
     // this hint in place, so the widget's flags are only brought in line.
     const Qt::WindowFlags flags = on ? windowFlags() | Qt::WindowStaysOnTopHint
                                      : windowFlags() & ~Qt::WindowStaysOnTopHint;
-    overrideWindowFlags(flags);
-    if (QWindow* window = windowHandle())
-        window->setFlags(flags);
-    m_onTop->setChecked(on);
+    if (flags != windowFlags()) {
+        overrideWindowFlags(flags);
+        if (QWindow* window = windowHandle())
+            window->setFlags(flags);
+    }
+    m_onTop->setChecked(on); // back here through toggled only when it changes
 }
 
 bool CalcWindow::confirmClose()

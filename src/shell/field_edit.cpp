@@ -48,9 +48,12 @@ void FieldEdit::setShownText(const QString& text)
 void FieldEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu();
-    if (!actions().isEmpty()) {
+    // The window's own actions (window-wide commands), then the field's.
+    QList<QAction*> extra = window() == this ? QList<QAction*>() : window()->actions();
+    extra += actions();
+    if (!extra.isEmpty()) {
         menu->addSeparator();
-        menu->addActions(actions());
+        menu->addActions(extra);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());

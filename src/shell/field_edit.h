@@ -31,7 +31,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    // The standard menu, followed by the actions added to the field.
+    // The standard menu, followed by the actions added to the field's window
+    // and then those added to the field.
     void contextMenuEvent(QContextMenuEvent* event) override;
     // A read-only field refuses input-method text too, not just key presses.
     void inputMethodEvent(QInputMethodEvent* event) override;
