@@ -42,3 +42,85 @@ for page in 1 2 3 4; do
   xwd -silent -id "$wid" | convert xwd:- "$out/page-$page.png"
   echo "wrote $out/page-$page.png"
 done
+
+# The report window beside the calculator after a press on every page, under
+# a window manager for the title bars, and the first page of the PDF that the
+# session saves: docs/report-window.png and docs/report-pdf.png. Program and
+# manager get a scratch home, so nothing lands in the real one.
+kill $app 2>/dev/null || true
+wait $app 2>/dev/null || true
+command -v openbox >/dev/null || "$here/scripts/setup.sh" --packages openbox
+command -v pdftoppm >/dev/null || "$here/scripts/setup.sh" --packages poppler-utils
+command -v xclip >/dev/null || "$here/scripts/setup.sh" --packages xclip
+scratch=$(mktemp -d)
+trap 'kill $app ${wm:-} 2>/dev/null; stop_xvfb; rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/Documents"
+export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache XDG_DATA_HOME=$scratch/data
+openbox >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 100); do
+  grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && break
+  sleep 0.1
+done
+"$program" &
+app=$!
+viewable() { # the viewable window of that exact name (the search ignores case)
+  local w
+  for w in $(xdotool search --name "$1" 2>/dev/null || true); do
+    grep -q IsViewable <<<"$(xwininfo -id "$w" 2>/dev/null)" && { echo "$w"; return 0; }
+  done
+  return 1
+}
+wid=""
+for _ in $(seq 100); do wid=$(viewable '^Ohmbrel$') && break; sleep 0.1; done
+[ -n "$wid" ] || { echo "screenshots: the window did not map under the window manager" >&2; exit 1; }
+xdotool windowmove "$wid" 12 30
+xdotool windowactivate --sync "$wid"
+sleep 0.3
+# Enter in a page's first input presses its block's button; Ctrl+PgDown goes on.
+xdotool key Return; sleep 0.2
+for _ in 1 2 3; do xdotool key ctrl+Next; sleep 0.2; xdotool key Return; sleep 0.2; done
+xdotool key ctrl+Prior ctrl+Prior ctrl+Prior; sleep 0.3
+xdotool key ctrl+r
+rid=""
+for _ in $(seq 100); do rid=$(viewable '^計算書 — Ohmbrel$') && break; sleep 0.1; done
+[ -n "$rid" ] || { echo "screenshots: the report window did not map" >&2; exit 1; }
+xdotool windowsize "$rid" 640 540
+xdotool windowmove "$rid" 372 30
+sleep 0.3
+xdotool windowactivate --sync "$rid"
+# Japanese text goes in through the clipboard: xdotool's typing of
+# characters outside the keymap loses some of them.
+paste() {
+  printf '%s' "$1" | xclip -selection clipboard -loops 1 &
+  sleep 0.3
+  xdotool key ctrl+a ctrl+v
+  wait $! 2>/dev/null || true
+}
+paste '第二倉庫 電灯動力設備'
+xdotool key Tab
+paste '設計部 山田'
+# The entries from the first: the wheel over the list.
+xdotool mousemove --window "$rid" 300 300 click --repeat 40 --delay 10 4
+xdotool mousemove 0 760
+sleep 0.5
+import -window root -crop 1018x600+0+0 +repage "$out/report-window.png"
+echo "wrote $out/report-window.png"
+
+xdotool windowactivate --sync "$rid"
+xdotool key ctrl+shift+s
+did=""
+for _ in $(seq 100); do did=$(viewable '^計算書をPDFに保存$') && break; sleep 0.1; done
+[ -n "$did" ] || { echo "screenshots: the save dialog did not show" >&2; exit 1; }
+xdotool windowactivate --sync "$did"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 10 "$scratch/Documents/report.pdf"
+for _ in 1 2 3; do
+  xdotool key Return
+  sleep 1
+  [ -s "$scratch/Documents/report.pdf" ] && break
+done
+[ -s "$scratch/Documents/report.pdf" ] || { echo "screenshots: the report was not saved" >&2; exit 1; }
+pdftoppm -r 80 -f 1 -l 1 -png -singlefile "$scratch/Documents/report.pdf" "$out/report-pdf"
+echo "wrote $out/report-pdf.png"
