@@ -519,6 +519,7 @@ void ReportTest::closeAsksOnlyWithUnsavedEntries_data()
     QTest::newRow("entries, キャンセル: stays") << 1 << false << QStringLiteral("キャンセル") << false;
     QTest::newRow("entries, 保存しない: closes") << 2 << false << QStringLiteral("保存しない") << true;
     QTest::newRow("entries copied: closes at once") << 1 << true << QString() << true;
+    QTest::newRow("entries, 保存: saves, then closes") << 1 << false << QStringLiteral("保存") << true;
 }
 
 void ReportTest::closeAsksOnlyWithUnsavedEntries()
@@ -534,7 +535,8 @@ void ReportTest::closeAsksOnlyWithUnsavedEntries()
         ReportWindow* report = openReport(ui);
         QVERIFY(report);
         QTest::keyClick(report, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
+        const QString html = QGuiApplication::clipboard()->mimeData()->html();
+        QVERIFY(html.contains(QStringLiteral("<td>6.5×4.5</td><td>29.25</td>")));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("面積 A = X×Y = 6.5×4.5 = 29.25")));
     }
     bool asked = false;
@@ -550,7 +552,15 @@ void ReportTest::closeAsksOnlyWithUnsavedEntries()
             qWarning("buttons: %s", qPrintable(buttons.join(QLatin1Char(' '))));
         clickButton(box, answer);
     });
+    const QString saved = QStringLiteral("Documents/closing.pdf");
+    if (answer == QStringLiteral("保存"))
+        onModal(QStringLiteral("ReportSaveDialog"),
+                [saved](QWidget* dialog) { answerSaveDialog(dialog, QDir(g_home).filePath(saved)); });
     ui.window().close();
+    if (answer == QStringLiteral("保存")) {
+        QVERIFY(QFileInfo(QDir(g_home).filePath(saved)).size() > 0);
+        m_saved << saved;
+    }
     QCOMPARE(asked, !answer.isEmpty());
     if (asked)
         QVERIFY2(question.contains(QString::number(presses)), qPrintable(question));

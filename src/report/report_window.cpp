@@ -77,6 +77,7 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
         connect(edit, &QLineEdit::textEdited, this, &ReportWindow::readHead);
 
     m_entries->setObjectName(QStringLiteral("ReportEntries"));
+    m_entries->setAccessibleName(QStringLiteral("計算書の計算"));
     m_entries->setColumnCount(5);
     m_entries->setHeaderLabels({QStringLiteral("項目"), QStringLiteral("計算式"), QStringLiteral("数値の代入"),
                                 QStringLiteral("結果"), QStringLiteral("単位")});
@@ -109,7 +110,7 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     connect(clear, &QPushButton::clicked, this, &ReportWindow::clearAll);
     connect(copy, &QPushButton::clicked, this, &ReportWindow::copyAll);
     connect(print, &QPushButton::clicked, this, &ReportWindow::print);
-    connect(save, &QPushButton::clicked, this, &ReportWindow::saveAsPdf);
+    connect(save, &QPushButton::clicked, this, [this] { saveAsPdf(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(remove);
@@ -127,7 +128,7 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, this,
             &ReportWindow::print);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, this,
-            &ReportWindow::saveAsPdf);
+            [this] { saveAsPdf(); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
             &ReportWindow::copyAll);
     // Delete removes an entry only where entries are chosen, not in a head field.
@@ -299,10 +300,11 @@ bool ReportWindow::print()
     return false;
 }
 
-bool ReportWindow::saveAsPdf()
+bool ReportWindow::saveAsPdf(QWidget* over)
 {
+    QWidget* parent = over ? over : this;
     keepFileDialogFromWriting();
-    QFileDialog dialog(this, QStringLiteral("計算書をPDFに保存"));
+    QFileDialog dialog(parent, QStringLiteral("計算書をPDFに保存"));
     dialog.setObjectName(QStringLiteral("ReportSaveDialog"));
     // Qt's own dialog: a desktop's dialog may keep a list of recent files.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -324,7 +326,7 @@ bool ReportWindow::saveAsPdf()
                         QStringLiteral("計算書を保存できませんでした。\n\n保存先: %1\n理由: %2\n\n"
                                        "計算書はそのまま残っています。別の場所を選んでください。")
                             .arg(QDir::toNativeSeparators(path), reason),
-                        QMessageBox::Ok, this);
+                        QMessageBox::Ok, parent);
         box.setObjectName(QStringLiteral("ReportSaveFailed"));
         box.exec();
         dialog.selectFile(QFileInfo(path).fileName());

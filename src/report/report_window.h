@@ -23,7 +23,9 @@ public:
     void present();
 
     // Asks for a file name and saves the report as PDF there. True when saved.
-    bool saveAsPdf();
+    // The dialogs sit over `over` (the calculator, when it asks on closing),
+    // else over this window.
+    bool saveAsPdf(QWidget* over = nullptr);
     // The system's print dialog, then the printer. True when printed.
     bool print();
     // The whole report on the clipboard, as text and as HTML.

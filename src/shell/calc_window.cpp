@@ -333,7 +333,7 @@ bool CalcWindow::confirmClose()
         return false;
     if (!m_reportWindow)
         m_reportWindow = std::make_unique<ReportWindow>(*m_report);
-    return m_reportWindow->saveAsPdf();
+    return m_reportWindow->saveAsPdf(this);
 }
 
 void CalcWindow::closeEvent(QCloseEvent* event)
