@@ -35,7 +35,7 @@ using ohm::test::WindowDriver;
 
 namespace {
 
-QString g_home; // the scratch home, set up in main() before the application
+QString g_home;                // the scratch home, set up in main() before the application
 QObject* g_watchers = nullptr; // parent of the modal-window watchers still waiting
 
 QString stripped(QString s)
@@ -382,8 +382,7 @@ void ReportTest::savesAPdfThatReadsRight()
     QDir documents(g_home + QStringLiteral("/Documents"));
     const QString path = documents.filePath(QStringLiteral("report.pdf"));
     QString suggested;
-    onModal(QStringLiteral("ReportSaveDialog"),
-            [&](QWidget* dialog) { answerSaveDialog(dialog, path, &suggested); });
+    onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) { answerSaveDialog(dialog, path, &suggested); });
     QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(QFileInfo::exists(path));
     m_saved << QStringLiteral("Documents/report.pdf");
@@ -392,15 +391,17 @@ void ReportTest::savesAPdfThatReadsRight()
         QFile::remove(keep);
         QFile::copy(path, keep);
     }
-    QCOMPARE(suggested, documents.filePath(QStringLiteral("計算書_%1.pdf")
-                                               .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+    QCOMPARE(suggested,
+             documents.filePath(
+                 QStringLiteral("計算書_%1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
     QCOMPARE(documents.entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")}); // no temporary left
 
     // Three A4 pages, each with its footer.
     const QString info = run(QStringLiteral("pdfinfo"), {path});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts \\(A4\\)"))),
-             qPrintable(info));
+    QVERIFY2(
+        info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts \\(A4\\)"))),
+        qPrintable(info));
     QStringList pages;
     for (int p = 1; p <= 3; ++p) {
         pages << run(QStringLiteral("pdftotext"),
@@ -423,8 +424,7 @@ void ReportTest::savesAPdfThatReadsRight()
         qsizetype at = -1;
         for (int p = 0; p < 3 && page < 0; ++p) {
             const QString text = stripped(pages[p]);
-            for (at = text.indexOf(title); at > 0 && text[at - 1].isDigit(); at = text.indexOf(title, at + 1)) {
-            }
+            for (at = text.indexOf(title); at > 0 && text[at - 1].isDigit(); at = text.indexOf(title, at + 1)) { }
             if (at >= 0)
                 page = p;
         }

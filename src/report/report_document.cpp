@@ -49,11 +49,11 @@ QFont figureFont(double points)
 }
 
 struct Cell {
-    double left, width; // in device units, from the printable area's left edge
+    double left = 0, width = 0; // in device units, from the printable area's left edge; row() sets them
     QString text;
     QFont font;
     int align = Qt::AlignLeft | Qt::AlignVCenter;
-    QColor fill = {};      // none when invalid
+    QColor fill = {}; // none when invalid
     QColor ink = Qt::black;
     bool ruled = true;
 };
@@ -180,33 +180,33 @@ Band rowBand(const Layout& l, const ReportRow& r)
     const QFont text = documentFont(9);
     const QFont figures = figureFont(9);
     const int right = Qt::AlignRight | Qt::AlignVCenter;
-    Cell caption{.left = 0, .width = 0, .text = r.caption, .font = text};
-    Cell value{.left = 0, .width = 0, .text = r.value, .font = figures, .align = right};
-    Cell unit{.left = 0, .width = 0, .text = r.unit, .font = text};
+    Cell caption{.text = r.caption, .font = text};
+    Cell value{.text = r.value, .font = figures, .align = right};
+    Cell unit{.text = r.unit, .font = text};
     switch (r.kind) {
     case ReportRow::Kind::Heading: {
-        Cell heading{.left = 0, .width = 0, .text = r.caption, .font = documentFont(9, true), .fill = kSubFill};
+        Cell heading{.text = r.caption, .font = documentFont(9, true), .fill = kSubFill};
         return l.band(l.row({{5, heading}}));
     }
     case ReportRow::Kind::Input: {
-        Cell given{.left = 0, .width = 0, .text = QStringLiteral("入力値"), .font = documentFont(8), .ink = kQuiet};
+        Cell given{.text = QStringLiteral("入力値"), .font = documentFont(8), .ink = kQuiet};
         return l.band(l.row({{1, caption}, {2, given}, {1, value}, {1, unit}}));
     }
     case ReportRow::Kind::Result: {
-        Cell formula{.left = 0, .width = 0, .text = r.formula, .font = figures};
-        Cell substituted{.left = 0, .width = 0, .text = r.substituted, .font = figures};
+        Cell formula{.text = r.formula, .font = figures};
+        Cell substituted{.text = r.substituted, .font = figures};
         value.font.setBold(true);
         return l.band(l.row({{1, caption}, {1, formula}, {1, substituted}, {1, value}, {1, unit}}));
     }
     case ReportRow::Kind::Lookup: {
-        Cell table{.left = 0, .width = 0, .text = QStringLiteral("表による"), .font = documentFont(8), .ink = kQuiet};
-        Cell rule{.left = 0, .width = 0, .text = r.substituted, .font = text};
+        Cell table{.text = QStringLiteral("表による"), .font = documentFont(8), .ink = kQuiet};
+        Cell rule{.text = r.substituted, .font = text};
         value.font.setBold(true);
         return l.band(l.row({{1, caption}, {1, table}, {1, rule}, {1, value}, {1, unit}}));
     }
     case ReportRow::Kind::Note: {
-        Cell blank{.left = 0, .width = 0, .text = {}, .font = text};
-        Cell note{.left = 0, .width = 0, .text = QStringLiteral("→ ") + r.caption, .font = text};
+        Cell blank{.text = {}, .font = text};
+        Cell note{.text = QStringLiteral("→ ") + r.caption, .font = text};
         return l.band(l.row({{1, blank}, {4, note}}));
     }
     }
@@ -216,19 +216,23 @@ Band rowBand(const Layout& l, const ReportRow& r)
 Band columnHeads(const Layout& l)
 {
     const auto head = [](const char* text) {
-        return Cell{.left = 0, .width = 0, .text = QString::fromUtf8(text), .font = documentFont(8),
-                    .align = Qt::AlignCenter, .fill = kSubFill};
+        return Cell{
+            .text = QString::fromUtf8(text), .font = documentFont(8), .align = Qt::AlignCenter, .fill = kSubFill};
     };
-    return l.band(l.row({{1, head("項目")}, {1, head("計算式")}, {1, head("数値の代入")}, {1, head("結果")},
-                         {1, head("単位")}}));
+    return l.band(
+        l.row({{1, head("項目")}, {1, head("計算式")}, {1, head("数値の代入")}, {1, head("結果")}, {1, head("単位")}}));
 }
 
 // The head of page 1: the title and the fields the user filled in.
 std::vector<Band> headBands(const Layout& l, const ReportHead& head)
 {
     std::vector<Band> bands;
-    Cell title{.left = 0, .width = l.width(), .text = QStringLiteral("計 算 書"), .font = documentFont(18, true),
-               .align = Qt::AlignCenter, .ruled = false};
+    Cell title{.left = 0,
+               .width = l.width(),
+               .text = QStringLiteral("計 算 書"),
+               .font = documentFont(18, true),
+               .align = Qt::AlignCenter,
+               .ruled = false};
     bands.push_back(l.band({title}));
     bands.push_back({{}, l.mm(3), 0});
 
@@ -239,8 +243,12 @@ std::vector<Band> headBands(const Layout& l, const ReportHead& head)
     int i = 0;
     for (const char* role : {"承認", "照査", "作成"}) {
         const double left = l.width() - (3 - i++) * box;
-        seals.push_back({.left = left, .width = box, .text = QString::fromUtf8(role), .font = documentFont(8),
-                         .align = Qt::AlignCenter, .fill = kSubFill});
+        seals.push_back({.left = left,
+                         .width = box,
+                         .text = QString::fromUtf8(role),
+                         .font = documentFont(8),
+                         .align = Qt::AlignCenter,
+                         .fill = kSubFill});
         blanks.push_back({.left = left, .width = box, .text = {}, .font = documentFont(8)});
     }
     bands.push_back(l.band(std::move(seals)));
@@ -248,18 +256,17 @@ std::vector<Band> headBands(const Layout& l, const ReportHead& head)
     bands.push_back({{}, l.mm(4), 0});
 
     const auto label = [](const char* text) {
-        return Cell{.left = 0, .width = 0, .text = QString::fromUtf8(text), .font = documentFont(9),
-                    .align = Qt::AlignCenter, .fill = kHeadFill};
+        return Cell{
+            .text = QString::fromUtf8(text), .font = documentFont(9), .align = Qt::AlignCenter, .fill = kHeadFill};
     };
-    const auto field = [](const QString& text) {
-        return Cell{.left = 0, .width = 0, .text = text, .font = documentFont(10)};
-    };
+    const auto field = [](const QString& text) { return Cell{.text = text, .font = documentFont(10)}; };
     Band project = l.band(l.across({{0.14, label("件名")}, {0.86, field(head.project)}}), l.mm(9));
     project.frame = l.mm(kRuleMm);
     bands.push_back(std::move(project));
-    bands.push_back(l.band(l.across({{0.14, label("作成者")}, {0.46, field(head.designer)}, {0.12, label("日付")},
-                                     {0.28, field(head.date)}}),
-                           l.mm(9)));
+    bands.push_back(l.band(
+        l.across(
+            {{0.14, label("作成者")}, {0.46, field(head.designer)}, {0.12, label("日付")}, {0.28, field(head.date)}}),
+        l.mm(9)));
     Band close{{}, 0, l.mm(kRuleMm)};
     bands.push_back(close);
     bands.push_back({{}, l.mm(kEntryGapMm), 0});
@@ -283,12 +290,18 @@ EntryBands entryBands(const Layout& l, const ReportEntry& entry, int number)
 {
     EntryBands e;
     const std::vector<ReportRow> rows = entry.rows();
-    Cell title{.left = 0, .width = l.width() * 0.8,
-               .text = QStringLiteral("%1. %2").arg(number).arg(entry.title()), .font = documentFont(10.5, true),
+    Cell title{.left = 0,
+               .width = l.width() * 0.8,
+               .text = QStringLiteral("%1. %2").arg(number).arg(entry.title()),
+               .font = documentFont(10.5, true),
                .ruled = false};
-    Cell time{.left = l.width() * 0.8, .width = l.width() * 0.2,
+    Cell time{.left = l.width() * 0.8,
+              .width = l.width() * 0.2,
               .text = QStringLiteral("計算 ") + entry.time.toString(QStringLiteral("HH:mm:ss")),
-              .font = documentFont(8), .align = Qt::AlignRight | Qt::AlignBottom, .ink = kQuiet, .ruled = false};
+              .font = documentFont(8),
+              .align = Qt::AlignRight | Qt::AlignBottom,
+              .ink = kQuiet,
+              .ruled = false};
     e.title = l.band({title, time});
     e.heads = columnHeads(l);
     e.heads.frame = l.mm(kRuleMm);
@@ -313,11 +326,20 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
     // Pages after the first carry the project and the date above a rule, so a
     // loose page still says what it belongs to.
     const ReportHead& head = report.head();
-    Cell project{.left = 0, .width = l.width() * 0.7,
-                 .text = QStringLiteral("計算書　") + (head.project.isEmpty() ? QString() : QStringLiteral("件名: ") + head.project),
-                 .font = documentFont(8), .ink = kQuiet, .ruled = false};
-    Cell date{.left = l.width() * 0.7, .width = l.width() * 0.3, .text = head.date, .font = documentFont(8),
-              .align = Qt::AlignRight | Qt::AlignVCenter, .ink = kQuiet, .ruled = false};
+    Cell project{.left = 0,
+                 .width = l.width() * 0.7,
+                 .text = QStringLiteral("計算書　")
+                         + (head.project.isEmpty() ? QString() : QStringLiteral("件名: ") + head.project),
+                 .font = documentFont(8),
+                 .ink = kQuiet,
+                 .ruled = false};
+    Cell date{.left = l.width() * 0.7,
+              .width = l.width() * 0.3,
+              .text = head.date,
+              .font = documentFont(8),
+              .align = Qt::AlignRight | Qt::AlignVCenter,
+              .ink = kQuiet,
+              .ruled = false};
     const Band running = l.band({project, date});
     const auto newPage = [&] {
         pages.emplace_back();
@@ -325,9 +347,7 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
         place(running);
         place(Band{{}, l.mm(4), l.mm(kThinRuleMm)});
     };
-    const auto closeTable = [&] {
-        place(Band{{}, 0, l.mm(kRuleMm)});
-    };
+    const auto closeTable = [&] { place(Band{{}, 0, l.mm(kRuleMm)}); };
 
     for (const Band& b : headBands(l, report.head()))
         place(b);
@@ -421,7 +441,8 @@ bool saveReportPdf(const Report& report, const QString& path, QString* reason)
 QString reportText(const Report& report)
 {
     const ReportHead& head = report.head();
-    QString out = QStringLiteral("計算書\n件名: %1\n作成者: %2\n日付: %3\n").arg(head.project, head.designer, head.date);
+    QString out =
+        QStringLiteral("計算書\n件名: %1\n作成者: %2\n日付: %3\n").arg(head.project, head.designer, head.date);
     int number = 0;
     for (const ReportEntry& entry : report.entries()) {
         out += QStringLiteral("\n%1. %2（計算 %3）\n")

@@ -46,7 +46,8 @@ QString suggestedPdfPath()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    return QDir(folder).filePath(QStringLiteral("計算書_%1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    return QDir(folder).filePath(
+        QStringLiteral("計算書_%1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
 }
 
 ReportWindow::ReportWindow(Report& report, QWidget* parent)
@@ -125,8 +126,7 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     layout->addWidget(m_entries, 1);
     layout->addLayout(buttons);
 
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, this,
-            &ReportWindow::print);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, this, &ReportWindow::print);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, this,
             [this] { saveAsPdf(); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
@@ -139,7 +139,8 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
             m_entries->setCurrentItem(item);
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        QAction* removeEntry = menu->addAction(QStringLiteral("この計算を削除\tDel"), this, &ReportWindow::removeSelected);
+        QAction* removeEntry = menu->addAction(QStringLiteral("この計算を削除\tDel"), this,
+                                               &ReportWindow::removeSelected);
         removeEntry->setObjectName(QStringLiteral("ReportRemoveEntry"));
         removeEntry->setEnabled(selectedEntry() >= 0);
         QAction* clearAll = menu->addAction(QStringLiteral("すべて消去…"), this, &ReportWindow::clearAll);
