@@ -375,6 +375,12 @@ void ReportTest::savesAPdfThatReadsRight()
     QVERIFY(report);
     typeText(report->findChild<QLineEdit*>(QStringLiteral("ReportProject")), QStringLiteral("第二倉庫 電灯動力設備"));
     typeText(report->findChild<QLineEdit*>(QStringLiteral("ReportDesigner")), QStringLiteral("設計部 山田"));
+    // The date starts as today's and may be changed.
+    auto* date = report->findChild<QLineEdit*>(QStringLiteral("ReportDate"));
+    const QDate today = QDate::currentDate();
+    QCOMPARE(date->text(), QStringLiteral("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day()));
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    typeText(date, QStringLiteral("2027年1月8日"));
     QTreeWidget* tree = entries(report);
     const int count = tree->topLevelItemCount();
     QCOMPARE(count, 8);
@@ -412,7 +418,22 @@ void ReportTest::savesAPdfThatReadsRight()
     // The head on page 1.
     QVERIFY(stripped(pages[0]).contains(QStringLiteral("件名第二倉庫電灯動力設備")));
     QVERIFY(stripped(pages[0]).contains(stripped(QStringLiteral("作成者 設計部 山田"))));
-    QVERIFY(stripped(pages[0]).contains(stripped(report->findChild<QLineEdit*>(QStringLiteral("ReportDate"))->text())));
+    QVERIFY(stripped(pages[0]).contains(QStringLiteral("日付2027年1月8日")));
+
+    // Nothing printed within the 15 mm margins (42.5 pt) of the 595 × 842 pt page.
+    const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    double left = 1e9, right = 0, top = 1e9, bottom = 0;
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\""));
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const QRegularExpressionMatch w = m.next();
+        left = std::min(left, w.captured(1).toDouble());
+        top = std::min(top, w.captured(2).toDouble());
+        right = std::max(right, w.captured(3).toDouble());
+        bottom = std::max(bottom, w.captured(4).toDouble());
+    }
+    QVERIFY2(left >= 42.5 && top >= 42.5 && right <= 595.3 - 42.5 && bottom <= 841.9 - 42.5,
+             qPrintable(QStringLiteral("text spans x %1–%2, y %3–%4").arg(left).arg(right).arg(top).arg(bottom)));
 
     // Every entry on one page, with every substituted formula and figure of its rows.
     for (int i = 0; i < count; ++i) {
