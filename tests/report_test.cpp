@@ -229,8 +229,26 @@ void ReportTest::nothingOfTheReportAtStart()
     press(ui, 1);
     QVERIFY(!ui.window().reportWindow());
     QVERIFY(!printSupportLoaded());
-    ReportWindow* report = openReport(ui);
-    QVERIFY(report);
+
+    // 計算書を開く in a field's context menu opens it.
+    QLineEdit* field = ui.find<QLineEdit>(QStringLiteral("Text13"));
+    QTimer::singleShot(0, this, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("計算書を開く"))
+                item = a;
+        for (int i = 0; i < 20 && item && menu->activeAction() != item; ++i)
+            QTest::keyClick(menu, Qt::Key_Up);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, field->rect().center(),
+                                field->mapToGlobal(field->rect().center()));
+    QApplication::sendEvent(field, &menuEvent);
+    QTRY_VERIFY(ui.window().reportWindow() && ui.window().reportWindow()->isVisible());
+    ReportWindow* report = ui.window().reportWindow();
     QCOMPARE(entries(report)->topLevelItemCount(), 2);
     QVERIFY(!printSupportLoaded());
 }
