@@ -316,7 +316,7 @@ void CalcWindow::setStaysOnTop(bool on)
 bool CalcWindow::confirmClose()
 {
     QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("計算書に、印刷も保存もしていない計算が %1 件あります。\n"
+                    QStringLiteral("計算書に、印刷も保存もコピーもしていない計算が %1 件あります。\n"
                                    "閉じる前にPDFに保存しますか？")
                         .arg(m_report->entries().size()),
                     QMessageBox::NoButton, this);
