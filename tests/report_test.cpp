@@ -12,6 +12,7 @@
 #include "report/report_window.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QDialogButtonBox>
@@ -154,7 +155,7 @@ private slots:
     void failedSaveLeavesNoFile();
     void closeAsksOnlyWithUnsavedEntries_data();
     void closeAsksOnlyWithUnsavedEntries();
-    void printShowsTheSystemDialog();
+    void printsThroughTheSystemDialog();
     void staysOnTopToggles();
 
 private:
@@ -606,7 +607,7 @@ void ReportTest::closeAsksOnlyWithUnsavedEntries()
     QCOMPARE(!ui.window().isVisible(), closes);
 }
 
-void ReportTest::printShowsTheSystemDialog()
+void ReportTest::printsThroughTheSystemDialog()
 {
     WindowDriver ui;
     press(ui, 0);
@@ -625,10 +626,42 @@ void ReportTest::printShowsTheSystemDialog()
     bool asked = false;
     onModal(QStringLiteral("CloseWithReport"), [&asked](QWidget* box) {
         asked = true;
-        clickButton(box, QStringLiteral("保存しない"));
+        clickButton(box, QStringLiteral("キャンセル"));
     });
     ui.window().close();
     QVERIFY(asked);
+
+    // Printed to a file through the same dialog: the pages are the report's.
+    // Only where the dialog offers nothing but a file: no real printer gets a job.
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("printed.pdf"));
+    bool toFile = false;
+    onModal(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        toFile = printers && printers->count() == 1 && file && file->isEnabled();
+        if (!toFile) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
+        QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(file, Qt::Key_Delete);
+        typeText(file, path);
+        QAbstractButton* print = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+    });
+    auto* printButton = report->findChild<QPushButton*>(QStringLiteral("ReportPrint"));
+    QTest::mouseClick(printButton, Qt::LeftButton, {}, printButton->rect().center());
+    if (!toFile)
+        QSKIP("the print dialog offers printers besides a file");
+    QVERIFY(QFileInfo(path).size() > 0);
+    const QString text = stripped(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")}));
+    QVERIFY2(text.contains(QStringLiteral("(6.5×4.5)/(2.7×(6.5+4.5))")), qPrintable(text.left(300)));
+    QVERIFY(text.endsWith(QStringLiteral("1/1")));
+    // Printed: closing asks nothing.
+    ui.window().close();
+    QVERIFY(!ui.window().isVisible());
 }
 
 void ReportTest::staysOnTopToggles()
