@@ -23,6 +23,10 @@ private slots:
     void results();
     void nextStandardSize_data();
     void nextStandardSize();
+    void nominalPercent_data();
+    void nominalPercent();
+    void guideline_data();
+    void guideline();
 };
 
 void VoltageDropTest::coefficient_data()
@@ -55,36 +59,42 @@ void VoltageDropTest::results_data()
     // Results as the page shows them (formatNumber), so "---" marks an undefined result.
     QTest::addColumn<QString>("drop");
     QTest::addColumn<QString>("required");
+    QTest::addColumn<QString>("run"); // the longest run for e: (1000 × A × e) / (K × I)
 
     constexpr auto w13 = WiringSystem::SinglePhaseThreeWire;
     constexpr auto w33 = WiringSystem::ThreePhaseThreeWire;
     constexpr auto w12 = WiringSystem::SinglePhaseTwoWire;
 
-    // The same feeder under each system: (K × 50 × 100) / 50000 and / 2000.
-    //                                                          I    L    A   e
-    QTest::newRow("1φ3W, I 100, L 50, A 50, e 2") << w13 << 100.0 << 50.0 << 50.0 << 2.0 << "1.78" << "44.5";
-    QTest::newRow("3φ3W, I 100, L 50, A 50, e 2") << w33 << 100.0 << 50.0 << 50.0 << 2.0 << "3.08" << "77";
-    QTest::newRow("1φ2W, I 100, L 50, A 50, e 2") << w12 << 100.0 << 50.0 << 50.0 << 2.0 << "3.56" << "89";
+    // The same feeder under each system: (K × 50 × 100) / 50000 and / 2000, and
+    // the run 50 × 2 / (K × 100 / 1000).
+    //        I        L       A       e
+    QTest::newRow("1φ3W, I 100, L 50, A 50, e 2")
+        << w13 << 100.0 << 50.0 << 50.0 << 2.0 << "1.78" << "44.5" << "56.1797752808989";
+    QTest::newRow("3φ3W, I 100, L 50, A 50, e 2")
+        << w33 << 100.0 << 50.0 << 50.0 << 2.0 << "3.08" << "77" << "32.4675324675325";
+    QTest::newRow("1φ2W, I 100, L 50, A 50, e 2")
+        << w12 << 100.0 << 50.0 << 50.0 << 2.0 << "3.56" << "89" << "28.0898876404494";
     // 17.8 × 100 × 150 = 267000; / 60000 = 4.45, / 4000 = 66.75 (not raised to a standard size).
-    QTest::newRow("1φ3W, I 150, L 100, A 60, e 4") << w13 << 150.0 << 100.0 << 60.0 << 4.0 << "4.45" << "66.75";
+    QTest::newRow("1φ3W, I 150, L 100, A 60, e 4")
+        << w13 << 150.0 << 100.0 << 60.0 << 4.0 << "4.45" << "66.75" << "89.8876404494382";
 
     // Signs are carried through, not removed.
     QTest::newRow("negative current: both results negative")
-        << w13 << -100.0 << 50.0 << 50.0 << 2.0 << "-1.78" << "-44.5";
+        << w13 << -100.0 << 50.0 << 50.0 << 2.0 << "-1.78" << "-44.5" << "-56.1797752808989";
     QTest::newRow("negative cross-section: only the drop negative")
-        << w13 << 100.0 << 50.0 << -50.0 << 2.0 << "-1.78" << "44.5";
+        << w13 << 100.0 << 50.0 << -50.0 << 2.0 << "-1.78" << "44.5" << "-56.1797752808989";
 
     // Zero divisors: 1000 × A and 1000 × e.
-    QTest::newRow("zero cross-section: no drop") << w13 << 100.0 << 50.0 << 0.0 << 2.0 << "---" << "44.5";
+    QTest::newRow("zero cross-section: no drop") << w13 << 100.0 << 50.0 << 0.0 << 2.0 << "---" << "44.5" << "0";
     QTest::newRow("zero allowed drop: no required size")
-        << w13 << 100.0 << 50.0 << 50.0 << 0.0 << "1.78" << "---";
-    QTest::newRow("zero current: zero results") << w13 << 0.0 << 50.0 << 50.0 << 2.0 << "0" << "0";
+        << w13 << 100.0 << 50.0 << 50.0 << 0.0 << "1.78" << "---" << "0";
+    QTest::newRow("zero current: zero results") << w13 << 0.0 << 50.0 << 50.0 << 2.0 << "0" << "0" << "---";
     QTest::newRow("zero current and zero cross-section: 0 / 0")
-        << w13 << 0.0 << 50.0 << 0.0 << 2.0 << "---" << "0";
+        << w13 << 0.0 << 50.0 << 0.0 << 2.0 << "---" << "0" << "---";
     QTest::newRow("zero current and zero allowed drop: 0 / 0")
-        << w13 << 0.0 << 50.0 << 50.0 << 0.0 << "0" << "---";
+        << w13 << 0.0 << 50.0 << 50.0 << 0.0 << "0" << "---" << "---";
     // 17.8 × 50 × 1e308 overflows to infinity before the division.
-    QTest::newRow("overflowing numerator") << w13 << 1e308 << 50.0 << 50.0 << 2.0 << "---" << "---";
+    QTest::newRow("overflowing numerator") << w13 << 1e308 << 50.0 << 50.0 << 2.0 << "---" << "---" << "0";
 }
 
 void VoltageDropTest::results()
@@ -97,6 +107,7 @@ void VoltageDropTest::results()
     const VoltageDropResult r = voltageDrop(VoltageDropInput{wiringCoefficient(system), i, l, a, e});
     QTEST(QString::fromStdString(formatNumber(r.drop)), "drop");
     QTEST(QString::fromStdString(formatNumber(r.requiredSize)), "required");
+    QTEST(QString::fromStdString(formatNumber(r.longestRun)), "run");
 }
 
 void VoltageDropTest::nextStandardSize_data()
@@ -120,6 +131,72 @@ void VoltageDropTest::nextStandardSize()
     QFETCH(double, required);
     const std::optional<double> size = ohm::nextStandardSize(required);
     QTEST(size ? QString::fromStdString(ohm::formatNumber(*size)) : QString(), "size");
+}
+
+void VoltageDropTest::nominalPercent_data()
+{
+    QTest::addColumn<WiringSystem>("system");
+    QTest::addColumn<double>("drop");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("alsoPercent"); // empty: no second basis
+
+    QTest::newRow("1φ3W against 100 V") << WiringSystem::SinglePhaseThreeWire << 4.45 << "4.45" << "";
+    QTest::newRow("3φ3W against 200 V") << WiringSystem::ThreePhaseThreeWire << 7.7 << "3.85" << "";
+    QTest::newRow("1φ2W against 100 V and 200 V") << WiringSystem::SinglePhaseTwoWire << 8.9 << "8.9" << "4.45";
+    QTest::newRow("an undefined drop stays undefined")
+        << WiringSystem::SinglePhaseThreeWire << std::numeric_limits<double>::quiet_NaN() << "---" << "";
+}
+
+void VoltageDropTest::nominalPercent()
+{
+    QFETCH(WiringSystem, system);
+    QFETCH(double, drop);
+    const NominalVoltage& basis = nominalVoltage(system);
+    QTEST(QString::fromStdString(formatNumber(dropPercent(drop, basis.volts))), "percent");
+    QTEST(basis.alsoVolts > 0 ? QString::fromStdString(formatNumber(dropPercent(drop, basis.alsoVolts))) : QString(),
+          "alsoPercent");
+}
+
+void VoltageDropTest::guideline_data()
+{
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<double>("length");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("judged");
+    QTest::addColumn<bool>("withinOwn"); // own transformer
+    QTest::addColumn<bool>("withinLow"); // low-voltage supply
+
+    QTest::newRow("60 m takes the 60 m row") << 2.0 << 60.0 << 0 << true << true << true;
+    QTest::newRow("60.0001 m takes the 120 m row") << 2.0 << 60.0001 << 1 << true << true << true;
+    // 60 plus one double shows as 60: judged where the user sees it.
+    QTest::newRow("a double above 60 m shows as 60") << 2.0 << std::nextafter(60.0, 61.0) << 0 << true << true << true;
+    QTest::newRow("just over 2 % at 60 m") << 2.01 << 60.0 << 0 << true << true << false;
+    QTest::newRow("a double over 2 % shows as 2 %") << std::nextafter(2.0, 3.0) << 60.0 << 0 << true << true << true;
+    QTest::newRow("3 % at 60 m: own transformer only") << 3.0 << 60.0 << 0 << true << true << false;
+    QTest::newRow("4.45 % at 100 m") << 4.45 << 100.0 << 1 << true << true << false;
+    QTest::newRow("120 m takes the 120 m row") << 5.0 << 120.0 << 1 << true << true << false;
+    QTest::newRow("200 m takes the 200 m row") << 5.0 << 200.0 << 2 << true << true << true;
+    QTest::newRow("beyond 200 m") << 6.5 << 200.5 << 3 << true << true << false;
+    QTest::newRow("no length at all") << 0.0 << 0.0 << 0 << true << true << true;
+    QTest::newRow("infinite length takes the last row") << 1.0 << std::numeric_limits<double>::infinity() << 3
+                                                        << true << true << true;
+    QTest::newRow("negative length: no row") << 1.0 << -1.0 << -1 << false << false << false;
+    QTest::newRow("negative drop: a row, no verdict") << -1.0 << 10.0 << 0 << false << false << false;
+    QTest::newRow("undefined drop: a row, no verdict")
+        << std::numeric_limits<double>::quiet_NaN() << 10.0 << 0 << false << false << false;
+    QTest::newRow("infinite drop: a row, no verdict")
+        << std::numeric_limits<double>::infinity() << 10.0 << 0 << false << false << false;
+}
+
+void VoltageDropTest::guideline()
+{
+    QFETCH(double, percent);
+    QFETCH(double, length);
+    const DropVerdict v = judgeDrop(percent, length);
+    QTEST(v.row, "row");
+    QTEST(v.judged, "judged");
+    QTEST(v.withinOwnTransformer, "withinOwn");
+    QTEST(v.withinLowVoltage, "withinLow");
 }
 
 QTEST_APPLESS_MAIN(VoltageDropTest)

@@ -2,6 +2,10 @@
 
 #include "values/field_values.h"
 
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+
 namespace ohm {
 
 double wiringCoefficient(WiringSystem system)
@@ -24,7 +28,39 @@ VoltageDropResult voltageDrop(const VoltageDropInput& in)
     r.sizeDivisor = kVoltageDropScale * in.allowed;
     r.drop = ((in.k * in.l) * in.i) / r.dropDivisor;
     r.requiredSize = ((in.k * in.l) * in.i) / r.sizeDivisor;
+    r.runDivisor = in.k * in.i;
+    r.longestRun = ((1000 * in.a) * in.allowed) / r.runDivisor;
     return r;
+}
+
+const NominalVoltage& nominalVoltage(WiringSystem system)
+{
+    return kNominalVoltages[static_cast<std::size_t>(system)];
+}
+
+double dropPercent(double drop, double volts)
+{
+    return (drop * 100) / volts;
+}
+
+DropVerdict judgeDrop(double percent, double length)
+{
+    DropVerdict v;
+    const double l = shownValue(length);
+    if (!(l >= 0))
+        return v; // negative or not a number
+    for (int i = 0; i < static_cast<int>(std::size(kDropGuideline)); ++i)
+        if (l <= kDropGuideline[i].upTo) {
+            v.row = i;
+            break;
+        }
+    const double p = shownValue(percent);
+    if (!(p >= 0) || std::isinf(p))
+        return v;
+    v.judged = true;
+    v.withinOwnTransformer = p <= kDropGuideline[v.row].ownTransformer;
+    v.withinLowVoltage = p <= kDropGuideline[v.row].lowVoltage;
+    return v;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Voltage drop of a feeder by the simplified formula, and the cross-section
 // needed for an allowed drop.
 
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -16,6 +17,52 @@ inline constexpr double kVoltageDropScale = 1000;
 // The coefficient K of the simplified formula: 1φ3W 17.8, 3φ3W 30.8, 1φ2W 35.6.
 double wiringCoefficient(WiringSystem system);
 
+// The nominal voltage a drop is stated against, as a percentage. K 17.8 of
+// 1φ3W gives the drop between an outer line and the neutral, so its basis is
+// 100 V; 3φ3W is 200 V; 1φ2W is taken as 100 V, and since 200 V two-wire
+// circuits exist its figure against 200 V is given too.
+struct NominalVoltage {
+    double volts;
+    double alsoVolts; // a second basis shown beside the first; 0 for none
+};
+// In the order of WiringSystem.
+inline constexpr NominalVoltage kNominalVoltages[] = {{100, 0}, {200, 0}, {100, 200}};
+const NominalVoltage& nominalVoltage(WiringSystem system);
+
+// The drop as a percentage of a nominal voltage: (drop × 100) / volts.
+// Example: 4.45 V of 100 V -> 4.45 %.
+double dropPercent(double drop, double volts);
+
+// The guideline of 内線規程 1310-1 (電圧降下): the drop allowed, in percent of the
+// nominal voltage, by the run length L. Up to 60 m it is the drop of the feeder
+// itself; beyond 60 m it is the total from the supply point. Each row gives two
+// figures: a building supplied from its own transformer (構内変圧器) may drop
+// more than one supplied at low voltage by the utility (低圧受電).
+//   L ≤ 60 m:  3 %, 2 %      L ≤ 200 m: 6 %, 5 %
+//   L ≤ 120 m: 5 %, 4 %      L > 200 m: 7 %, 6 %
+struct DropGuidelineRow {
+    double upTo;           // m: the row applies when L ≤ upTo (infinite for the last row)
+    double ownTransformer; // % with the building's own transformer
+    double lowVoltage;     // % with a low-voltage supply
+};
+inline constexpr DropGuidelineRow kDropGuideline[] = {
+    {60, 3, 2},
+    {120, 5, 4},
+    {200, 6, 5},
+    {std::numeric_limits<double>::infinity(), 7, 6},
+};
+// The guideline judged for a drop percentage and a run length, both compared
+// as the page shows them (60 m takes the 60 m row, 60.0001 m the 120 m row; a
+// drop shown as 2 % is within 2 %).
+struct DropVerdict {
+    int row = -1;                      // the row of kDropGuideline for L; -1 when L is negative or not a number
+    bool judged = false;               // false: no row, or a percentage that is negative or not a number
+    bool withinOwnTransformer = false; // percent ≤ row.ownTransformer
+    bool withinLowVoltage = false;     // percent ≤ row.lowVoltage
+};
+// Example: 4.45 % at 100 m -> row 120 m: within 5 %, beyond 4 %.
+DropVerdict judgeDrop(double percent, double length);
+
 struct VoltageDropInput {
     double k = 0;       // coefficient of the wiring system
     double i = 0;       // current (A)
@@ -27,13 +74,16 @@ struct VoltageDropInput {
 struct VoltageDropResult {
     double drop = 0;         // ((K × L) × I) / (1000 × A)
     double requiredSize = 0; // ((K × L) × I) / (1000 × e), not raised to a standard size
+    double longestRun = 0;   // ((1000 × A) × e) / (K × I): the L at which the drop is e (m)
     double dropDivisor = 0;  // 1000 × A
     double sizeDivisor = 0;  // 1000 × e
+    double runDivisor = 0;   // K × I
 };
 
-// Example: 1φ3W (K 17.8), I 150, L 100, A 60, e 4 -> drop 4.45 V, required 66.75 sq.
+// Example: 1φ3W (K 17.8), I 150, L 100, A 60, e 4 -> drop 4.45 V, required
+// 66.75 sq, longest run 89.8876404494382 m.
 // A zero cross-section or a zero allowed drop leaves that result undefined
-// (infinite or NaN).
+// (infinite or NaN), and a zero current the longest run.
 VoltageDropResult voltageDrop(const VoltageDropInput& in);
 
 // Standard wire cross-sections (sq), smallest first:
