@@ -67,7 +67,6 @@ void VoltageDropTest::results_data()
 
     // The same feeder under each system: (K × 50 × 100) / 50000 and / 2000, and
     // the run 50 × 2 / (K × 100 / 1000).
-    //        I        L       A       e
     QTest::newRow("1φ3W, I 100, L 50, A 50, e 2")
         << w13 << 100.0 << 50.0 << 50.0 << 2.0 << "1.78" << "44.5" << "56.1797752808989";
     QTest::newRow("3φ3W, I 100, L 50, A 50, e 2")
