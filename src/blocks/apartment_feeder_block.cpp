@@ -1,5 +1,7 @@
 #include "blocks/apartment_feeder_block.h"
 
+#include "blocks/block_tables.h"
+#include "blocks/block_layout.h"
 #include "blocks/sheet.h"
 #include "calculators/apartment_feeder.h"
 #include "values/field_values.h"
@@ -154,8 +156,41 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.lookup(b, {.field = "Text28", .value = formatNumber(r.trunkSize), .rule = rule});
 }
 
+void writeTables(const Block& b, const Fields& f, BlockTables& t)
+{
+    const double p = readField(f, "Text24"), n = readField(f, "Text25");
+    const ApartmentFeederResult r = apartmentFeeder(p, n);
+    t.heading = std::string(controlNamed(b, "Label57")->text);
+
+    const auto factors = feederDemandFactors();
+    LookupTable demand{.caption = "需要率 f（戸数 n による）", .headers = {"戸数 n", "需要率 f"}, .selected = r.factorRow};
+    for (const FeederDemandFactor& row : factors)
+        demand.rows.push_back({std::string(row.dwellings) + "戸", formatNumber(row.factor)});
+    if (r.factorRow < 0)
+        demand.note = "戸数 " + formatNumber(n) + " は表（" + std::string(factors.front().dwellings) + "〜"
+            + std::string(factors.back().dwellings) + "戸）にありません → 0";
+    t.tables.push_back(std::move(demand));
+
+    // Smallest limit first; the row the step applied is marked.
+    const auto steps = feederSteps();
+    LookupTable switches{.caption = "ﾒｲﾝSW と幹線ｻｲｽﾞ（電流 I = 総容量 / 0.2）",
+                         .headers = {"電流 I", captionText(b, "Text27") + " (A)", captionText(b, "Text28") + " (sq)"}};
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+        switches.rows.push_back({"< " + formatNumber(it->below) + " A", formatNumber(it->mainSwitch),
+                                 formatNumber(it->trunkSize)});
+    if (r.step >= 0)
+        switches.selected = static_cast<int>(steps.size()) - 1 - r.step;
+    else if (r.current >= steps.front().below)
+        switches.note = "電流 I " + formatNumber(r.current) + " A は表（" + formatNumber(steps.front().below)
+            + " A 未満）にありません → 0";
+    else
+        switches.note = "電流が数でないため値はありません";
+    t.tables.push_back(std::move(switches));
+}
+
 } // namespace
 
-constinit const Block apartmentFeederBlock{"apartment main feeder", kControls, kHandlers, {}, kNotes, writeSheet};
+constinit const Block apartmentFeederBlock{
+    "apartment main feeder", kControls, kHandlers, {}, kNotes, writeSheet, writeTables};
 
 } // namespace ohm

@@ -1,5 +1,7 @@
 #include "blocks/apartment_transformer_block.h"
 
+#include "blocks/block_layout.h"
+#include "blocks/block_tables.h"
 #include "blocks/sheet.h"
 #include "calculators/apartment_transformer.h"
 #include "values/field_values.h"
@@ -221,8 +223,55 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.lookup(b, {.field = "Text41", .value = formatNumber(r.size), .rule = rule});
 }
 
+void writeTables(const Block& b, const Fields& f, BlockTables& t)
+{
+    const ApartmentTransformerInput in = readInputs(f);
+    const ApartmentTransformerResult r = apartmentTransformer(in);
+    t.heading = std::string(controlNamed(b, "Label58")->text);
+
+    // Every count that matches no key takes the last row, so no count is beyond this table.
+    const auto groups = transformerFactorGroups();
+    LookupTable factors{.caption = "需要率 f1, f2（1行目の戸数 N による）",
+                        .headers = {"戸数 N", "f1（1行目）", "f2（3KVA超過容量の行）"}};
+    for (const TransformerFactorGroup& g : groups)
+        factors.rows.push_back({std::to_string(g.firstKey)
+                                    + (g.lastKey > g.firstKey ? "〜" + std::to_string(g.lastKey) : std::string())
+                                    + "戸",
+                                formatNumber(g.base), formatNumber(g.excess)});
+    const TransformerFactorGroup& other = transformerOtherCounts();
+    factors.rows.push_back({"それ以外（" + std::to_string(groups.back().lastKey + 1) + "戸以上、端数、負）",
+                            formatNumber(other.base), formatNumber(other.excess)});
+    factors.selected = r.factorGroup >= 0 ? r.factorGroup : static_cast<int>(groups.size());
+    t.tables.push_back(std::move(factors));
+
+    // The four rows of the page with the factor each one takes.
+    LookupTable rows{.caption = "容量の内訳（1行目は 3KVA、2〜4行目は 3KVA 超過容量）",
+                     .headers = {"行", "KVA/戸", "戸数", "需要率", "容量 (KVA)"}};
+    rows.rows.push_back({"1行目", "3", formatNumber(in.dwellings), formatNumber(r.f1), formatNumber(r.base)});
+    for (int i = 0; i < 3; ++i)
+        rows.rows.push_back({std::to_string(i + 2) + "行目", formatNumber(in.rows[i].perDwelling),
+                             formatNumber(in.rows[i].dwellings), formatNumber(r.f2), formatNumber(r.excess[i])});
+    rows.rows.push_back({"総容量", "", "", "", formatNumber(r.total)});
+    t.tables.push_back(std::move(rows));
+
+    // Smallest size first; the row the total took is marked.
+    const auto sizes = transformerSizes();
+    LookupTable transformer{.caption = "Tr容量（総容量以上で最小の標準容量）", .headers = {"総容量", "Tr容量 (KVA)"}};
+    for (auto it = sizes.rbegin(); it != sizes.rend(); ++it)
+        transformer.rows.push_back({"≤ " + formatNumber(*it) + " KVA", formatNumber(*it)});
+    if (r.sizeRow >= 0)
+        transformer.selected = static_cast<int>(sizes.size()) - 1 - r.sizeRow;
+    else if (r.total > sizes.front())
+        transformer.note = "総容量 " + formatNumber(r.total) + " KVA は表（〜" + formatNumber(sizes.front())
+            + " KVA）にありません → 0";
+    else
+        transformer.note = "総容量が数でないため値はありません";
+    t.tables.push_back(std::move(transformer));
+}
+
 } // namespace
 
-constinit const Block apartmentTransformerBlock{"apartment transformer", kControls, kHandlers, {}, kNotes, writeSheet};
+constinit const Block apartmentTransformerBlock{
+    "apartment transformer", kControls, kHandlers, {}, kNotes, writeSheet, writeTables};
 
 } // namespace ohm

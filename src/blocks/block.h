@@ -67,6 +67,7 @@ struct FieldNote {
 };
 
 class Sheet;
+struct BlockTables;
 
 struct Block {
     std::string_view name; // e.g. "room illumination"; its page is in blocks/pages.h
@@ -77,6 +78,9 @@ struct Block {
     // Writes the block's part of the calculation sheet from the fields as they
     // stand, computing exactly what the button would; changes no field.
     void (*sheet)(const Block& block, const Fields& fields, Sheet& sheet) = nullptr;
+    // Fills in the tables the block applies, with the rows its fields select,
+    // for the table window; computes what the sheet does and changes no field.
+    void (*tables)(const Block& block, const Fields& fields, BlockTables& tables) = nullptr;
 };
 
 // Helpers every handler uses, so all blocks read and write values the same way.

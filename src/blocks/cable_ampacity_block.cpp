@@ -1,5 +1,7 @@
 #include "blocks/cable_ampacity_block.h"
 
+#include "blocks/block_tables.h"
+#include "blocks/block_layout.h"
 #include "blocks/sheet.h"
 #include "calculators/cable_ampacity.h"
 #include "values/field_values.h"
@@ -84,8 +86,26 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.lookup(b, {.field = "Text23", .value = std::string(entry), .rule = rule});
 }
 
+void writeTables(const Block& b, const Fields& f, BlockTables& t)
+{
+    const double size = readField(f, "Text22");
+    const int row = ampacityRow(size);
+    t.heading = std::string(controlNamed(b, "Label39")->text);
+    LookupTable table{.caption = "ケーブルの許容電流 (A)", .headers = {"ｻｲｽﾞ (sq)"}, .selected = row};
+    for (std::string_view member : kCableMembers)
+        table.headers.push_back(captionText(b, member));
+    for (const AmpacityRow& r : ampacityRows())
+        table.rows.push_back({std::string(r.size), std::string(r.cv), std::string(r.cvt), std::string(r.iv)});
+    if (row < 0)
+        table.note = "ｻｲｽﾞ " + formatNumber(size) + " sq は表にありません → 0";
+    else if (!checkedMember(f, kGroups[0]))
+        table.note = "ケーブルの種類が選ばれていないため、許容電流は表示されません";
+    t.tables.push_back(std::move(table));
+}
+
 } // namespace
 
-constinit const Block cableAmpacityBlock{"cable allowable current", kControls, kHandlers, kGroups, kNotes, writeSheet};
+constinit const Block cableAmpacityBlock{
+    "cable allowable current", kControls, kHandlers, kGroups, kNotes, writeSheet, writeTables};
 
 } // namespace ohm

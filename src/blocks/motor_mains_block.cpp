@@ -1,5 +1,7 @@
 #include "blocks/motor_mains_block.h"
 
+#include "blocks/block_layout.h"
+#include "blocks/block_tables.h"
 #include "blocks/sheet.h"
 #include "calculators/motor_mains.h"
 #include "values/field_values.h"
@@ -75,8 +77,29 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.lookup(b, {.field = "Text21", .value = formatNumber(r.breaker), .rule = rule});
 }
 
+// Smallest limit first, as in the tooltip; the row the step applied is marked.
+void writeTables(const Block& b, const Fields& f, BlockTables& t)
+{
+    const double p = readField(f, "Text19");
+    const MotorMainsResult r = motorMainsSize(p);
+    const auto steps = motorMainsSteps();
+    t.heading = std::string(controlNamed(b, "Label32")->text);
+    LookupTable table{.caption = "電動機幹線の最小電線ｻｲｽﾞと遮断機容量",
+                      .headers = {"電動機容量の総和 P", "最小電線ｻｲｽﾞ (sq)", "遮断機容量 (A)"}};
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+        table.rows.push_back({"≤ " + formatNumber(it->limit) + " KW", formatNumber(it->wireSize),
+                              formatNumber(it->breaker)});
+    if (r.step >= 0)
+        table.selected = static_cast<int>(steps.size()) - 1 - r.step;
+    else
+        table.note = "電動機容量の総和 " + formatNumber(p) + " KW は表（〜" + formatNumber(steps.front().limit)
+            + " KW）にありません → 0";
+    t.tables.push_back(std::move(table));
+}
+
 } // namespace
 
-constinit const Block motorMainsBlock{"motor mains", kControls, kHandlers, {}, kNotes, writeSheet};
+constinit const Block motorMainsBlock{
+    "motor mains", kControls, kHandlers, {}, kNotes, writeSheet, writeTables};
 
 } // namespace ohm

@@ -1,5 +1,6 @@
 #include "blocks/room_illumination_block.h"
 
+#include "blocks/block_tables.h"
 #include "blocks/sheet.h"
 #include "calculators/room_illumination.h"
 #include "values/field_values.h"
@@ -126,8 +127,57 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         s.note("器具は " + formatNumber(wholeLamps(r.requiredLamps)) + " 本（端数を切り上げ）");
 }
 
+// The symbols of the formulas, the field each is read from, and what it means.
+struct Symbol {
+    const char* symbol;
+    const char* field;
+    const char* meaning;
+    const char* unit;
+};
+constexpr Symbol kSymbols[] = {
+    {"X", "Text1", "間口（部屋の幅）", "m"},
+    {"Y", "Text2", "奥行", "m"},
+    {"h", "Text3", "器具高（作業面から器具まで）", "m"},
+    {"E", "Text6", "設計照度（所要LAMP数の式）", "lx"},
+    {"F", "Text7", "LAMP光束（1灯あたり）", "lm"},
+    {"U", "Text8", "照明率", ""},
+    {"M", "Text9", "保守率", ""},
+    {"N", "Text10", "LAMP本数（平均照度の式）", "本"},
+};
+
+// The lumen method has no step table: its formulas, with the values they give now.
+void writeTables(const Block&, const Fields& f, BlockTables& t)
+{
+    const RoomIlluminationInput in = readInputs(f);
+    const RoomIlluminationResult r = roomIllumination(in);
+    LookupTable formulas{.caption = "光束法の式", .headers = {"結果", "式", "今の値"}};
+    formulas.rows = {
+        {"面積 A", "X × Y", formatNumber(r.area)},
+        {"部屋指数 K", "X × Y / (h × (X + Y))", formatNumber(r.roomIndex)},
+        {"平均照度 E", "F × N × U × M / (X × Y)", formatNumber(r.averageIlluminance)},
+        {"所要LAMP数 N", "E × X × Y / (F × U × M)", formatNumber(r.requiredLamps)},
+    };
+    std::string undefined;
+    const auto explain = [&undefined](double value, double divisor, const char* symbols, const char* result) {
+        if (!std::isfinite(value) && divisor == 0)
+            undefined += std::string(undefined.empty() ? "" : "\n") + "分母 " + symbols + " が 0 のため、" + result
+                + "は値がありません";
+    };
+    explain(r.roomIndex, r.indexDivisor, "h×(X+Y)", "部屋指数");
+    explain(r.averageIlluminance, r.area, "X×Y", "平均照度");
+    explain(r.requiredLamps, r.lampDivisor, "F×U×M", "所要LAMP数");
+    formulas.note = undefined;
+    t.tables.push_back(std::move(formulas));
+
+    LookupTable symbols{.caption = "記号", .headers = {"記号", "意味", "単位", "今の値"}};
+    for (const Symbol& s : kSymbols)
+        symbols.rows.push_back({s.symbol, s.meaning, s.unit, formatNumber(readField(f, s.field))});
+    t.tables.push_back(std::move(symbols));
+}
+
 } // namespace
 
-constinit const Block roomIlluminationBlock{"room illumination", kControls, kHandlers, {}, kNotes, writeSheet};
+constinit const Block roomIlluminationBlock{
+    "room illumination", kControls, kHandlers, {}, kNotes, writeSheet, writeTables};
 
 } // namespace ohm

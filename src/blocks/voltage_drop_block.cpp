@@ -1,10 +1,13 @@
 #include "blocks/voltage_drop_block.h"
 
+#include "blocks/block_tables.h"
 #include "blocks/sheet.h"
 #include "calculators/voltage_drop.h"
 #include "values/field_values.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace ohm {
@@ -80,6 +83,46 @@ constexpr Handler kHandlers[] = {
     {Event::Change, "Text13", changeText13},
 };
 
+// What each system's drop is measured between, beside its nominal voltage.
+constexpr std::string_view kBasisRemarks[] = {"外線と中性線の間", "線間", "200 V の回路もあり"};
+
+std::string basisText(std::size_t system)
+{
+    const NominalVoltage& v = kNominalVoltages[system];
+    return formatNumber(v.volts) + " V（" + std::string(kBasisRemarks[system]) + "）";
+}
+
+// "60 m 以下", ..., "200 m 超" for the last row, which has no upper limit.
+std::string guidelineRowText(std::size_t row)
+{
+    return row + 1 < std::size(kDropGuideline) ? formatNumber(kDropGuideline[row].upTo) + " m 以下"
+                                               : formatNumber(kDropGuideline[row - 1].upTo) + " m 超";
+}
+
+std::string guidelineScope(std::size_t row)
+{
+    return kDropGuideline[row].upTo <= kDropGuideline[0].upTo ? "幹線" : "供給点からの合計";
+}
+
+// "4.45 % — 120 m 以下の目安 5 %（構内変圧器）以内、4 %（低圧受電）超過"
+std::string verdictText(double percent, double length)
+{
+    const DropVerdict v = judgeDrop(percent, length);
+    if (v.row < 0)
+        return "電線長 L " + formatNumber(length) + " m は目安の表にありません";
+    if (!v.judged)
+        return std::isnan(percent) || std::isinf(percent) ? "電圧降下に値がないため、目安と比べられません"
+                                                           : "電圧降下が負のため、目安と比べません";
+    const DropGuidelineRow& row = kDropGuideline[static_cast<std::size_t>(v.row)];
+    const std::string own = formatNumber(row.ownTransformer) + " %（構内変圧器）";
+    const std::string low = formatNumber(row.lowVoltage) + " %（低圧受電）";
+    std::string text = formatNumber(percent) + " % — " + guidelineRowText(static_cast<std::size_t>(v.row)) + "の目安 ";
+    if (v.withinOwnTransformer == v.withinLowVoltage)
+        return text + own + "、" + low + "とも" + (v.withinLowVoltage ? "以内" : "超過");
+    return text + own + (v.withinOwnTransformer ? "以内" : "超過") + "、" + low
+        + (v.withinLowVoltage ? "以内" : "超過");
+}
+
 std::string coefficients()
 {
     return "K: 1φ3W " + formatNumber(wiringCoefficient(WiringSystem::SinglePhaseThreeWire)) + ", 3φ3W "
@@ -151,8 +194,62 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.note("簡略計算式による");
 }
 
+void writeTables(const Block& b, const Fields& f, BlockTables& t)
+{
+    const std::optional<std::size_t> system = checkedMember(f, kGroups[0]);
+    LookupTable coefficients{.caption = "係数 K と基準電圧（簡略計算式 e = K × L × I / (1000 × A)）",
+                             .headers = {"配電方式", "K", "基準電圧"}};
+    for (std::size_t i = 0; i < std::size(kSystems); ++i)
+        coefficients.rows.push_back(
+            {captionText(b, kWiringMembers[i]), formatNumber(wiringCoefficient(kSystems[i])), basisText(i)});
+    LookupTable guideline{.caption = "内線規程 1310-1 電圧降下の目安（基準電圧に対する %）",
+                          .headers = {"電線こう長 L", "対象", "構内変圧器から供給", "低圧で受電"}};
+    for (std::size_t i = 0; i < std::size(kDropGuideline); ++i)
+        guideline.rows.push_back({guidelineRowText(i), guidelineScope(i),
+                                  formatNumber(kDropGuideline[i].ownTransformer) + " %",
+                                  formatNumber(kDropGuideline[i].lowVoltage) + " %"});
+    LookupTable sizes{.caption = "標準サイズごとの電圧降下（今の I と L で）",
+                      .headers = {"ｻｲｽﾞ (sq)", "電圧降下 e (V)", "電圧降下率 (%)"}};
+
+    const double length = readField(f, "Text14");
+    guideline.selected = judgeDrop(0, length).row;
+    if (!system) {
+        coefficients.note = "配電方式が選ばれていないため、計算できません";
+        for (double size : standardSizes())
+            sizes.rows.push_back({formatNumber(size), kUndefinedText.data(), kUndefinedText.data()});
+    } else {
+        coefficients.selected = static_cast<int>(*system);
+        const VoltageDropInput in = readInputs(f, *system);
+        const VoltageDropResult r = voltageDrop(in);
+        const double volts = kNominalVoltages[*system].volts;
+        guideline.note = verdictText(dropPercent(r.drop, volts), in.l);
+        for (double size : standardSizes()) {
+            VoltageDropInput sized = in;
+            sized.a = size;
+            const double drop = voltageDrop(sized).drop;
+            sizes.rows.push_back({formatNumber(size), formatNumber(drop), formatNumber(dropPercent(drop, volts))});
+        }
+        if (std::isfinite(r.requiredSize) && r.requiredSize > 0) {
+            const std::optional<double> next = nextStandardSize(r.requiredSize);
+            const auto all = standardSizes();
+            if (next)
+                sizes.selected = static_cast<int>(std::find(all.begin(), all.end(), *next) - all.begin());
+            else
+                sizes.note = "所要サイズ " + formatNumber(r.requiredSize) + " sq は標準サイズ（〜"
+                    + formatNumber(all.back()) + " sq）にありません";
+        } else if (!std::isfinite(r.requiredSize)) {
+            sizes.note = r.sizeDivisor == 0 ? "許容電圧降下値 e が 0 のため、所要サイズはありません"
+                                            : "所要サイズが数として表せないため、選べません";
+        }
+    }
+    t.tables.push_back(std::move(coefficients));
+    t.tables.push_back(std::move(guideline));
+    t.tables.push_back(std::move(sizes));
+}
+
 } // namespace
 
-constinit const Block voltageDropBlock{"voltage drop", kControls, kHandlers, kGroups, kNotes, writeSheet};
+constinit const Block voltageDropBlock{
+    "voltage drop", kControls, kHandlers, kGroups, kNotes, writeSheet, writeTables};
 
 } // namespace ohm

@@ -1,6 +1,7 @@
 #include "shell/calc_window.h"
 
 #include "blocks/block_layout.h"
+#include "blocks/block_tables.h"
 #include "blocks/pages.h"
 #include "blocks/sheet.h"
 #include "report/report.h"
@@ -8,9 +9,11 @@
 #include "shell/caption.h"
 #include "shell/field_edit.h"
 #include "shell/page_container.h"
+#include "shell/table_window.h"
 #include "shell/twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -149,6 +152,7 @@ CalcWindow::CalcWindow(QWidget* parent)
     for (const Block* block : allBlocks())
         connectBlock(*block);
     setUpKeyboard();
+    setUpTables();
     setUpSheetCopy();
     setUpReport();
     m_pages->setCurrentPage(0);
@@ -345,6 +349,58 @@ void CalcWindow::closeEvent(QCloseEvent* event)
     if (m_reportWindow)
         m_reportWindow->close();
     QWidget::closeEvent(event);
+}
+
+void CalcWindow::setUpTables()
+{
+    // F1, or 表を開く in a field's context menu, opens the block's tables; once
+    // open, the window follows the page and each press of a block's button.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { openTables(blockInFocus()); });
+    for (const Block* block : allBlocks()) {
+        auto* action = new QAction(QStringLiteral("表を開く\tF1"), this);
+        connect(action, &QAction::triggered, this, [this, block] { openTables(*block); });
+        for (const ControlDef& def : block->controls)
+            if (def.kind == ControlKind::TextField)
+                control<QWidget>(def.name)->addAction(action);
+        if (const ControlDef* button = buttonOf(*block))
+            connect(control<QPushButton>(button->name), &QPushButton::clicked, this,
+                    [this, block] { followTables(*block); });
+    }
+    connect(m_pages, &PageContainer::currentPageChanged, this, [this] { followTables(blockInFocus()); });
+}
+
+const Block& CalcWindow::blockInFocus() const
+{
+    const auto blocks = allPages()[static_cast<std::size_t>(m_pages->currentPage())].blocks;
+    if (const QWidget* focus = focusWidget()) {
+        const std::string name = focus->objectName().toStdString();
+        for (const Block* block : blocks)
+            if (controlNamed(*block, name))
+                return *block;
+    }
+    return *blocks.front();
+}
+
+void CalcWindow::followTables(const Block& block)
+{
+    if (!m_tables || !m_tables->isVisible())
+        return;
+    m_tables->showTables(blockTables(block, *m_fields));
+}
+
+void CalcWindow::openTables(const Block& block)
+{
+    if (!m_tables) {
+        m_tables = new TableWindow(this);
+        // Beside the calculator, so both show at once.
+        m_tables->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    m_tables->show();
+    followTables(block);
+    m_tables->raise();
+    m_tables->activateWindow();
+    m_tables->setFocus(Qt::OtherFocusReason); // onto the table with the highlighted row
 }
 
 void CalcWindow::focusFirstInput(int page)

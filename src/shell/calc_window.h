@@ -23,6 +23,7 @@ class PageContainer;
 class Report;
 class ReportWindow;
 class Sheet;
+class TableWindow;
 
 class CalcWindow : public QWidget {
     Q_OBJECT
@@ -36,6 +37,10 @@ public:
     Sheet pageSheet(int page) const;
     // Puts the page's sheet on the clipboard as plain text and as an HTML table.
     void copySheet(int page) const;
+    // Opens the table window (created on first use) on a block's tables and raises it.
+    void openTables(const Block& block);
+    // The block F1 means: the one holding the focused control, else the page's first.
+    const Block& blockInFocus() const;
 
     // Opens the calculation report's window, or brings it to the front.
     void openReport();
@@ -66,6 +71,8 @@ private:
     void recordPress(const Block& block);
     Report& report();
     bool confirmClose();
+    void setUpTables();
+    void followTables(const Block& block);
     template <typename T>
     T* control(std::string_view name) const;
 
@@ -77,6 +84,7 @@ private:
     std::unique_ptr<Report> m_report;
     std::unique_ptr<ReportWindow> m_reportWindow;
     QAction* m_onTop = nullptr;
+    TableWindow* m_tables = nullptr;
 };
 
 } // namespace ohm

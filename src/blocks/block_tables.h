@@ -1,0 +1,33 @@
+#pragma once
+// The tables a block applies, as the table window shows them: each one's
+// headers and rows as text, the row the block's inputs select, and a note on
+// an input the table does not hold. Built afresh from the fields, like the
+// calculation sheet, by walking the calculators' own tables and working, so
+// the window and the sheet cannot disagree about a row.
+
+#include <string>
+#include <vector>
+
+namespace ohm {
+
+struct Block;
+class Fields;
+
+struct LookupTable {
+    std::string caption = {};                        // what the table is, e.g. "需要率 f"
+    std::vector<std::string> headers = {};           // one per column
+    std::vector<std::vector<std::string>> rows = {}; // each as wide as headers
+    int selected = -1;                          // the row the inputs select; -1 for none
+    std::string note = {}; // shown above the table: an input beyond it, or the judgement it gives
+};
+
+struct BlockTables {
+    std::string heading; // the block's heading, or its page's caption when it has none
+    std::vector<LookupTable> tables;
+};
+
+// The tables of a block as its fields stand, headed by the block's heading or,
+// for a block without one, its page's caption; a block without tables gives none.
+BlockTables blockTables(const Block& block, const Fields& fields);
+
+} // namespace ohm

@@ -1,0 +1,168 @@
+#include "shell/table_window.h"
+
+#include "blocks/block_tables.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace ohm {
+namespace {
+
+// A long table (the 30 demand factors) scrolls within this many rows.
+constexpr int kMostRowsShown = 16;
+
+QString qstr(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QTableWidget* makeTable(const LookupTable& data, int index, QWidget* parent)
+{
+    auto* table = new QTableWidget(static_cast<int>(data.rows.size()), static_cast<int>(data.headers.size()), parent);
+    table->setObjectName(QStringLiteral("Table%1").arg(index + 1));
+    table->setAccessibleName(qstr(data.caption));
+    if (!data.note.empty())
+        table->setAccessibleDescription(qstr(data.note));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setWordWrap(false);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setHighlightSections(false);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QStringList headers;
+    for (const std::string& h : data.headers)
+        headers << qstr(h);
+    table->setHorizontalHeaderLabels(headers);
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount() && c < static_cast<int>(data.rows[r].size()); ++c) {
+            auto* item = new QTableWidgetItem(qstr(data.rows[r][c]));
+            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(r, c, item);
+        }
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
+    // The highlight stays as strong when the calculator has the focus.
+    QPalette palette = table->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    table->setPalette(palette);
+
+    // As tall as its rows, up to a limit; as wide as its columns.
+    const int rows = std::min(table->rowCount(), kMostRowsShown);
+    int height = table->horizontalHeader()->height() + 2 * table->frameWidth();
+    for (int r = 0; r < rows; ++r)
+        height += table->rowHeight(r);
+    int width = 2 * table->frameWidth();
+    for (int c = 0; c < table->columnCount(); ++c)
+        width += table->columnWidth(c);
+    if (table->rowCount() > rows)
+        width += table->verticalScrollBar()->sizeHint().width();
+    table->setFixedHeight(height);
+    table->setMinimumWidth(width);
+    table->horizontalHeader()->setStretchLastSection(true);
+
+    if (data.selected >= 0 && data.selected < table->rowCount()) {
+        table->selectRow(data.selected);
+        table->setCurrentCell(data.selected, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        table->scrollToItem(table->item(data.selected, 0), QAbstractItemView::PositionAtCenter);
+    } else {
+        table->setCurrentCell(-1, -1);
+    }
+    return table;
+}
+
+} // namespace
+
+TableWindow::TableWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("TableWindow"));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* holder = new QWidget;
+    m_layout = new QVBoxLayout(holder);
+    m_layout->setContentsMargins(10, 8, 10, 8);
+    scroll->setWidget(holder);
+}
+
+void TableWindow::showTables(const BlockTables& tables)
+{
+    setWindowTitle(QStringLiteral("表 — ") + qstr(tables.heading));
+    delete m_content;
+    m_content = new QWidget;
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    QWidget* focus = nullptr;
+    bool firstSelected = false;
+    for (std::size_t i = 0; i < tables.tables.size(); ++i) {
+        const LookupTable& data = tables.tables[i];
+        const int index = static_cast<int>(i);
+        auto* caption = new QLabel(qstr(data.caption), m_content);
+        caption->setObjectName(QStringLiteral("TableCaption%1").arg(index + 1));
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        caption->setWordWrap(true);
+        if (i > 0)
+            column->addSpacing(8);
+        column->addWidget(caption);
+        if (!data.note.empty()) {
+            auto* note = new QLabel(qstr(data.note), m_content);
+            note->setObjectName(QStringLiteral("TableNote%1").arg(index + 1));
+            note->setWordWrap(true);
+            note->setTextFormat(Qt::PlainText);
+            QPalette palette = note->palette();
+            palette.setColor(QPalette::WindowText, QColor(0xa0, 0x20, 0x00));
+            note->setPalette(palette);
+            column->addWidget(note);
+        }
+        QTableWidget* table = makeTable(data, index, m_content);
+        caption->setBuddy(table);
+        column->addWidget(table);
+        if (!focus || (!firstSelected && data.selected >= 0))
+            focus = table;
+        firstSelected = firstSelected || data.selected >= 0;
+    }
+    column->addStretch(1);
+    m_layout->addWidget(m_content);
+    // The first table with a highlighted row takes the keyboard, so a screen
+    // reader starts on the row that applies.
+    setFocusProxy(focus);
+    if (focus && isActiveWindow())
+        focus->setFocus(Qt::OtherFocusReason);
+
+    // As large as the tables, within the screen; taller content scrolls.
+    const QMargins margins = m_layout->contentsMargins();
+    QSize wanted = m_content->sizeHint() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    if (const QScreen* s = screen()) {
+        const QRect room = s->availableGeometry();
+        if (wanted.height() > room.height() * 9 / 10)
+            wanted = QSize(wanted.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                           room.height() * 9 / 10);
+    }
+    resize(wanted);
+}
+
+void TableWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace ohm

@@ -1,0 +1,31 @@
+#pragma once
+// The tables a block applies, in a window of their own: each as a real table
+// with the row the block's inputs select highlighted, selected (so a screen
+// reader reads it as the selected row) and scrolled to, and any note on an
+// input beyond the table above it. It only renders what blocks/ builds.
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace ohm {
+
+struct BlockTables;
+
+class TableWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TableWindow(QWidget* parent = nullptr);
+
+    // Replaces what the window shows; the title becomes "表 — " and the heading.
+    void showTables(const BlockTables& tables);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_layout;
+};
+
+} // namespace ohm
