@@ -23,9 +23,31 @@ QString qstr(const std::string& s)
     return QString::fromStdString(s);
 }
 
+// Keeps its current row in the middle of its view whenever its size settles,
+// which for a new table is only once the window lays it out.
+class RowTable : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTableWidget::resizeEvent(event);
+        if (QTableWidgetItem* item = currentItem())
+            scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    }
+};
+
+// Figures line up on the right, words on the left; the first column names the row.
+Qt::Alignment alignmentOf(const QString& text, int column)
+{
+    const bool figure = !text.isEmpty() && (text.front().isDigit() || text.front() == QLatin1Char('-'));
+    return (column > 0 && figure ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
 QTableWidget* makeTable(const LookupTable& data, int index, QWidget* parent)
 {
-    auto* table = new QTableWidget(static_cast<int>(data.rows.size()), static_cast<int>(data.headers.size()), parent);
+    auto* table = new RowTable(static_cast<int>(data.rows.size()), static_cast<int>(data.headers.size()), parent);
     table->setObjectName(QStringLiteral("Table%1").arg(index + 1));
     table->setAccessibleName(qstr(data.caption));
     if (!data.note.empty())
@@ -44,7 +66,7 @@ QTableWidget* makeTable(const LookupTable& data, int index, QWidget* parent)
     for (int r = 0; r < table->rowCount(); ++r)
         for (int c = 0; c < table->columnCount() && c < static_cast<int>(data.rows[r].size()); ++c) {
             auto* item = new QTableWidgetItem(qstr(data.rows[r][c]));
-            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            item->setTextAlignment(alignmentOf(item->text(), c));
             table->setItem(r, c, item);
         }
     table->resizeColumnsToContents();

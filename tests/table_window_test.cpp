@@ -1,0 +1,263 @@
+// The table window through real input events: F1 (or 表を開く in a field's
+// context menu) opens the tables of the block holding the focus with the row
+// its inputs select highlighted, selected and in view; it follows the page and
+// the blocks' buttons, and Esc closes it.
+#include "support/window_driver.h"
+
+#include "shell/table_window.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTimer>
+
+using namespace ohm;
+using ohm::test::WindowDriver;
+
+namespace {
+
+void runActions(WindowDriver& ui, const QStringList& actions)
+{
+    for (const QString& action : actions) {
+        const auto parts = action.split(QLatin1Char('='));
+        if (parts.size() == 2)
+            ui.type(parts[0], parts[1]);
+        else
+            ui.click(action);
+    }
+}
+
+void pressF1In(WindowDriver& ui, const QString& field)
+{
+    ui.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
+    QLineEdit* edit = ui.find<QLineEdit>(field);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    QTest::keyClick(edit, Qt::Key_F1);
+}
+
+TableWindow* tableWindow(WindowDriver& ui)
+{
+    return ui.window().findChild<TableWindow*>();
+}
+
+// Each table as one line: its caption, the highlighted row's cells, the note above it.
+//   "caption [cell | cell] ! note"
+QStringList shownTables(TableWindow* window)
+{
+    QStringList out;
+    for (int i = 1;; ++i) {
+        auto* table = window->findChild<QTableWidget*>(QStringLiteral("Table%1").arg(i));
+        if (!table)
+            break;
+        QString line = window->findChild<QLabel*>(QStringLiteral("TableCaption%1").arg(i))->text();
+        const QModelIndexList rows = table->selectionModel()->selectedRows();
+        if (!rows.isEmpty()) {
+            QStringList cells;
+            for (int c = 0; c < table->columnCount(); ++c)
+                cells << table->item(rows.front().row(), c)->text();
+            line += QStringLiteral(" [") + cells.join(QStringLiteral(" | ")) + QLatin1Char(']');
+        }
+        if (auto* note = window->findChild<QLabel*>(QStringLiteral("TableNote%1").arg(i)))
+            line += QStringLiteral(" ! ") + note->text();
+        out << line;
+    }
+    return out;
+}
+
+} // namespace
+
+class TableWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WindowDriver::prepare(); }
+
+    void f1ShowsTheBlocksTables_data();
+    void f1ShowsTheBlocksTables();
+    void madeOnFirstUseAndClosedByEsc();
+    void followsThePageAndTheButtons();
+    void contextMenuEntryOpensTheFieldsBlock();
+};
+
+void TableWindowTest::f1ShowsTheBlocksTables_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("actions"); // field=text, or a control to click
+    QTest::addColumn<QString>("field");       // where F1 is pressed
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("tables");
+
+    const QString formulas = QStringLiteral("光束法の式");
+    const QString symbols = QStringLiteral("記号");
+    QTest::newRow("lighting: formulas, nothing to mark")
+        << 0 << QStringList{} << "Text1" << "表 — 照度計算" << QStringList{formulas, symbols};
+    QTest::newRow("lighting: a zero divisor is named")
+        << 0 << QStringList{"Text3="} << "Text3" << "表 — 照度計算"
+        << QStringList{formulas + " ! 分母 h×(X+Y) が 0 のため、部屋指数は値がありません", symbols};
+
+    const QString k = QStringLiteral("係数 K と基準電圧（簡略計算式 e = K × L × I / (1000 × A)）");
+    const QString guideline = QStringLiteral("内線規程 1310-1 電圧降下の目安（基準電圧に対する %）");
+    const QString sizes = QStringLiteral("標準サイズごとの電圧降下（今の I と L で）");
+    QTest::newRow("voltage drop at start: 120 m row, 100 sq")
+        << 1 << QStringList{} << "Text14" << "表 — 電圧降下"
+        << QStringList{k + " [1φ3W | 17.8 | 100 V（外線と中性線の間）]",
+                       guideline + " [120 m 以下 | 供給点からの合計 | 5 % | 4 %] ! 4.45 % — 120 m 以下の目安 5 %"
+                                   "（構内変圧器）以内、4 %（低圧受電）超過",
+                       sizes + " [100 | 2.67 | 2.67]"};
+    QTest::newRow("voltage drop beyond the standard sizes, no drop")
+        << 1 << QStringList{"Option3", "Text13=400", "Text15=0", "Text18=1", "Text14=250"} << "Text13"
+        << "表 — 電圧降下"
+        << QStringList{k + " [1φ2W | 35.6 | 100 V（200 V の回路もあり）]",
+                       guideline + " [200 m 超 | 供給点からの合計 | 7 % | 6 %] ! 電圧降下に値がないため、目安と比べられません",
+                       sizes + " ! 所要サイズ 3560 sq は標準サイズ（〜325 sq）にありません"};
+
+    const QString motor = QStringLiteral("電動機幹線の最小電線ｻｲｽﾞと遮断機容量");
+    QTest::newRow("motor mains at start: the 15.7 KW row")
+        << 2 << QStringList{} << "Text19" << "表 — 3φ3W 200V" << QStringList{motor + " [≤ 15.7 KW | 22 | 125]"};
+    QTest::newRow("motor mains beyond the table")
+        << 2 << QStringList{"Text19=70"} << "Text19" << "表 — 3φ3W 200V"
+        << QStringList{motor + " ! 電動機容量の総和 70 KW は表（〜63.7 KW）にありません → 0"};
+
+    const QString ampacity = QStringLiteral("ケーブルの許容電流 (A)");
+    QTest::newRow("F1 in the lower block: cable size 60, no type yet")
+        << 2 << QStringList{} << "Text22" << "表 — ケーブル"
+        << QStringList{ampacity + " [60 | 105 | 185 | 152] ! ケーブルの種類が選ばれていないため、許容電流は表示されません"};
+    QTest::newRow("cable size not in the table")
+        << 2 << QStringList{"Option5", "Text22=61"} << "Text22" << "表 — ケーブル"
+        << QStringList{ampacity + " ! ｻｲｽﾞ 61 sq は表にありません → 0"};
+
+    const QString demand = QStringLiteral("需要率 f（戸数 n による）");
+    const QString switches = QStringLiteral("ﾒｲﾝSW と幹線ｻｲｽﾞ（電流 I = 総容量 / 0.2）");
+    QTest::newRow("feeder at start: 6 dwellings, 163.8 A")
+        << 3 << QStringList{} << "Text25" << "表 — 集合住宅幹線計算"
+        << QStringList{demand + " [6戸 | 0.91]", switches + " [< 175 A | 175 | 60]"};
+    QTest::newRow("feeder: 31 dwellings are beyond the factors")
+        << 3 << QStringList{"Text25=31"} << "Text25" << "表 — 集合住宅幹線計算"
+        << QStringList{demand + " ! 戸数 31 は表（1〜30戸）にありません → 0", switches + " [< 50 A | 50 | 8]"};
+
+    const QString factors = QStringLiteral("需要率 f1, f2（1行目の戸数 N による）");
+    const QString rows = QStringLiteral("容量の内訳（1行目は 3KVA、2〜4行目は 3KVA 超過容量）");
+    const QString transformer = QStringLiteral("Tr容量（総容量以上で最小の標準容量）");
+    QTest::newRow("F1 in the transformer: 6 dwellings, 17.1 KVA")
+        << 3 << QStringList{} << "Text29" << "表 — 集合住宅Tr容量"
+        << QStringList{factors + " [5〜6戸 | 0.95 | 0.64]", rows, transformer + " [≤ 20 KVA | 20]"};
+    QTest::newRow("transformer: 340 KVA is beyond the sizes")
+        << 3 << QStringList{"Text29=100", "Text37=50", "Text38=10"} << "Text38" << "表 — 集合住宅Tr容量"
+        << QStringList{factors + " [それ以外（51戸以上、端数、負） | 0.55 | 0.35]", rows,
+                       transformer + " ! 総容量 340 KVA は表（〜300 KVA）にありません → 0"};
+}
+
+void TableWindowTest::f1ShowsTheBlocksTables()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, field);
+    WindowDriver ui;
+    ui.openPage(page);
+    runActions(ui, actions);
+    pressF1In(ui, field);
+    TableWindow* window = tableWindow(ui);
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    QTEST(window->windowTitle(), "title");
+    QTEST(shownTables(window), "tables");
+
+    // The highlighted row is the selected row a screen reader reports, and it is in view.
+    for (auto* table : window->findChildren<QTableWidget*>()) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(table);
+        QVERIFY(a && a->tableInterface());
+        const QModelIndexList rows = table->selectionModel()->selectedRows();
+        QCOMPARE(a->tableInterface()->selectedRows(),
+                 rows.isEmpty() ? QList<int>{} : QList<int>{rows.front().row()});
+        if (!rows.isEmpty())
+            QTRY_VERIFY(table->viewport()->rect().contains(table->visualRect(rows.front()).center()));
+    }
+}
+
+void TableWindowTest::madeOnFirstUseAndClosedByEsc()
+{
+    WindowDriver ui;
+    QVERIFY(!tableWindow(ui));
+    pressF1In(ui, "Text1");
+    TableWindow* window = tableWindow(ui);
+    QVERIFY(window);
+    // The keyboard is on the table, so a screen reader starts there.
+    QTRY_VERIFY(qobject_cast<QTableWidget*>(QApplication::focusWidget())
+                && window->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    // F1 again brings back the same window.
+    pressF1In(ui, "Text2");
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(ui.window().findChildren<TableWindow*>().size(), 1);
+}
+
+void TableWindowTest::followsThePageAndTheButtons()
+{
+    WindowDriver ui;
+    ui.openPage(2);
+    pressF1In(ui, "Text19");
+    TableWindow* window = tableWindow(ui);
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+
+    // Another page: its first block.
+    ui.openPage(3);
+    QCOMPARE(window->windowTitle(), QStringLiteral("表 — 集合住宅幹線計算"));
+    ui.openPage(1);
+    QCOMPARE(window->windowTitle(), QStringLiteral("表 — 電圧降下"));
+    QVERIFY(shownTables(window).at(1).contains(QStringLiteral("[120 m 以下")));
+
+    // A press of the button shows what the inputs select now; typing alone does not.
+    ui.type("Text14", "60");
+    QVERIFY(shownTables(window).at(1).contains(QStringLiteral("[120 m 以下")));
+    ui.click("Command2");
+    QVERIFY(shownTables(window).at(1).contains(QStringLiteral("[60 m 以下")));
+
+    // The lower block's button shows the lower block's tables.
+    ui.openPage(2);
+    QCOMPARE(window->windowTitle(), QStringLiteral("表 — 3φ3W 200V"));
+    ui.click("Option4");
+    ui.click("Command4");
+    QCOMPARE(window->windowTitle(), QStringLiteral("表 — ケーブル"));
+    QCOMPARE(shownTables(window), QStringList{QStringLiteral("ケーブルの許容電流 (A) [60 | 105 | 185 | 152]")});
+
+    // A closed window stays closed through page switches.
+    window->close();
+    ui.openPage(0);
+    QVERIFY(!window->isVisible());
+}
+
+void TableWindowTest::contextMenuEntryOpensTheFieldsBlock()
+{
+    WindowDriver ui;
+    ui.openPage(3);
+    QLineEdit* field = ui.find<QLineEdit>("Text31"); // in the transformer block
+    bool sawEntry = false;
+    QTimer::singleShot(0, this, [&sawEntry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        // Walk up from the last entry to 表を開く with the keyboard.
+        const QList<QAction*> entries = menu->actions();
+        for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+            QTest::keyClick(menu, Qt::Key_Up);
+            if (menu->activeAction() && menu->activeAction()->text().startsWith(QStringLiteral("表を開く"))) {
+                sawEntry = true;
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+    });
+    QContextMenuEvent press(QContextMenuEvent::Keyboard, field->rect().center(),
+                            field->mapToGlobal(field->rect().center()));
+    QApplication::sendEvent(field, &press);
+    QTRY_VERIFY(sawEntry);
+    QTRY_VERIFY(tableWindow(ui) && tableWindow(ui)->isVisible());
+    QCOMPARE(tableWindow(ui)->windowTitle(), QStringLiteral("表 — 集合住宅Tr容量"));
+}
+
+QTEST_MAIN(TableWindowTest)
+#include "table_window_test.moc"
