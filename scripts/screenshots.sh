@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes a screenshot of each of the four pages from the real window under a
-# private Xvfb and writes docs/page-1.png .. docs/page-4.png.
+# private Xvfb and writes docs/page-1.png .. docs/page-4.png; then, under a
+# window manager, the report window and the table window (F1 on page 3) each
+# beside the calculator (see below).
 #   scripts/screenshots.sh [path/to/ohmbrel] [output-dir]
 # Extra environment (QT_SCALE_FACTOR=2, say) is passed to the program.
 set -euo pipefail
@@ -124,3 +126,25 @@ done
 [ -s "$scratch/Documents/report.pdf" ] || { echo "screenshots: the report was not saved" >&2; exit 1; }
 pdftoppm -r 80 -f 1 -l 1 -png -singlefile "$scratch/Documents/report.pdf" "$out/report-pdf"
 echo "wrote $out/report-pdf.png"
+
+# The table window beside the calculator: F1 on page 3 marks the motor table's
+# 15.7 KW row. A fresh calculator, so no report window stands in the picture.
+kill $app 2>/dev/null || true
+wait $app 2>/dev/null || true
+"$program" &
+app=$!
+wid=""
+for _ in $(seq 100); do wid=$(viewable '^Ohmbrel$') && break; sleep 0.1; done
+[ -n "$wid" ] || { echo "screenshots: the window did not map under the window manager" >&2; exit 1; }
+xdotool windowmove "$wid" 12 30
+xdotool windowactivate --sync "$wid"
+sleep 0.3
+xdotool key ctrl+Next ctrl+Next; sleep 0.3
+xdotool key F1
+tid=""
+for _ in $(seq 100); do tid=$(viewable '^表 — ') && break; sleep 0.1; done
+[ -n "$tid" ] || { echo "screenshots: the table window did not map" >&2; exit 1; }
+xdotool mousemove 0 760
+sleep 0.5
+xwd -silent -root | convert xwd:- -trim +repage "$out/tables.png"
+echo "wrote $out/tables.png"

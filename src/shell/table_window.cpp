@@ -110,6 +110,8 @@ TableWindow::TableWindow(QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The window is made as wide as its tables; only a tall content scrolls.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
@@ -129,18 +131,21 @@ void TableWindow::showTables(const BlockTables& tables)
     column->setSpacing(4);
     QWidget* focus = nullptr;
     bool firstSelected = false;
+    QList<QLabel*> notes;
+    int width = 0;
     for (std::size_t i = 0; i < tables.tables.size(); ++i) {
         const LookupTable& data = tables.tables[i];
         const int index = static_cast<int>(i);
         auto* caption = new QLabel(qstr(data.caption), m_content);
         caption->setObjectName(QStringLiteral("TableCaption%1").arg(index + 1));
+        caption->setTextFormat(Qt::PlainText);
         QFont bold = caption->font();
         bold.setBold(true);
         caption->setFont(bold);
-        caption->setWordWrap(true);
         if (i > 0)
             column->addSpacing(8);
         column->addWidget(caption);
+        width = std::max(width, caption->sizeHint().width());
         if (!data.note.empty()) {
             auto* note = new QLabel(qstr(data.note), m_content);
             note->setObjectName(QStringLiteral("TableNote%1").arg(index + 1));
@@ -150,14 +155,19 @@ void TableWindow::showTables(const BlockTables& tables)
             palette.setColor(QPalette::WindowText, QColor(0xa0, 0x20, 0x00));
             note->setPalette(palette);
             column->addWidget(note);
+            notes << note;
         }
         QTableWidget* table = makeTable(data, index, m_content);
         caption->setBuddy(table);
         column->addWidget(table);
+        width = std::max(width, table->minimumWidth());
         if (!focus || (!firstSelected && data.selected >= 0))
             focus = table;
         firstSelected = firstSelected || data.selected >= 0;
     }
+    // Notes wrap within the widest table or caption rather than widen the window.
+    for (QLabel* note : notes)
+        note->setFixedWidth(width);
     column->addStretch(1);
     m_layout->addWidget(m_content);
     // The first table with a highlighted row takes the keyboard, so a screen
@@ -167,13 +177,14 @@ void TableWindow::showTables(const BlockTables& tables)
         focus->setFocus(Qt::OtherFocusReason);
 
     // As large as the tables, within the screen; taller content scrolls.
+    column->activate();
     const QMargins margins = m_layout->contentsMargins();
-    QSize wanted = m_content->sizeHint() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    QSize wanted(width + margins.left() + margins.right(),
+                 m_content->sizeHint().height() + margins.top() + margins.bottom());
     if (const QScreen* s = screen()) {
-        const QRect room = s->availableGeometry();
-        if (wanted.height() > room.height() * 9 / 10)
-            wanted = QSize(wanted.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                           room.height() * 9 / 10);
+        const int room = s->availableGeometry().height() * 9 / 10;
+        if (wanted.height() > room)
+            wanted = QSize(wanted.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), room);
     }
     resize(wanted);
 }
