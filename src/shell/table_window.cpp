@@ -107,6 +107,8 @@ TableWindow::TableWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TableWindow"));
+    // Closing the calculator ends the program even while the tables show.
+    setAttribute(Qt::WA_QuitOnClose, false);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
