@@ -3,6 +3,7 @@
 // is the one from the capacity per dwelling to the dwelling count. Every
 // block's sheet prints the formula its tooltip shows, and its substituted
 // formula, worked out again here, gives the value it prints.
+#include "blocks/block_tables.h"
 #include "blocks/pages.h"
 #include "blocks/sheet.h"
 #include "support/recording_fields.h"
@@ -134,6 +135,7 @@ private slots:
     void handlersTouchOnlyTheirOwnBlock();
     void onlyTheDwellingCountChains();
     void sheetsReadOnlyTheirBlockAndWriteNothing();
+    void tablesAreWholeAndReadOnlyTheirBlock();
     void controlNamesAreUnique();
     void everyBlockIsOnOnePage();
     void sheetsJoinIntoOneDocument();
@@ -199,6 +201,39 @@ void BlocksTest::sheetsReadOnlyTheirBlockAndWriteNothing()
             for (const std::string& name : fields.touched)
                 QVERIFY2(own.count(name), (std::string(block->name) + " sheet reads " + name).c_str());
         }
+    }
+}
+
+void BlocksTest::tablesAreWholeAndReadOnlyTheirBlock()
+{
+    // Every block has tables; each row is as wide as its headers, the marked
+    // row is one of them, and building them writes nothing and reads only the
+    // block's own controls. Unset fields read as 1 and as 0 in turn.
+    for (const Block* block : allBlocks()) {
+        std::set<std::string> own;
+        for (const ControlDef& c : block->controls)
+            own.emplace(c.name);
+        for (const char* radio : {"", "Option1", "Option2", "Option3", "Option4", "Option5", "Option6"})
+            for (const char* text : {"1", "0", "1e308"}) {
+                RecordingFields fields;
+                fields.checked = {radio};
+                for (const ControlDef& c : block->controls)
+                    if (c.kind == ControlKind::TextField)
+                        fields.texts[std::string(c.name)] = text;
+                const BlockTables tables = blockTables(*block, fields);
+                const std::string where = std::string(block->name) + " (" + radio + ", " + text + ")";
+                QVERIFY2(!tables.tables.empty(), where.c_str());
+                for (const LookupTable& t : tables.tables) {
+                    QVERIFY2(!t.caption.empty() && !t.headers.empty() && !t.rows.empty(), where.c_str());
+                    for (const auto& row : t.rows)
+                        QVERIFY2(row.size() == t.headers.size(), (where + ": " + t.caption).c_str());
+                    QVERIFY2(t.selected >= -1 && t.selected < static_cast<int>(t.rows.size()),
+                             (where + ": " + t.caption).c_str());
+                }
+                QVERIFY2(fields.written.empty(), where.c_str());
+                for (const std::string& name : fields.touched)
+                    QVERIFY2(own.count(name), (where + " tables read " + name).c_str());
+            }
     }
 }
 
