@@ -83,8 +83,29 @@ constexpr Handler kHandlers[] = {
     {Event::Change, "Text13", changeText13},
 };
 
+// A system's caption on the page ("1φ3W"), for texts that have no block at hand.
+std::string systemLabel(std::size_t system)
+{
+    return captionText(voltageDropBlock, kWiringMembers[system]);
+}
+
 // What each system's drop is measured between, beside its nominal voltage.
 constexpr std::string_view kBasisRemarks[] = {"外線と中性線の間", "線間", "200 V の回路もあり"};
+
+// The same, said in full for the sheet.
+std::string basisRemark(std::size_t system, double k)
+{
+    switch (kSystems[system]) {
+    case WiringSystem::SinglePhaseThreeWire:
+        return systemLabel(system) + " の K " + formatNumber(k) + " は外線と中性線の間の電圧降下";
+    case WiringSystem::ThreePhaseThreeWire:
+        return systemLabel(system) + " の線間";
+    case WiringSystem::SinglePhaseTwoWire:
+        return systemLabel(system) + "、" + formatNumber(kNominalVoltages[system].alsoVolts)
+            + " V の2線式回路の値も併記";
+    }
+    return {};
+}
 
 std::string basisText(std::size_t system)
 {
@@ -152,13 +173,67 @@ std::string sizeFormula()
 {
     return "K×L×I/(" + sizeDivisor() + ")";
 }
+std::string percentFormula()
+{
+    return "e×100/V";
+}
+std::string runFormula()
+{
+    return scale() + "×A×e/(K×I)";
+}
+
+// The percentage, the guideline and the longest run, for the drop's tooltip.
+std::string judgementRules()
+{
+    std::string text = "電圧降下率 = " + spacedFormula(percentFormula()) + "  (%)  V:";
+    for (std::size_t i = 0; i < std::size(kSystems); ++i)
+        text += std::string(i ? ", " : " ") + systemLabel(i) + " " + basisText(i);
+    text += "\n内線規程 1310-1 の目安（構内変圧器 / 低圧受電）:";
+    for (std::size_t i = 0; i < std::size(kDropGuideline); ++i)
+        text += std::string(i ? "、" : "\n") + guidelineRowText(i) + " " + formatNumber(kDropGuideline[i].ownTransformer)
+            + " % / " + formatNumber(kDropGuideline[i].lowVoltage) + " %";
+    text += "\n（" + formatNumber(kDropGuideline[0].upTo) + " m 以下は幹線、それを超えると供給点からの合計。目安との照合で、結果は変えません）";
+    return text + "\n最長こう長 L = " + spacedFormula(runFormula()) + "  (m)  e: 許容電圧降下値";
+}
 
 constexpr FieldNote kNotes[] = {
-    {"Text16", [] { return "電圧降下 e = " + spacedFormula(dropFormula()) + "  (V)\n" + coefficients(); }},
+    {"Text16",
+     [] { return "電圧降下 e = " + spacedFormula(dropFormula()) + "  (V)\n" + coefficients() + "\n" + judgementRules(); }},
     {"Text17",
      [] { return "線サイズ A = " + spacedFormula(sizeFormula()) + "  (sq)\ne: 許容電圧降下値  " + coefficients()
              + "\n標準サイズへの切り上げはしません"; }},
 };
+
+// After the drop: its percentage of the nominal voltage, the guideline row for
+// L with its verdict, and the longest run within the allowed drop. A check
+// against the guideline only; no result changes.
+void writeJudgement(std::size_t system, const VoltageDropInput& in, const VoltageDropResult& r, Sheet& s)
+{
+    const NominalVoltage& basis = kNominalVoltages[system];
+    const double percent = dropPercent(r.drop, basis.volts);
+    std::string unit = "%";
+    if (basis.alsoVolts > 0)
+        unit += "（" + formatNumber(basis.alsoVolts) + " V の回路では "
+            + formatNumber(dropPercent(r.drop, basis.alsoVolts)) + " %）";
+    s.add(SheetResult{.caption = "電圧降下率",
+                      .formula = percentFormula(),
+                      .substituted = term(r.drop) + "×100/" + term(basis.volts),
+                      .value = formatNumber(percent),
+                      .unit = unit});
+    s.note("基準電圧 V = " + formatNumber(basis.volts) + " V（" + basisRemark(system, in.k) + "）");
+    const DropVerdict v = judgeDrop(percent, in.l);
+    if (v.row >= 0)
+        s.note("内線規程 1310-1: L = " + formatNumber(in.l) + " m は「" + guidelineRowText(static_cast<std::size_t>(v.row))
+               + "」の行（" + guidelineScope(static_cast<std::size_t>(v.row)) + "）");
+    s.note(verdictText(percent, in.l) + (v.judged ? "（目安との照合で、結果は変えません）" : ""));
+    s.add(SheetResult{.caption = formatNumber(in.allowed) + " V 以内の最長こう長 L",
+                      .formula = runFormula(),
+                      .substituted = scale() + "×" + term(in.a) + "×" + term(in.allowed) + "/(" + term(in.k) + "×"
+                          + term(in.i) + ")",
+                      .value = formatNumber(r.longestRun),
+                      .unit = "m"});
+    s.explainUndefined(r.longestRun, r.runDivisor, "K×I");
+}
 
 void writeSheet(const Block& b, const Fields& f, Sheet& s)
 {
@@ -180,6 +255,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
                  .substituted = numerator + "/(" + scale() + "×" + term(in.a) + ")",
                  .value = r.drop});
     s.explainUndefined(r.drop, r.dropDivisor, dropDivisor());
+    writeJudgement(*system, in, r, s);
     s.result(b, {.field = "Text17",
                  .formula = sizeFormula(),
                  .substituted = numerator + "/(" + scale() + "×" + term(in.allowed) + ")",
