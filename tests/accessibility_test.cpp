@@ -92,6 +92,10 @@ void AccessibilityTest::resultsExplainTheirRule_data()
     QTest::newRow("average illuminance") << "Text11" << "平均照度 E = (F × N × U × M) / (X × Y)";
     QTest::newRow("required lamps") << "Text12" << "所要LAMP数 N = (E × X × Y) / (F × U × M)";
     QTest::newRow("voltage drop") << "Text16" << "電圧降下 e = K × L × I / (1000 × A)";
+    QTest::newRow("drop against the nominal voltage") << "Text16"
+                                                      << "V: 1φ3W 100 V（外線と中性線の間）, 3φ3W 200 V（線間）";
+    QTest::newRow("1310-1 guideline") << "Text16" << "120 m 以下 5 % / 4 %、200 m 以下 6 % / 5 %、200 m 超 7 % / 6 %";
+    QTest::newRow("longest run") << "Text16" << "最長こう長 L = 1000 × A × e / (K × I)";
     QTest::newRow("K per system") << "Text17" << "K: 1φ3W 17.8, 3φ3W 30.8, 1φ2W 35.6";
     QTest::newRow("motor step") << "Text20" << "P ≤ 15.7 KW → 22 sq, 125 A";
     QTest::newRow("motor beyond") << "Text21" << "63.7 KW を超えると 0";

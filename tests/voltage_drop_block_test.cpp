@@ -1,6 +1,8 @@
 // Page 2 through real input events: the wiring system, both results, the reset rule.
 #include "support/window_driver.h"
 
+#include "blocks/sheet.h"
+
 using ohm::test::WindowDriver;
 
 class VoltageDropBlockTest : public QObject {
@@ -16,6 +18,8 @@ private slots:
     void newCurrentResetsResults();
     void otherInputsClearNothing();
     void checkedSystemCannotBeUnchecked();
+    void sheetJudgesTheDrop_data();
+    void sheetJudgesTheDrop();
 };
 
 void VoltageDropBlockTest::startState()
@@ -109,6 +113,152 @@ void VoltageDropBlockTest::checkedSystemCannotBeUnchecked()
     QVERIFY(ui.find<QRadioButton>("Option2")->isChecked());
     ui.click("Option2");
     QVERIFY(ui.find<QRadioButton>("Option2")->isChecked());
+}
+
+void VoltageDropBlockTest::sheetJudgesTheDrop_data()
+{
+    // The drop as a percentage of the nominal voltage, the 1310-1 row for L and
+    // its verdict, the longest run within the allowed drop and the smallest
+    // standard size for it, around the guideline's edges.
+    QTest::addColumn<QStringList>("actions"); // a radio to click, then field=text
+    QTest::addColumn<QString>("expected");
+
+    // 17.8 × 60 × 100 / 53400 is 2 V, 2 % of 100 V: the limit itself is within it.
+    QTest::newRow("60 m and exactly 2 %: the 60 m row, within both")
+        << QStringList{"Option1", "Text13=100", "Text14=60", "Text15=53.4", "Text18=2"}
+        << QStringLiteral("【電圧降下】\n"
+                          "  配電方式 = 1φ3W（K = 17.8）\n"
+                          "  電流 I = 100 A\n"
+                          "  電線長 L = 60 m\n"
+                          "  電線ｻｲｽﾞA = 53.4 sq\n"
+                          "  許容電圧降下値 = 2 V\n"
+                          "  電圧降下 e = K×L×I/(1000×A) = 17.8×60×100/(1000×53.4) = 2 V\n"
+                          "  電圧降下率 = e×100/V = 2×100/100 = 2 %\n"
+                          "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
+                          "    → 内線規程 1310-1: L = 60 m は「60 m 以下」の行（幹線）\n"
+                          "    → 2 % — 60 m 以下の目安 3 %（構内変圧器）、2 %（低圧受電）とも以内（目安との照合で、結果は変えません）\n"
+                          "  2 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×53.4×2/(17.8×100) = 60 m\n"
+                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×60×100/(1000×2) = 53.4 sq\n"
+                          "    → 標準サイズでは 60 sq\n"
+                          "    → 簡略計算式による\n");
+    QTest::newRow("60.0001 m: the 120 m row")
+        << QStringList{"Option1", "Text13=100", "Text14=60.0001", "Text15=53.4", "Text18=2"}
+        << QStringLiteral("【電圧降下】\n"
+                          "  配電方式 = 1φ3W（K = 17.8）\n"
+                          "  電流 I = 100 A\n"
+                          "  電線長 L = 60.0001 m\n"
+                          "  電線ｻｲｽﾞA = 53.4 sq\n"
+                          "  許容電圧降下値 = 2 V\n"
+                          "  電圧降下 e = K×L×I/(1000×A) = 17.8×60.0001×100/(1000×53.4) = 2.00000333333333 V\n"
+                          "  電圧降下率 = e×100/V = 2.00000333333333×100/100 = 2.00000333333333 %\n"
+                          "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
+                          "    → 内線規程 1310-1: L = 60.0001 m は「120 m 以下」の行（供給点からの合計）\n"
+                          "    → 2.00000333333333 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合で、結果は変えません）\n"
+                          "  2 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×53.4×2/(17.8×100) = 60 m\n"
+                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×60.0001×100/(1000×2) = 53.400089 sq\n"
+                          "    → 標準サイズでは 60 sq\n"
+                          "    → 簡略計算式による\n");
+    QTest::newRow("3φ3W against 200 V at 120 m")
+        << QStringList{"Option2", "Text13=50", "Text14=120", "Text15=38", "Text18=8"}
+        << QStringLiteral("【電圧降下】\n"
+                          "  配電方式 = 3φ3W（K = 30.8）\n"
+                          "  電流 I = 50 A\n"
+                          "  電線長 L = 120 m\n"
+                          "  電線ｻｲｽﾞA = 38 sq\n"
+                          "  許容電圧降下値 = 8 V\n"
+                          "  電圧降下 e = K×L×I/(1000×A) = 30.8×120×50/(1000×38) = 4.86315789473684 V\n"
+                          "  電圧降下率 = e×100/V = 4.86315789473684×100/200 = 2.43157894736842 %\n"
+                          "    → 基準電圧 V = 200 V（3φ3W の線間）\n"
+                          "    → 内線規程 1310-1: L = 120 m は「120 m 以下」の行（供給点からの合計）\n"
+                          "    → 2.43157894736842 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合で、結果は変えません）\n"
+                          "  8 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×38×8/(30.8×50) = 197.402597402597 m\n"
+                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 30.8×120×50/(1000×8) = 23.1 sq\n"
+                          "    → 標準サイズでは 38 sq\n"
+                          "    → 簡略計算式による\n");
+    QTest::newRow("1φ2W against 100 V and 200 V at 200 m, beyond both")
+        << QStringList{"Option3", "Text13=20", "Text14=200", "Text15=14", "Text18=5"}
+        << QStringLiteral("【電圧降下】\n"
+                          "  配電方式 = 1φ2W（K = 35.6）\n"
+                          "  電流 I = 20 A\n"
+                          "  電線長 L = 200 m\n"
+                          "  電線ｻｲｽﾞA = 14 sq\n"
+                          "  許容電圧降下値 = 5 V\n"
+                          "  電圧降下 e = K×L×I/(1000×A) = 35.6×200×20/(1000×14) = 10.1714285714286 V\n"
+                          "  電圧降下率 = e×100/V = 10.1714285714286×100/100 = 10.1714285714286 %（200 V の回路では 5.08571428571429 %）\n"
+                          "    → 基準電圧 V = 100 V（1φ2W、200 V の2線式回路の値も併記）\n"
+                          "    → 内線規程 1310-1: L = 200 m は「200 m 以下」の行（供給点からの合計）\n"
+                          "    → 10.1714285714286 % — 200 m 以下の目安 6 %（構内変圧器）、5 %（低圧受電）とも超過（目安との照合で、結果は変えません）\n"
+                          "  5 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×14×5/(35.6×20) = 98.314606741573 m\n"
+                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 35.6×200×20/(1000×5) = 28.48 sq\n"
+                          "    → 標準サイズでは 38 sq\n"
+                          "    → 簡略計算式による\n");
+    QTest::newRow("beyond 200 m")
+        << QStringList{"Option2", "Text13=30", "Text14=250", "Text15=22", "Text18=12"}
+        << QStringLiteral("【電圧降下】\n"
+                          "  配電方式 = 3φ3W（K = 30.8）\n"
+                          "  電流 I = 30 A\n"
+                          "  電線長 L = 250 m\n"
+                          "  電線ｻｲｽﾞA = 22 sq\n"
+                          "  許容電圧降下値 = 12 V\n"
+                          "  電圧降下 e = K×L×I/(1000×A) = 30.8×250×30/(1000×22) = 10.5 V\n"
+                          "  電圧降下率 = e×100/V = 10.5×100/200 = 5.25 %\n"
+                          "    → 基準電圧 V = 200 V（3φ3W の線間）\n"
+                          "    → 内線規程 1310-1: L = 250 m は「200 m 超」の行（供給点からの合計）\n"
+                          "    → 5.25 % — 200 m 超の目安 7 %（構内変圧器）、6 %（低圧受電）とも以内（目安との照合で、結果は変えません）\n"
+                          "  12 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×22×12/(30.8×30) = 285.714285714286 m\n"
+                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 30.8×250×30/(1000×12) = 19.25 sq\n"
+                          "    → 標準サイズでは 22 sq\n"
+                          "    → 簡略計算式による\n");
+    QTest::newRow("zero current: no longest run")
+        << QStringList{"Option1", "Text13=0"}
+        << QStringLiteral("【電圧降下】\n"
+                          "  配電方式 = 1φ3W（K = 17.8）\n"
+                          "  電流 I = 0 A\n"
+                          "  電線長 L = 100 m\n"
+                          "  電線ｻｲｽﾞA = 60 sq\n"
+                          "  許容電圧降下値 = 4 V\n"
+                          "  電圧降下 e = K×L×I/(1000×A) = 17.8×100×0/(1000×60) = 0 V\n"
+                          "  電圧降下率 = e×100/V = 0×100/100 = 0 %\n"
+                          "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
+                          "    → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
+                          "    → 0 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合で、結果は変えません）\n"
+                          "  4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(17.8×0) = --- m\n"
+                          "    → 分母 K×I が 0 のため、値はありません\n"
+                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×100×0/(1000×4) = 0 sq\n"
+                          "    → 簡略計算式による\n");
+    QTest::newRow("zero size: no drop to judge")
+        << QStringList{"Option1", "Text15=0"}
+        << QStringLiteral("【電圧降下】\n"
+                          "  配電方式 = 1φ3W（K = 17.8）\n"
+                          "  電流 I = 150 A\n"
+                          "  電線長 L = 100 m\n"
+                          "  電線ｻｲｽﾞA = 0 sq\n"
+                          "  許容電圧降下値 = 4 V\n"
+                          "  電圧降下 e = K×L×I/(1000×A) = 17.8×100×150/(1000×0) = --- V\n"
+                          "    → 分母 1000×A が 0 のため、値はありません\n"
+                          "  電圧降下率 = e×100/V = ---×100/100 = --- %\n"
+                          "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
+                          "    → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
+                          "    → 電圧降下に値がないため、目安と比べられません\n"
+                          "  4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×0×4/(17.8×150) = 0 m\n"
+                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×100×150/(1000×4) = 66.75 sq\n"
+                          "    → 標準サイズでは 100 sq\n"
+                          "    → 簡略計算式による\n");
+}
+
+void VoltageDropBlockTest::sheetJudgesTheDrop()
+{
+    QFETCH(QStringList, actions);
+    WindowDriver ui;
+    ui.openPage(1);
+    for (const QString& action : actions) {
+        const auto parts = action.split(QLatin1Char('='));
+        if (parts.size() == 2)
+            ui.type(parts[0], parts[1]);
+        else
+            ui.click(action);
+    }
+    QTEST(QString::fromStdString(ui.window().pageSheet(1).text()), "expected");
 }
 
 QTEST_MAIN(VoltageDropBlockTest)

@@ -65,8 +65,9 @@ std::string cell(std::string_view text, std::string_view tag = "td", std::string
 
 std::string term(double value)
 {
+    // An undefined value ("---") is no negative number, whatever its sign.
     const std::string text = formatNumber(value);
-    return text.front() == '-' ? "(" + text + ")" : text;
+    return value < 0 && std::isfinite(value) ? "(" + text + ")" : text;
 }
 
 std::string captionText(const Block& block, std::string_view field)
