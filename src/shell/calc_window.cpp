@@ -25,8 +25,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace ohm {
 namespace {
@@ -384,20 +387,31 @@ const Block& CalcWindow::blockInFocus() const
 
 void CalcWindow::followTables(const Block& block)
 {
-    if (!m_tables || !m_tables->isVisible())
-        return;
-    m_tables->showTables(blockTables(block, *m_fields));
+    if (m_tables && m_tables->isVisible())
+        m_tables->showTables(blockTables(block, *m_fields));
 }
 
 void CalcWindow::openTables(const Block& block)
 {
-    if (!m_tables) {
+    const bool first = !m_tables;
+    if (first)
         m_tables = new TableWindow(this);
-        // Beside the calculator, so both show at once.
-        m_tables->move(frameGeometry().topRight() + QPoint(8, 0));
+    m_tables->showTables(blockTables(block, *m_fields));
+    if (first) {
+        // Beside the calculator, so both show at once: to its right, or to its
+        // left when the screen ends first. Its frame is taken to be like ours.
+        const QRect frame = frameGeometry();
+        const QSize size = m_tables->size() + frame.size() - this->size();
+        QPoint at = frame.topRight() + QPoint(8, 0);
+        if (const QScreen* s = screen()) {
+            const QRect room = s->availableGeometry();
+            if (at.x() + size.width() > room.right() && frame.left() - 8 - size.width() >= room.left())
+                at.setX(frame.left() - 8 - size.width());
+            at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+        }
+        m_tables->move(at);
     }
     m_tables->show();
-    followTables(block);
     m_tables->raise();
     m_tables->activateWindow();
     m_tables->setFocus(Qt::OtherFocusReason); // onto the table with the highlighted row
