@@ -173,7 +173,7 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
 
     // Smallest limit first; the row the step applied is marked.
     const auto steps = feederSteps();
-    LookupTable switches{.caption = "ﾒｲﾝSW と幹線ｻｲｽﾞ（電流 I = 総容量 / 0.2）",
+    LookupTable switches{.caption = "ﾒｲﾝSW と幹線ｻｲｽﾞ（電流 I = " + spacedFormula(currentFormula()) + "）",
                          .headers = {"電流 I", captionText(b, "Text27") + " (A)", captionText(b, "Text28") + " (sq)"}};
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
         switches.rows.push_back({"< " + formatNumber(it->below) + " A", formatNumber(it->mainSwitch),

@@ -232,7 +232,7 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
     // Every count that matches no key takes the last row, so no count is beyond this table.
     const auto groups = transformerFactorGroups();
     LookupTable factors{.caption = "需要率 f1, f2（1行目の戸数 N による）",
-                        .headers = {"戸数 N", "f1（1行目）", "f2（3KVA超過容量の行）"}};
+                        .headers = {"戸数 N", "f1（1行目）", "f2（" + baseKva() + "KVA超過容量の行）"}};
     for (const TransformerFactorGroup& g : groups)
         factors.rows.push_back({std::to_string(g.firstKey)
                                     + (g.lastKey > g.firstKey ? "〜" + std::to_string(g.lastKey) : std::string())
@@ -245,9 +245,9 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
     t.tables.push_back(std::move(factors));
 
     // The four rows of the page with the factor each one takes.
-    LookupTable rows{.caption = "容量の内訳（1行目は 3KVA、2〜4行目は 3KVA 超過容量）",
+    LookupTable rows{.caption = "容量の内訳（1行目は " + baseKva() + "KVA、2〜4行目は " + baseKva() + "KVA 超過容量）",
                      .headers = {"行", "KVA/戸", "戸数", "需要率", "容量 (KVA)"}};
-    rows.rows.push_back({"1行目", "3", formatNumber(in.dwellings), formatNumber(r.f1), formatNumber(r.base)});
+    rows.rows.push_back({"1行目", baseKva(), formatNumber(in.dwellings), formatNumber(r.f1), formatNumber(r.base)});
     for (int i = 0; i < 3; ++i)
         rows.rows.push_back({std::to_string(i + 2) + "行目", formatNumber(in.rows[i].perDwelling),
                              formatNumber(in.rows[i].dwellings), formatNumber(r.f2), formatNumber(r.excess[i])});

@@ -152,10 +152,10 @@ void writeTables(const Block&, const Fields& f, BlockTables& t)
     const RoomIlluminationResult r = roomIllumination(in);
     LookupTable formulas{.caption = "光束法の式", .headers = {"結果", "式", "今の値"}};
     formulas.rows = {
-        {"面積 A", "X × Y", formatNumber(r.area)},
-        {"部屋指数 K", "X × Y / (h × (X + Y))", formatNumber(r.roomIndex)},
-        {"平均照度 E", "F × N × U × M / (X × Y)", formatNumber(r.averageIlluminance)},
-        {"所要LAMP数 N", "E × X × Y / (F × U × M)", formatNumber(r.requiredLamps)},
+        {"面積 A", spacedFormula(kAreaFormula), formatNumber(r.area)},
+        {"部屋指数 K", spacedFormula(kIndexFormula), formatNumber(r.roomIndex)},
+        {"平均照度 E", spacedFormula(kAverageFormula), formatNumber(r.averageIlluminance)},
+        {"所要LAMP数 N", spacedFormula(kLampsFormula), formatNumber(r.requiredLamps)},
     };
     std::string undefined;
     const auto explain = [&undefined](double value, double divisor, const char* symbols, const char* result) {

@@ -273,7 +273,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 void writeTables(const Block& b, const Fields& f, BlockTables& t)
 {
     const std::optional<std::size_t> system = checkedMember(f, kGroups[0]);
-    LookupTable coefficients{.caption = "係数 K と基準電圧（簡略計算式 e = K × L × I / (1000 × A)）",
+    LookupTable coefficients{.caption = "係数 K と基準電圧（簡略計算式 e = " + spacedFormula(dropFormula()) + "）",
                              .headers = {"配電方式", "K", "基準電圧"}};
     for (std::size_t i = 0; i < std::size(kSystems); ++i)
         coefficients.rows.push_back(
@@ -314,7 +314,7 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
                 sizes.note = "所要サイズ " + formatNumber(r.requiredSize) + " sq は標準サイズ（〜"
                     + formatNumber(all.back()) + " sq）にありません";
         } else if (!std::isfinite(r.requiredSize)) {
-            sizes.note = r.sizeDivisor == 0 ? "許容電圧降下値 e が 0 のため、所要サイズはありません"
+            sizes.note = r.sizeDivisor == 0 ? "分母 " + sizeDivisor() + " が 0 のため、所要サイズはありません"
                                             : "所要サイズが数として表せないため、選べません";
         }
     }
