@@ -101,7 +101,7 @@ std::string basisRemark(std::size_t system, double k)
     case WiringSystem::ThreePhaseThreeWire:
         return systemLabel(system) + " の線間";
     case WiringSystem::SinglePhaseTwoWire:
-        return systemLabel(system) + "、" + formatNumber(kNominalVoltages[system].alsoVolts)
+        return systemLabel(system) + "、" + formatNumber(nominalVoltage(kSystems[system]).alsoVolts)
             + " V の2線式回路の値も併記";
     }
     return {};
@@ -109,7 +109,7 @@ std::string basisRemark(std::size_t system, double k)
 
 std::string basisText(std::size_t system)
 {
-    const NominalVoltage& v = kNominalVoltages[system];
+    const NominalVoltage& v = nominalVoltage(kSystems[system]);
     return formatNumber(v.volts) + " V（" + std::string(kBasisRemarks[system]) + "）";
 }
 
@@ -137,7 +137,8 @@ std::string verdictText(double percent, double length)
     const DropGuidelineRow& row = kDropGuideline[static_cast<std::size_t>(v.row)];
     const std::string own = formatNumber(row.ownTransformer) + " %（構内変圧器）";
     const std::string low = formatNumber(row.lowVoltage) + " %（低圧受電）";
-    std::string text = formatNumber(percent) + " % — " + guidelineRowText(static_cast<std::size_t>(v.row)) + "の目安 ";
+    std::string text =
+        formatNumber(percent) + " % — " + guidelineRowText(static_cast<std::size_t>(v.row)) + "の目安 ";
     if (v.withinOwnTransformer == v.withinLowVoltage)
         return text + own + "、" + low + "とも" + (v.withinLowVoltage ? "以内" : "超過");
     return text + own + (v.withinOwnTransformer ? "以内" : "超過") + "、" + low
@@ -190,15 +191,20 @@ std::string judgementRules()
         text += std::string(i ? ", " : " ") + systemLabel(i) + " " + basisText(i);
     text += "\n内線規程 1310-1 の目安（構内変圧器 / 低圧受電）:";
     for (std::size_t i = 0; i < std::size(kDropGuideline); ++i)
-        text += std::string(i ? "、" : "\n") + guidelineRowText(i) + " " + formatNumber(kDropGuideline[i].ownTransformer)
-            + " % / " + formatNumber(kDropGuideline[i].lowVoltage) + " %";
-    text += "\n（" + formatNumber(kDropGuideline[0].upTo) + " m 以下は幹線、それを超えると供給点からの合計。目安との照合で、結果は変えません）";
+        text += std::string(i ? "、" : "\n") + guidelineRowText(i) + " "
+            + formatNumber(kDropGuideline[i].ownTransformer) + " % / " + formatNumber(kDropGuideline[i].lowVoltage)
+            + " %";
+    text += "\n（" + formatNumber(kDropGuideline[0].upTo)
+        + " m 以下は幹線、それを超えると供給点からの合計。目安との照合で、結果は変えません）";
     return text + "\n最長こう長 L = " + spacedFormula(runFormula()) + "  (m)  e: 許容電圧降下値";
 }
 
 constexpr FieldNote kNotes[] = {
     {"Text16",
-     [] { return "電圧降下 e = " + spacedFormula(dropFormula()) + "  (V)\n" + coefficients() + "\n" + judgementRules(); }},
+     [] {
+         return "電圧降下 e = " + spacedFormula(dropFormula()) + "  (V)\n" + coefficients() + "\n"
+             + judgementRules();
+     }},
     {"Text17",
      [] { return "線サイズ A = " + spacedFormula(sizeFormula()) + "  (sq)\ne: 許容電圧降下値  " + coefficients()
              + "\n標準サイズへの切り上げはしません"; }},
@@ -209,7 +215,7 @@ constexpr FieldNote kNotes[] = {
 // against the guideline only; no result changes.
 void writeJudgement(std::size_t system, const VoltageDropInput& in, const VoltageDropResult& r, Sheet& s)
 {
-    const NominalVoltage& basis = kNominalVoltages[system];
+    const NominalVoltage& basis = nominalVoltage(kSystems[system]);
     const double percent = dropPercent(r.drop, basis.volts);
     std::string unit = "%";
     if (basis.alsoVolts > 0)
@@ -223,8 +229,9 @@ void writeJudgement(std::size_t system, const VoltageDropInput& in, const Voltag
     s.note("基準電圧 V = " + formatNumber(basis.volts) + " V（" + basisRemark(system, in.k) + "）");
     const DropVerdict v = judgeDrop(percent, in.l);
     if (v.row >= 0)
-        s.note("内線規程 1310-1: L = " + formatNumber(in.l) + " m は「" + guidelineRowText(static_cast<std::size_t>(v.row))
-               + "」の行（" + guidelineScope(static_cast<std::size_t>(v.row)) + "）");
+        s.note("内線規程 1310-1: L = " + formatNumber(in.l) + " m は「"
+               + guidelineRowText(static_cast<std::size_t>(v.row)) + "」の行（"
+               + guidelineScope(static_cast<std::size_t>(v.row)) + "）");
     s.note(verdictText(percent, in.l) + (v.judged ? "（目安との照合で、結果は変えません）" : ""));
     s.add(SheetResult{.caption = formatNumber(in.allowed) + " V 以内の最長こう長 L",
                       .formula = runFormula(),
@@ -297,13 +304,14 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
         coefficients.selected = static_cast<int>(*system);
         const VoltageDropInput in = readInputs(f, *system);
         const VoltageDropResult r = voltageDrop(in);
-        const double volts = kNominalVoltages[*system].volts;
+        const double volts = nominalVoltage(kSystems[*system]).volts;
         guideline.note = verdictText(dropPercent(r.drop, volts), in.l);
         for (double size : standardSizes()) {
             VoltageDropInput sized = in;
             sized.a = size;
             const double drop = voltageDrop(sized).drop;
-            sizes.rows.push_back({formatNumber(size), formatNumber(drop), formatNumber(dropPercent(drop, volts))});
+            sizes.rows.push_back(
+                {formatNumber(size), formatNumber(drop), formatNumber(dropPercent(drop, volts))});
         }
         if (std::isfinite(r.requiredSize) && r.requiredSize > 0) {
             const std::optional<double> next = nextStandardSize(r.requiredSize);

@@ -29,7 +29,7 @@ VoltageDropResult voltageDrop(const VoltageDropInput& in)
     r.drop = ((in.k * in.l) * in.i) / r.dropDivisor;
     r.requiredSize = ((in.k * in.l) * in.i) / r.sizeDivisor;
     r.runDivisor = in.k * in.i;
-    r.longestRun = ((1000 * in.a) * in.allowed) / r.runDivisor;
+    r.longestRun = ((kVoltageDropScale * in.a) * in.allowed) / r.runDivisor;
     return r;
 }
 
