@@ -13,7 +13,6 @@
 #include "shell/twips.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -25,11 +24,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QWindow>
-
-#include <algorithm>
 
 namespace ohm {
 namespace {
@@ -397,24 +393,9 @@ void CalcWindow::openTables(const Block& block)
     if (first)
         m_tables = new TableWindow(this);
     m_tables->showTables(blockTables(block, *m_fields));
-    if (first) {
-        // Beside the calculator, so both show at once: to its right, or to its
-        // left when the screen ends first. Its frame is taken to be like ours.
-        const QRect frame = frameGeometry();
-        const QSize size = m_tables->size() + frame.size() - this->size();
-        QPoint at = frame.topRight() + QPoint(8, 0);
-        if (const QScreen* s = screen()) {
-            const QRect room = s->availableGeometry();
-            if (at.x() + size.width() > room.right() && frame.left() - 8 - size.width() >= room.left())
-                at.setX(frame.left() - 8 - size.width());
-            at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
-        }
-        m_tables->move(at);
-    }
-    m_tables->show();
-    m_tables->raise();
-    m_tables->activateWindow();
-    m_tables->setFocus(Qt::OtherFocusReason); // onto the table with the highlighted row
+    if (first)
+        m_tables->placeBeside(*this);
+    m_tables->present();
 }
 
 void CalcWindow::focusFirstInput(int page)

@@ -39,8 +39,6 @@ public:
     void copySheet(int page) const;
     // Opens the table window (created on first use) on a block's tables and raises it.
     void openTables(const Block& block);
-    // The block F1 means: the one holding the focused control, else the page's first.
-    const Block& blockInFocus() const;
 
     // Opens the calculation report's window, or brings it to the front.
     void openReport();
@@ -73,6 +71,8 @@ private:
     bool confirmClose();
     void setUpTables();
     void followTables(const Block& block);
+    // The block F1 means: the one holding the focused control, else the page's first.
+    const Block& blockInFocus() const;
     template <typename T>
     T* control(std::string_view name) const;
 

@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ohm {
 namespace {
 
@@ -189,6 +191,30 @@ void TableWindow::showTables(const BlockTables& tables)
             wanted = QSize(wanted.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), room);
     }
     resize(wanted);
+}
+
+void TableWindow::placeBeside(const QWidget& other)
+{
+    // This window's frame is not known before it shows; it is taken to be like the other's.
+    constexpr int kGap = 8;
+    const QRect frame = other.frameGeometry();
+    const QSize size = this->size() + frame.size() - other.size();
+    QPoint at = frame.topRight() + QPoint(kGap, 0);
+    if (const QScreen* s = other.screen()) {
+        const QRect room = s->availableGeometry();
+        if (at.x() + size.width() > room.right() && frame.left() - kGap - size.width() >= room.left())
+            at.setX(frame.left() - kGap - size.width());
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    }
+    move(at);
+}
+
+void TableWindow::present()
+{
+    show();
+    raise();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason); // onto the table with the highlighted row
 }
 
 void TableWindow::keyPressEvent(QKeyEvent* event)

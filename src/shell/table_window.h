@@ -19,6 +19,11 @@ public:
 
     // Replaces what the window shows; the title becomes "表 — " and the heading.
     void showTables(const BlockTables& tables);
+    // Moves the window beside another, so both show at once: to its right, or
+    // to its left when the screen ends first.
+    void placeBeside(const QWidget& other);
+    // Shows, raises and activates the window, the keyboard on the highlighted row.
+    void present();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
