@@ -128,6 +128,7 @@ TableWindow::TableWindow(QWidget* parent)
 void TableWindow::showTables(const BlockTables& tables)
 {
     setWindowTitle(QStringLiteral("表 — ") + qstr(tables.heading));
+    setFocusProxy(nullptr); // the old tables go, and the keyboard with them
     delete m_content;
     m_content = new QWidget;
     auto* column = new QVBoxLayout(m_content);
