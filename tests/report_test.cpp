@@ -381,7 +381,8 @@ void ReportTest::removeAndClear()
 void ReportTest::savesAPdfThatReadsRight()
 {
     WindowDriver ui;
-    // Every block once, then the room again with other widths: three pages.
+    // Every block once, then the room again with other widths: four pages.
+    constexpr int kPdfPages = 4;
     for (int page = 0; page < 4; ++page)
         for (std::size_t block = 0; block < blocksOn(page).size(); ++block)
             press(ui, page, static_cast<int>(block));
@@ -421,18 +422,18 @@ void ReportTest::savesAPdfThatReadsRight()
                  QStringLiteral("計算書_%1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
     QCOMPARE(documents.entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")}); // no temporary left
 
-    // Three A4 pages, each with its footer.
+    // Four A4 pages, each with its footer.
     const QString info = run(QStringLiteral("pdfinfo"), {path});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPdfPages))), qPrintable(info));
     QVERIFY2(
         info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts \\(A4\\)"))),
         qPrintable(info));
     QStringList pages;
-    for (int p = 1; p <= 3; ++p) {
+    for (int p = 1; p <= kPdfPages; ++p) {
         pages << run(QStringLiteral("pdftotext"),
                      {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
                       QString::number(p), path, QStringLiteral("-")});
-        QVERIFY2(stripped(pages.last()).endsWith(QStringLiteral("%1/3").arg(p)), qPrintable(pages.last().right(80)));
+        QVERIFY2(stripped(pages.last()).endsWith(QStringLiteral("%1/%2").arg(p).arg(kPdfPages)), qPrintable(pages.last().right(80)));
     }
     // The head on page 1.
     QVERIFY(stripped(pages[0]).contains(QStringLiteral("件名第二倉庫電灯動力設備")));
@@ -462,7 +463,7 @@ void ReportTest::savesAPdfThatReadsRight()
         const QString title = stripped(entry->text(0)).remove(QStringLiteral("（")).remove(QStringLiteral("）"));
         int page = -1;
         qsizetype at = -1;
-        for (int p = 0; p < 3 && page < 0; ++p) {
+        for (int p = 0; p < kPdfPages && page < 0; ++p) {
             const QString text = stripped(pages[p]);
             for (at = text.indexOf(title); at > 0 && text[at - 1].isDigit(); at = text.indexOf(title, at + 1)) { }
             if (at >= 0)

@@ -101,8 +101,7 @@ std::string basisRemark(std::size_t system, double k)
     case WiringSystem::ThreePhaseThreeWire:
         return systemLabel(system) + " の線間";
     case WiringSystem::SinglePhaseTwoWire:
-        return systemLabel(system) + "、" + formatNumber(nominalVoltage(kSystems[system]).alsoVolts)
-            + " V の2線式回路の値も併記";
+        return systemLabel(system);
     }
     return {};
 }
@@ -217,16 +216,24 @@ void writeJudgement(std::size_t system, const VoltageDropInput& in, const Voltag
 {
     const NominalVoltage& basis = nominalVoltage(kSystems[system]);
     const double percent = dropPercent(r.drop, basis.volts);
-    std::string unit = "%";
-    if (basis.alsoVolts > 0)
-        unit += "（" + formatNumber(basis.alsoVolts) + " V の回路では "
-            + formatNumber(dropPercent(r.drop, basis.alsoVolts)) + " %）";
     s.add(SheetResult{.caption = "電圧降下率",
                       .formula = percentFormula(),
                       .substituted = term(r.drop) + "×100/" + term(basis.volts),
                       .value = formatNumber(percent),
-                      .unit = unit});
-    s.note("基準電圧 V = " + formatNumber(basis.volts) + " V（" + basisRemark(system, in.k) + "）");
+                      .unit = "%"});
+    // The second basis takes a row of its own, right under the first: a
+    // figure of its own, which a unit column could not hold.
+    if (basis.alsoVolts > 0)
+        s.add(SheetResult{.caption = "電圧降下率（" + formatNumber(basis.alsoVolts) + " V の回路）",
+                          .formula = percentFormula(),
+                          .substituted = term(r.drop) + "×100/" + term(basis.alsoVolts),
+                          .value = formatNumber(dropPercent(r.drop, basis.alsoVolts)),
+                          .unit = "%"});
+    std::string volts = "基準電圧 V = " + formatNumber(basis.volts) + " V（" + basisRemark(system, in.k) + "）";
+    if (basis.alsoVolts > 0)
+        volts += "、" + formatNumber(basis.alsoVolts) + " V の2線式回路では V = " + formatNumber(basis.alsoVolts)
+            + " V";
+    s.note(volts);
     const DropVerdict v = judgeDrop(percent, in.l);
     if (v.row >= 0)
         s.note("内線規程 1310-1: L = " + formatNumber(in.l) + " m は「"

@@ -362,10 +362,8 @@ void CalcWindow::setUpTables()
         for (const ControlDef& def : block->controls)
             if (def.kind == ControlKind::TextField)
                 control<QWidget>(def.name)->addAction(action);
-        if (const ControlDef* button = buttonOf(*block))
-            connect(control<QPushButton>(button->name), &QPushButton::clicked, this,
-                    [this, block] { followTables(*block); });
     }
+    connect(this, &CalcWindow::blockPressed, this, &CalcWindow::followTables);
     connect(m_pages, &PageContainer::currentPageChanged, this, [this] { followTables(blockInFocus()); });
 }
 
