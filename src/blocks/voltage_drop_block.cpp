@@ -239,7 +239,7 @@ void writeJudgement(std::size_t system, const VoltageDropInput& in, const Voltag
         s.note("内線規程 1310-1: L = " + formatNumber(in.l) + " m は「"
                + guidelineRowText(static_cast<std::size_t>(v.row)) + "」の行（"
                + guidelineScope(static_cast<std::size_t>(v.row)) + "）");
-    s.note(verdictText(percent, in.l) + (v.judged ? "（目安との照合で、結果は変えません）" : ""));
+    s.note(verdictText(percent, in.l) + (v.judged ? "（目安との照合のみ）" : ""));
     s.add(SheetResult{.caption = formatNumber(in.allowed) + " V 以内の最長こう長 L",
                       .formula = runFormula(),
                       .substituted = scale() + "×" + term(in.a) + "×" + term(in.allowed) + "/(" + term(in.k) + "×"
