@@ -4,7 +4,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,11 +20,10 @@ void describe(QCommandLineParser& parser)
     parser.addVersionOption();
 }
 
-bool asksForHelpOrVersion(int argc, char* argv[])
+bool hasArgument(int argc, char* argv[], std::initializer_list<const char*> options)
 {
-    // --help-all lists Qt's own options too, which only QApplication knows.
     for (int i = 1; i < argc; ++i)
-        for (const char* option : {"-h", "--help", "-?", "-v", "--version"})
+        for (const char* option : options)
             if (std::strcmp(argv[i], option) == 0)
                 return true;
     return false;
@@ -36,12 +40,36 @@ bool choosesStyle(int argc, char* argv[])
     return false;
 }
 
+// Nothing names a display or a platform to open the window on.
+bool lacksDisplay(int argc, char* argv[])
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return false;
+    return !hasArgument(argc, argv, {"-platform", "--platform", "-display", "--display"});
+}
+
+// Qt's messages while QApplication opens the display are held back: when it
+// cannot, Qt ends with generic advice and an abort, so the program says the
+// first message (the reason) in one line and exits 1 instead.
+std::vector<std::pair<QtMsgType, QString>> heldMessages;
+void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        const QString& reason = heldMessages.empty() ? message : heldMessages.front().second;
+        std::fprintf(stderr, "ohmbrel: %s\n", qPrintable(reason));
+        std::_Exit(1);
+    }
+    heldMessages.emplace_back(type, message);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     // --help and --version answer without a display, as on a terminal over ssh.
-    if (asksForHelpOrVersion(argc, argv)) {
+    // (--help-all lists Qt's own options too, which only QApplication knows.)
+    if (hasArgument(argc, argv, {"-h", "--help", "-?", "-v", "--version"})) {
         QCoreApplication core(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("ohmbrel"));
         QCoreApplication::setApplicationVersion(QStringLiteral(OHMBREL_VERSION));
@@ -51,14 +79,33 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    // With no display the command line is still read, on the offscreen
+    // platform, so that a bad option reports itself first.
+    const bool noDisplay = lacksDisplay(argc, argv);
+    if (noDisplay)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // QApplication takes Qt's own options (-platform, -style, ...) out of argv first.
     const bool userChoseStyle = choosesStyle(argc, argv);
+    const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QApplication app(argc, argv);
-    ohm::prepareApplication(app, userChoseStyle);
+    qInstallMessageHandler(previous);
+    if (!noDisplay)
+        for (const auto& [type, message] : std::exchange(heldMessages, {}))
+            qt_message_output(type, QMessageLogContext(), message);
+    // Read before Qt's Japanese texts are loaded: the command line speaks as --help does.
     QCommandLineParser parser;
     describe(parser);
     parser.process(app);
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "ohmbrel: Unexpected argument '%s'.\n", qPrintable(parser.positionalArguments().first()));
+        return 1;
+    }
+    if (noDisplay) {
+        std::fputs("ohmbrel: no display to open the window on (DISPLAY is not set)\n", stderr);
+        return 1;
+    }
 
+    ohm::prepareApplication(app, userChoseStyle);
     ohm::CalcWindow window;
     window.show();
     return app.exec();
