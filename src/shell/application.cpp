@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace ohm {
 
@@ -27,6 +29,20 @@ QFont fieldFont()
     return font;
 }
 
+void loadQtTranslation(QApplication& app)
+{
+    // A build that carries its own copy keeps it beside the program; else Qt's own.
+    auto* translator = new QTranslator(&app);
+    for (const QString& dir : {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(QStringLiteral("qtbase_ja.qm"), dir)) {
+            QCoreApplication::installTranslator(translator);
+            return;
+        }
+    }
+    delete translator;
+}
+
 void prepareApplication(QApplication& app, bool userChoseStyle)
 {
     QApplication::setApplicationName(QStringLiteral("ohmbrel"));
@@ -38,6 +54,7 @@ void prepareApplication(QApplication& app, bool userChoseStyle)
     QApplication::setFont(uiFont());
     QApplication::setFont(fieldFont(), "QLineEdit");
     app.setWindowIcon(appIcon());
+    loadQtTranslation(app);
 }
 
 } // namespace ohm

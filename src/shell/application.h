@@ -13,8 +13,15 @@ QFont uiFont();
 // The font of text fields: the same size, with fixed-width digits.
 QFont fieldFont();
 
+// Qt's own texts (a field's context menu, every dialog) in Japanese like the
+// window, whatever the locale: Qt's qtbase_ja.qm from a translations folder
+// beside the program, else from Qt's translations folder. Without either the
+// texts stay English.
+void loadQtTranslation(QApplication& app);
+
 // Fusion everywhere, so the absolute layout looks the same on every desktop,
 // unless the user asked for a style (-style or QT_STYLE_OVERRIDE).
+// Also loads Qt's Japanese texts (loadQtTranslation).
 void prepareApplication(QApplication& app, bool userChoseStyle = false);
 
 } // namespace ohm

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Qt's own texts show in Japanese like the window, whatever the locale: the
+// entries of a field's context menu opened by a real right-click, and the
+// standard buttons of the dialogs the program opens.
+#include "support/window_driver.h"
+
+#include <QDialogButtonBox>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QWindow>
+
+using ohm::test::WindowDriver;
+
+class QtTextsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // A user whose locale says English (the suite runs under C.UTF-8 too).
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        WindowDriver::prepare();
+    }
+
+    void fieldContextMenu_data();
+    void fieldContextMenu();
+    void dialogButtons_data();
+    void dialogButtons();
+};
+
+void QtTextsTest::fieldContextMenu_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("input") << QStringLiteral("Text1") << false;
+    QTest::newRow("result (read-only)") << QStringLiteral("Text5") << true;
+}
+
+void QtTextsTest::fieldContextMenu()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, readOnly);
+    WindowDriver ui;
+    ui.openPage(0);
+    QLineEdit* edit = ui.find<QLineEdit>(field);
+    QCOMPARE(edit->isReadOnly(), readOnly);
+    // Through the window, as the window system delivers it, so that Qt makes the
+    // context-menu event of the right button itself.
+    QWindow* window = ui.window().windowHandle();
+    QTest::mouseClick(window, Qt::RightButton, {}, edit->mapTo(&ui.window(), edit->rect().center()));
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+
+    const auto texts = [](const QList<QAction*>& actions) {
+        QStringList out;
+        for (const QAction* action : actions)
+            if (!action->isSeparator())
+                out << action->text().section(QLatin1Char('\t'), 0, 0);
+        return out;
+    };
+    const QStringList entries = texts(menu->actions());
+    menu->close();
+    // Qt's own entries (a read-only field offers only what cannot change it),
+    // then the program's, which are Japanese already.
+    const QStringList expected = (readOnly
+        ? QStringList{"コピー(&C)", "すべてを選択"}
+        : QStringList{"元に戻す(&U)", "やり直す(&R)", "切り取り(&T)", "コピー(&C)", "貼り付け(&P)",
+                      "削除", "すべてを選択"}) + texts(ui.window().actions()) + texts(edit->actions());
+    QVERIFY(entries.contains(QStringLiteral("計算書をコピー")));
+    QCOMPARE(entries, expected);
+}
+
+void QtTextsTest::dialogButtons_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Cancel") << int(QDialogButtonBox::Cancel) << QStringLiteral("キャンセル");
+    QTest::newRow("Save") << int(QDialogButtonBox::Save) << QStringLiteral("保存");
+    QTest::newRow("Close") << int(QDialogButtonBox::Close) << QStringLiteral("閉じる");
+    QTest::newRow("Open") << int(QDialogButtonBox::Open) << QStringLiteral("開く");
+}
+
+void QtTextsTest::dialogButtons()
+{
+    QFETCH(int, button);
+    QFETCH(QString, text);
+    QDialogButtonBox box{QDialogButtonBox::StandardButton(button)};
+    QCOMPARE(box.button(QDialogButtonBox::StandardButton(button))->text().remove(QLatin1Char('&')), text);
+}
+
+QTEST_MAIN(QtTextsTest)
+#include "qt_texts_test.moc"
