@@ -22,6 +22,8 @@ private slots:
     void captionSizeAndContainer();
     void creditLine();
     void icon();
+    void themeIcon_data();
+    void themeIcon();
     void uiFontIsJapanese();
     void controlsAtTheirRectangles_data();
     void controlsAtTheirRectangles();
@@ -88,6 +90,31 @@ void CalcWindowTest::icon()
     WindowDriver ui;
     QVERIFY(!ui.window().windowIcon().isNull());
     QCOMPARE(ui.window().windowIcon().pixmap(50, 50).size(), QSize(50, 50));
+}
+
+void CalcWindowTest::themeIcon_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("%d px", size) << size;
+}
+
+void CalcWindowTest::themeIcon()
+{
+    // The same drawing as the window's icon, on a transparent ground: the
+    // corners outside the rounded plate let a dark panel show through.
+    QFETCH(int, size);
+    const QImage image = appIconImage(size, IconGround::Transparent);
+    QCOMPARE(image.size(), QSize(size, size));
+    QVERIFY(image.hasAlphaChannel());
+    const int last = size - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
+        QCOMPARE(qAlpha(image.pixel(corner)), 0);
+    QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
+    // Where the plate is, it is the window icon's picture (scaled alike).
+    const QImage grey = appIconImage(size);
+    QCOMPARE(qGray(image.pixel(size / 2, size / 2)), qGray(grey.pixel(size / 2, size / 2)));
+    QCOMPARE(qGray(grey.pixel(0, 0)), 255); // the window icon keeps its white ground
 }
 
 void CalcWindowTest::uiFontIsJapanese()

@@ -6,10 +6,11 @@
 
 namespace ohm {
 
-QImage appIconImage(int size)
+QImage appIconImage(int size, IconGround ground)
 {
-    QImage image(size, size, QImage::Format_Grayscale8);
-    image.fill(Qt::white);
+    const bool white = ground == IconGround::White;
+    QImage image(size, size, white ? QImage::Format_Grayscale8 : QImage::Format_ARGB32_Premultiplied);
+    image.fill(white ? Qt::white : Qt::transparent);
 
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);

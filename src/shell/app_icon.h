@@ -12,7 +12,10 @@ inline constexpr int kIconSize = 50;
 // A grey plate with a lightning bolt over three conductor lines
 // (Format_Grayscale8), drawn at any size from the same 50 × 50 design;
 // dist/org.ohmbrel.Ohmbrel.svg is the same drawing as a scalable file.
-QImage appIconImage(int size = kIconSize);
+// On a transparent ground (ARGB32) instead, for desktop themes: the plate's
+// rounded corners let the panel behind them show.
+enum class IconGround { White, Transparent };
+QImage appIconImage(int size = kIconSize, IconGround ground = IconGround::White);
 QIcon appIcon();
 
 } // namespace ohm
