@@ -1,41 +1,129 @@
 #!/usr/bin/env bash
-# Builds the Debian package from this build tree and checks that the program,
-# its desktop entry, icons and metainfo land where the desktop looks for them,
-# and that its dependencies came from the libraries it links.
+# Checks the Debian package the README's install steps made (install_steps_test
+# leaves it in PACKAGE_DIR): what it holds and where, its control fields,
+# lintian --pedantic, hardening-check, and the AppStream catalogue composed
+# from it.
+#   package_test.sh PACKAGE_DIR ID VERSION
 set -euo pipefail
-build=$1 id=$2
+dir=$1 id=$2 version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/out/*.deb)
-dpkg-deb -x "$deb" "$work/root"
-
 status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+debs=("$dir"/ohmbrel_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "no single ohmbrel_*.deb in $dir"; exit 1; }
+deb=${debs[0]}
+echo "package: $deb"
+dpkg-deb -x "$deb" "$work/root"
+root=$work/root
+
+# What the desktop, man and the Debian tools look for.
+icons=usr/share/icons/hicolor
 for path in usr/bin/ohmbrel \
             usr/share/applications/$id.desktop \
             usr/share/metainfo/$id.metainfo.xml \
-            usr/share/icons/hicolor/scalable/apps/$id.svg \
-            usr/share/icons/hicolor/50x50/apps/$id.png \
-            usr/share/icons/hicolor/48x48/apps/$id.png \
-            usr/share/icons/hicolor/256x256/apps/$id.png; do
-  [ -s "$work/root/$path" ] || { echo "missing from the package: /$path"; status=1; }
+            $icons/scalable/apps/$id.svg \
+            usr/share/man/man1/ohmbrel.1.gz \
+            usr/share/doc/ohmbrel/copyright \
+            usr/share/doc/ohmbrel/changelog.gz \
+            usr/share/doc/ohmbrel/README.md; do
+  [ -s "$root/$path" ] || fail "missing from the package: /$path"
 done
 # The print module, loaded on first print from <libdir>/ohmbrel.
-[ -n "$(find "$work/root/usr" -path '*/ohmbrel/ohmbrel-print.so' -size +0 2>/dev/null)" ] \
-  || { echo "missing from the package: the print module ohmbrel/ohmbrel-print.so"; status=1; }
-# The 50 x 50 icon is 8-bit grey.
-file=$work/root/usr/share/icons/hicolor/50x50/apps/$id.png
-if [ -s "$file" ]; then
-  header=$(od -An -tu1 -j16 -N10 "$file" | tr -s ' ')
-  [ "$header" = " 0 0 0 50 0 0 0 50 8 0" ] || { echo "50x50 icon header: $header (want 50x50, 8-bit grey)"; status=1; }
-fi
+[ -n "$(find "$root/usr" -path '*/ohmbrel/ohmbrel-print.so' -size +0 2>/dev/null)" ] \
+  || fail "missing from the package: the print module ohmbrel/ohmbrel-print.so"
+# PNG colour type (byte 25): the 50 x 50 window icon is 8-bit grey (0), the
+# other theme sizes carry an alpha channel for their transparent corners (6).
+for size in 16 22 24 32 48 50 64 128 256; do
+  file=$root/$icons/${size}x$size/apps/$id.png
+  [ -s "$file" ] || { fail "missing from the package: /$icons/${size}x$size/apps/$id.png"; continue; }
+  header="$(od --endian=big -An -tu4 -j16 -N8 "$file" | tr -s ' ') $(od -An -tu1 -j24 -N2 "$file" | tr -s ' ')"
+  want=" $size $size  8 6"
+  [ "$size" = 50 ] && want=" 50 50  8 0"
+  [ "$header" = "$want" ] || fail "${size}x$size icon header: width, height, depth, colour type$header (want$want)"
+done
+grep -q '<svg' "$root/$icons/scalable/apps/$id.svg" || fail "the SVG icon is not SVG"
+grep -q 'width="50" height="50" fill=' "$root/$icons/scalable/apps/$id.svg" && fail "the SVG icon has a background"
 
+# The version is the build's in every place that names it.
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), want $version"
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo has no release $version"
+gunzip -c "$root/usr/share/doc/ohmbrel/changelog.gz" | head -n1 | grep -q "^ohmbrel ($version) " || fail "changelog does not start at $version"
+gunzip -c "$root/usr/share/man/man1/ohmbrel.1.gz" | grep -q "\"ohmbrel $version\"" || fail "man page is not of $version"
+# The man page says what --help says: its description and every option.
+man=$(gunzip -c "$root/usr/share/man/man1/ohmbrel.1.gz" | sed 's/\\-/-/g')
+help=$("$root/usr/bin/ohmbrel" --help) || fail "the packaged program's --help"
+while IFS= read -r text; do
+  grep -qF -- "$text" <<<"$man" || fail "the man page lacks this line of --help: $text"
+done < <(awk 'NR > 1 && /^$/ { exit } NR > 1' <<<"$help"; awk '/^  -/ { split(substr($0, 3), parts, /  +/); print parts[1]; print parts[2] }' <<<"$help")
+out=$("$root/usr/bin/ohmbrel" --version) || fail "the packaged program did not run"
+[ "$out" = "ohmbrel $version" ] || fail "packaged ohmbrel --version printed: $out"
+
+# Control fields: the name, the dependencies nothing links, a synopsis that
+# the long description does not repeat, no line shown as preformatted, and no
+# address that does not exist.
+[ "$(dpkg-deb -f "$deb" Package)" = ohmbrel ] || fail "package name is not ohmbrel"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libc6 fonts-ipafont-gothic qt6-qpa-plugins; do
-  grep -q "\b$dep\b" <<<"$depends" || { echo "Depends lacks $dep"; status=1; }
+for dep in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libc6 fonts-ipafont-gothic qt6-qpa-plugins qt6-translations-l10n; do
+  grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep"
 done
-[ "$(dpkg-deb -f "$deb" Package)" = ohmbrel ] || { echo "package name is not ohmbrel"; status=1; }
-[ $status -eq 0 ] && echo "package $(basename "$deb") holds what the desktop needs"
+description=$(dpkg-deb -f "$deb" Description)
+synopsis=$(head -n1 <<<"$description")
+body=$(tail -n +2 <<<"$description")
+[ -n "$body" ] || fail "no long description"
+grep -qiF "$synopsis" <<<"$body" && fail "the long description repeats the synopsis"
+grep -q '^  ' <<<"$body" && fail "a line of the long description begins with two spaces (shown preformatted)"
+[ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "Homepage names an address"
+grep -Eq '<url|<screenshot' "$root/usr/share/metainfo/$id.metainfo.xml" && fail "metainfo names an address"
+head -n1 "$root/usr/share/doc/ohmbrel/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  || fail "copyright is not machine-readable (DEP-5)"
+grep -qx 'License: GPL-3+' "$root/usr/share/doc/ohmbrel/copyright" || fail "copyright does not name GPL-3+"
+
+# lintian, pedantic tags and information included: not one tag. (Run as root,
+# it says so on stderr; that is no tag.)
+lintian --pedantic --display-info --display-experimental --no-tag-display-limit "$deb" >"$work/lintian" 2>"$work/lintian.err" \
+  || { cat "$work/lintian.err"; fail "lintian failed"; }
+if [ -s "$work/lintian" ]; then
+  cat "$work/lintian"
+  fail "lintian reported the tags above"
+else
+  echo "lintian --pedantic: no tags"
+fi
+
+# Debian's hardening checks. Control-flow protection is left out: Debian 12's
+# own C start files carry no IBT/SHSTK marks, so no program linked there can
+# show it (Debian's own packages do not).
+hardening-check --nocfprotection "$root/usr/bin/ohmbrel" || fail "hardening-check"
+
+# The catalogue software centres read, composed from the package: it must keep
+# the Japanese description, which the tools drop unless every paragraph and
+# list item of it is translated, and find the icons.
+appstreamcli compose --no-net --origin=ohmbrel --result-root="$work/compose" "$root" >"$work/compose.log" 2>&1 \
+  || { cat "$work/compose.log"; fail "appstreamcli compose"; }
+catalogue=$(find "$work/compose" -name ohmbrel.xml.gz | head -n1)
+if [ -z "$catalogue" ]; then
+  cat "$work/compose.log"
+  fail "appstreamcli compose made no catalogue"
+else
+  gunzip -c "$catalogue" >"$work/catalogue.xml"
+  # Paragraphs and items of the description in one language ("" for the untranslated one).
+  count() {
+    awk -v want="$1" '
+      /<description( xml:lang="[^"]*")?>/ { lang = ""; if (match($0, /xml:lang="[^"]*"/)) lang = substr($0, RSTART + 10, RLENGTH - 11)
+                                           inside = (lang == want); next }
+      /<\/description>/ { inside = 0 }
+      inside && /<(p|li)>/ { n++ }
+      END { print n + 0 }' "$work/catalogue.xml"
+  }
+  # Only the component's description, not the releases' (which come later).
+  sed -i '/<releases>/,/<\/releases>/d' "$work/catalogue.xml"
+  english=$(count "") japanese=$(count ja)
+  echo "composed catalogue: description of $english paragraphs and items, Japanese $japanese"
+  [ "$english" -gt 0 ] && [ "$japanese" = "$english" ] || fail "the composed catalogue lacks the full Japanese description"
+  grep -q '<icon type="cached"' "$work/catalogue.xml" || fail "the composed catalogue has no icon"
+fi
+
+[ $status -eq 0 ] && echo "package $(basename "$deb") is complete and clean"
 exit $status

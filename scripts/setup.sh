@@ -13,6 +13,8 @@ packages=(
   openbox xdotool                      # a window manager and key presses for the stays-on-top test
   locales                              # locale sources for the decimal-comma test
   desktop-file-utils appstream dpkg-dev  # validators for the desktop files; the .deb's dependencies
+  qt6-translations-l10n                # Qt's own texts in Japanese, loaded at start
+  lintian devscripts appstream-compose  # the package's checks: lintian, hardening-check, appstreamcli compose
   clang libclang-rt-14-dev llvm        # the fuzzers: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer
   valgrind                             # the memcheck session
   file                                 # CPack's .deb generator reads the libraries' types with it

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Starts the real program under an X server of its own and checks that its
 # window maps with the caption "Ohmbrel" and the client size the layout needs,
-# and that with QT_SCALE_FACTOR=2 it maps at exactly twice that size. Then,
-# under a window manager, that Ctrl+Shift+T puts _NET_WM_STATE_ABOVE on the
-# window and takes it off again.
+# and the class the desktop entry names, and that with QT_SCALE_FACTOR=2 it
+# maps at exactly twice that size. Then, under a window manager, that
+# Ctrl+Shift+T puts _NET_WM_STATE_ABOVE on the window and takes it off again.
 set -euo pipefail
-program=$1
+program=$1 desktop=$2
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/scripts/lib/xvfb.sh"
 
@@ -23,7 +23,13 @@ expect_window() { # scale factor, width, height
     if info=$(xwininfo -name Ohmbrel 2>/dev/null) && grep -q 'Map State: IsViewable' <<<"$info"; then
       width=$(awk '/Width:/ {print $2}' <<<"$info")
       height=$(awk '/Height:/ {print $2}' <<<"$info")
+      # The window's class is the one the desktop entry names, so that the
+      # desktop matches the window to its entry and icon.
+      local class want
+      class=$(xprop -id "$(awk '/Window id:/ {print $4}' <<<"$info")" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"/\1/p')
+      want=$(sed -n 's/^StartupWMClass=//p' "$desktop")
       kill $app; wait $app 2>/dev/null || true; app=""
+      [ "$class" = "$want" ] || { echo "scale $1: window class '$class', the desktop entry names '$want'" >&2; return 1; }
       if [ "$width" = "$2" ] && [ "$height" = "$3" ]; then
         echo "scale $1: window Ohmbrel mapped at ${width}x${height}"
         return 0

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Writes the manual page from the program's own --help, so that the two say the
+# same: the description's first line becomes NAME and the first paragraph of
+# DESCRIPTION, the rest the second; each option an entry.
+#   manpage.sh PROGRAM VERSION DATE OUT
+set -euo pipefail
+program=$1 version=$2 date=$3
+exec >"$4"
+help=$("$program" --help)
+
+# roff: a backslash is written \e, a minus \-, and no line may start with . or '.
+roff() { sed -e 's/\\/\\e/g' -e 's/-/\\-/g' -e "s/^[.']/\\\\\&&/"; }
+
+description=$(awk 'NR > 1 && /^$/ { exit } NR > 1' <<<"$help")
+[ -n "$description" ] || { echo "manpage.sh: no description in --help" >&2; exit 1; }
+cat <<ROFF
+.TH OHMBREL 1 "$date" "ohmbrel $version" "User Commands"
+.SH NAME
+ohmbrel \\- $(head -n1 <<<"$description" | roff)
+.SH SYNOPSIS
+.B ohmbrel
+.RI [ options ]
+.SH DESCRIPTION
+$(head -n1 <<<"$description" | roff)
+.PP
+$(tail -n +2 <<<"$description" | roff)
+.SH OPTIONS
+ROFF
+# "  -h, --help     Displays help." -> .TP / .B option / text
+awk '/^Options:/ { on = 1; next } on && /^  -/ {
+       line = substr($0, 3); split(line, parts, /  +/)
+       print ".TP"; print ".B " parts[1]; print parts[2] }' <<<"$help" | {
+  while IFS= read -r line; do
+    case "$line" in
+      .TP) echo .TP ;;
+      ".B "*) echo ".B $(roff <<<"${line#.B }")" ;;
+      *) roff <<<"$line" ;;
+    esac
+  done
+}
+cat <<ROFF
+.SH SEE ALSO
+The README in /usr/share/doc/ohmbrel/ (or the folder the program was installed to).
+ROFF
