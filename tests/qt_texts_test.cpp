@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts show in Japanese like the window, whatever the locale: the
-// entries of a field's context menu opened by a real right-click, and the
-// standard buttons of the dialogs the program opens.
+// entries of a field's context menu opened by a real right-click, the
+// standard buttons of the dialogs the program opens, and Qt's file dialog.
 #include "support/window_driver.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -27,6 +29,7 @@ private slots:
     void fieldContextMenu();
     void dialogButtons_data();
     void dialogButtons();
+    void fileDialog();
 };
 
 void QtTextsTest::fieldContextMenu_data()
@@ -79,6 +82,9 @@ void QtTextsTest::dialogButtons_data()
     QTest::newRow("Save") << int(QDialogButtonBox::Save) << QStringLiteral("保存");
     QTest::newRow("Close") << int(QDialogButtonBox::Close) << QStringLiteral("閉じる");
     QTest::newRow("Open") << int(QDialogButtonBox::Open) << QStringLiteral("開く");
+    QTest::newRow("Yes") << int(QDialogButtonBox::Yes) << QStringLiteral("はい(Y)");
+    QTest::newRow("No") << int(QDialogButtonBox::No) << QStringLiteral("いいえ(N)");
+    QTest::newRow("Discard") << int(QDialogButtonBox::Discard) << QStringLiteral("変更を破棄");
 }
 
 void QtTextsTest::dialogButtons()
@@ -87,6 +93,26 @@ void QtTextsTest::dialogButtons()
     QFETCH(QString, text);
     QDialogButtonBox box{QDialogButtonBox::StandardButton(button)};
     QCOMPARE(box.button(QDialogButtonBox::StandardButton(button))->text().remove(QLatin1Char('&')), text);
+}
+
+void QtTextsTest::fileDialog()
+{
+    // Qt's own file dialog, as a program that saves a file shows it.
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("名前を付けて保存"));
+    QStringList buttons;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        buttons << button->text();
+    QVERIFY2(buttons.contains(QStringLiteral("保存(&S)")) && buttons.contains(QStringLiteral("キャンセル")),
+             qPrintable(buttons.join(QLatin1Char(' '))));
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        labels << label->text();
+    QVERIFY2(labels.contains(QStringLiteral("ファイル名(&N):")), qPrintable(labels.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(QtTextsTest)
