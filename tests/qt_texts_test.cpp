@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts show in Japanese like the window, whatever the locale: the
 // entries of a field's context menu opened by a real right-click, the
-// standard buttons of the dialogs the program opens, and Qt's file dialog.
+// standard buttons of the dialogs the program opens, and Qt's file dialog;
+// and a copy of the translation beside the program goes before Qt's own.
 #include "support/window_driver.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWindow>
 
 using ohm::test::WindowDriver;
@@ -30,6 +36,7 @@ private slots:
     void dialogButtons_data();
     void dialogButtons();
     void fileDialog();
+    void translationBesideTheProgram();
 };
 
 void QtTextsTest::fieldContextMenu_data()
@@ -113,6 +120,33 @@ void QtTextsTest::fileDialog()
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         labels << label->text();
     QVERIFY2(labels.contains(QStringLiteral("ファイル名(&N):")), qPrintable(labels.join(QLatin1Char(' '))));
+}
+
+void QtTextsTest::translationBesideTheProgram()
+{
+    // A build that carries its own qtbase_ja.qm in a translations folder beside
+    // the program (the Windows one) takes that copy before Qt's. Run a copy of
+    // this test from a folder whose "Japanese" file is Qt's German one, and see
+    // that German is what the copy shows.
+    if (qEnvironmentVariableIsSet("OHMBREL_BESIDE_CHECK")) {
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Rückgängig"));
+        return;
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString german = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm");
+    const QString copy = dir.filePath(QStringLiteral("qt_texts_test"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("translations")));
+    QVERIFY(QFile::copy(german, dir.filePath(QStringLiteral("translations/qtbase_ja.qm"))));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OHMBREL_BESIDE_CHECK"), QStringLiteral("1"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(copy, {QStringLiteral("translationBesideTheProgram")});
+    QVERIFY(run.waitForFinished(60000));
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAll().constData());
 }
 
 QTEST_MAIN(QtTextsTest)
