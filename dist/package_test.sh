@@ -92,10 +92,10 @@ else
   echo "lintian --pedantic: no tags"
 fi
 
-# Debian's hardening checks. Control-flow protection is left out: Debian 12's
+# Debian's hardening checks, on the program and its print module. Control-flow protection is left out: Debian 12's
 # own C start files carry no IBT/SHSTK marks, so no program linked there can
 # show it (Debian's own packages do not).
-hardening-check --nocfprotection "$root/usr/bin/ohmbrel" || fail "hardening-check"
+hardening-check --nocfprotection "$root/usr/bin/ohmbrel" $(find "$root/usr" -name '*.so') || fail "hardening-check"
 
 # The catalogue software centres read, composed from the package: it must keep
 # the Japanese description, which the tools drop unless every paragraph and
