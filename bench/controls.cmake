@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the texts and positions of Ohmbrel's controls (data only) from its
 # control tables, so that the reference window holds the same widgets with the
 # same texts, and the press measurement knows where page 1's button and result

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the start-up goes, Ohmbrel beside the reference window, under the same
 # private Xvfb and D-Bus session bus as bench/startup.sh:
 #   1. instructions up to the first drawing by shared object (callgrind)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The start-up benchmark. Builds Ohmbrel (optimised, in a folder of its own) and
 # the bare reference window, then starts both in turn under a private Xvfb and a
 # private D-Bus session bus and prints the figures. It never fails on a figure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon for the hicolor theme: the 50 × 50 grey icon and
 // the sizes desktops look for (with transparent corners), all drawn from the
 // same design.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Debian package the README's install steps made (install_steps_test
 # leaves it in PACKAGE_DIR): what it holds and where, its control fields,
 # lintian --pedantic, hardening-check, and the AppStream catalogue composed

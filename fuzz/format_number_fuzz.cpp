@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // formatNumber and matchesKey on any double. The input's 8 bytes are one
 // double bit for bit (every NaN, both infinities, the subnormals; a shorter
 // input is padded with zeros), and from the same bytes come a whole number

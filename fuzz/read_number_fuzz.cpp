@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // readNumber on any bytes: the bytes as they are, and the text a field holding
 // them would give back. Properties, for both:
 //   - the value is never NaN;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one fuzz target for its bounded time. The whole log is kept in LOG;
 # what is printed is libFuzzer's closing statistics, or, when a property broke
 # or the target crashed or hung, the end of the log with the saved input.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes a screenshot of each of the four pages from the real window under a
 # private Xvfb and writes docs/page-1.png .. docs/page-4.png; then, under a
 # window manager, the report window and the table window (F1 on page 3) each

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, running and testing Ohmbrel need on Debian 12, and
 # nothing when all of it is there already.
 #   scripts/setup.sh                    the build, run and test dependencies

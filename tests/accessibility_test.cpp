@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader hears: every field and radio button is named by its
 // caption, each caption is its field's buddy, and every result explains its rule.
 #include "support/window_driver.h"

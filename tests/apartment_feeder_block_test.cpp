@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page 4, upper block, through real input events, including the Change chain
 // from the capacity per dwelling to the dwelling count.
 #include "support/window_driver.h"

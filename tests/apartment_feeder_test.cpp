@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // apartmentFeeder: the demand factor by dwellings, and the main switch and trunk
 // size picked from the current I = total / 0.2.
 #include "calculators/apartment_feeder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // apartmentTransformer: the demand factors by dwellings, the excess rows and the
 // smallest standard transformer that covers the total.
 #include "calculators/apartment_transformer.h"

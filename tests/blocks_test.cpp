@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every block's handlers, run without a display against a recording window:
 // a handler touches only its own block's controls, and the only Change chain
 // is the one from the capacity per dwelling to the dwelling count. Every

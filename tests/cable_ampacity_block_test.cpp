@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page 3, lower block, through real input events; the two radio groups.
 #include "support/window_driver.h"
 

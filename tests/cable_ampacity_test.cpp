@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // cableAmpacity: the allowable-current table, sizes matched as the page shows them.
 #include "calculators/cable_ampacity.h"
 #include "values/field_values.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window itself: caption, size, page container, credit line, icon, where
 // every control sits, whether its text shows whole, and page switching.
 #include "support/window_driver.h"

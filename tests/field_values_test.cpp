@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // readNumber, formatNumber and matchesKey: each case one row.
 #include "values/field_values.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard through real key events: Enter presses the block's button, Tab
 // walks each page in reading order, Ctrl+Tab and Ctrl+PgDown switch pages.
 #include "support/window_driver.h"

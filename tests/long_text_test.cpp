@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The longest text a field holds, QLineEdit's maxLength of 32767 characters,
 // pasted at once into every input: the field keeps exactly the first 32767,
 // its Change resets what it resets, and a press of the block's button shows at

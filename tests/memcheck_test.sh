@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The scripted session (scripted_session_test) under Valgrind's memcheck. It
 # passes when the session passes, memcheck reports no error and no block is
 # definitely lost. Every definitely lost block is an error here

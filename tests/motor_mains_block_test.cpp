@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page 3, upper block, through real input events.
 #include "support/window_driver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // motorMainsSize: the step table of motor mains, every limit and just above it.
 #include "calculators/motor_mains.h"
 #include "values/field_values.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A random session of the real window on the offscreen platform: thousands of
 // input events drawn from a fixed seed (printed; OHMBREL_RANDOM_SEED and
 // OHMBREL_RANDOM_EVENTS choose another seed and count). Texts of every kind

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation report through real input events: presses append entries
 // with the figures the fields show, a repeated press adds none, entries are
 // removed and cleared, the report saves as a PDF that poppler reads back

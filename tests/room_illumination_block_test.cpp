@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page 1 through real input events: results after a press, the reset rule on
 // the room width, and fields that clear nothing.
 #include "support/window_driver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // roomIllumination: the lumen method, with the grouping of the double operations.
 #include "calculators/room_illumination.h"
 #include "values/field_values.h"

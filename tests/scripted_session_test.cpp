@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted session of the real window, from start to quit, as a user works
 // through every page: each input typed (numbers, junk, empty, exponent,
 // overflow and full-width forms), one pasted at the field's full length, each

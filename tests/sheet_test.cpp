@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation sheet through real input events: Ctrl+Shift+C and the
 // context-menu entry copy the current page's working, computed afresh from
 // the fields, as text and as an HTML table, and change no field.

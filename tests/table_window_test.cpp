@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table window through real input events: F1 (or 表を開く in a field's
 // context menu) opens the tables of the block holding the focus with the row
 // its inputs select highlighted, selected and in view; it follows the page and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page 2 through real input events: the wiring system, both results, the reset rule.
 #include "support/window_driver.h"
 

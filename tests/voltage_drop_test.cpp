@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // voltageDrop and wiringCoefficient: the simplified formula with the coefficient
 // of each wiring system, and its zero divisors.
 #include "calculators/voltage_drop.h"

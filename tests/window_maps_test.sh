@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program under an X server of its own and checks that its
 # window maps with the caption "Ohmbrel" and the client size the layout needs,
 # and the class the desktop entry names, and that with QT_SCALE_FACTOR=2 it

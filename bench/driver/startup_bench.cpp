@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // startup-bench: starts two programs in turn under the X server in DISPLAY and
 // prints how long each takes from exec to its window's MapNotify and to its
 // first drawing (X Damage), and how much memory it holds once drawn. With a

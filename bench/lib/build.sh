@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by bench/startup.sh and bench/profile.sh: installs what the benchmark
 # needs, builds Ohmbrel (optimised, in a folder of the benchmark's own) unless
 # a binary is given, and builds the reference window and the X client.

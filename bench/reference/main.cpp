@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference for the start-up benchmark: a bare Qt 6 Widgets window of
 // Ohmbrel's size holding the same number of labels, text fields, push buttons
 // and radio buttons with the same Japanese texts, in a tab widget of four

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts and stops a private Xvfb; sourced by the scripts and tests that need a
 # real X server. start_xvfb sets DISPLAY; stop_xvfb ends the server.
 start_xvfb() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "blocks/apartment_transformer_block.h"
 
 #include "blocks/block_layout.h"

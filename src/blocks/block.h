@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A block is one calculator's share of the window: the controls it places on a
 // page (positions in twips, as drawn), the radio groups it owns, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a block's drawing implies beyond positions: which caption names each
 // field, and the order the keyboard visits its controls in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tables a block applies, as the table window shows them: each one's
 // headers and rows as text, the row the block's inputs select, and a note on

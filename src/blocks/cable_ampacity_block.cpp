@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "blocks/cable_ampacity_block.h"
 
 #include "blocks/block_tables.h"

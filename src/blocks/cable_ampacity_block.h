@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 3, lower half: allowable current of a CV, CVT or IV cable.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's pages, in tab order: each page's caption, its blocks (upper
 // block first) and the heading of its calculation sheet. The window, the

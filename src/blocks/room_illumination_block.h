@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 1, "照度計算": room index, required lamps and average illuminance.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A page's calculation sheet (計算書): its inputs as read, and each result as
 // caption = formula in symbols = formula with the values = result, or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculators/apartment_feeder.h"
 
 #include "values/field_values.h"

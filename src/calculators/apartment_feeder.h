@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Main feeder of an apartment building: total capacity with the demand factor
 // for the number of dwellings, main switch rating and trunk cable size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculators/apartment_transformer.h"
 
 #include "values/field_values.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Transformer of an apartment building: N dwellings at a base of 3 kVA, up to
 // three rows of excess capacity over 3 kVA, two demand factors chosen by N,

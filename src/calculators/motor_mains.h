@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Minimum wire size and breaker rating for three-phase three-wire 200 V motor
 // mains, from the sum of the motor ratings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Voltage drop of a feeder by the simplified formula, and the cross-section
 // needed for an allowed drop.

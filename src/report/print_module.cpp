@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printing part of the report, built as a module of its own: Qt Print
 // Support costs about 1.5 M instructions to load and relocate, which every
 // start would pay though most sessions never print. The report loads this

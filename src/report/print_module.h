@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing through the system's print dialog, from a module loaded on first
 // use (ohmbrel-print.so, beside the program in the build tree and in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calculation report (計算書) of a session: a head the user fills in and
 // one entry for each press of a block's button, holding the block's sheet as

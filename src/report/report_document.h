@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report as a document: laid out on A4 portrait pages with 15 mm margins
 // (the head on page 1, each entry as a ruled table kept on one page when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one place that reads a block's calculation sheet for the report: its
 // rows as the report lays them out, and its rows as text and as HTML for the

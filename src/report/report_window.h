@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window of the calculation report (計算書 — Ohmbrel): the head fields,
 // the entries as they were pressed, and printing, saving as PDF and copying.

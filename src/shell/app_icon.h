@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's icon: 50 × 50 pixels in shades of grey, 8 bits a pixel,
 // drawn here rather than loaded so that it costs no file and no decoder.

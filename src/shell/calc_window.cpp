@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/calc_window.h"
 
 #include "blocks/block_layout.h"

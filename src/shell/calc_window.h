@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's only window. It builds the page container and every block's
 // controls from the blocks' tables, then routes each button's Click and each

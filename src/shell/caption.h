@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A static caption drawn inside its fixed rectangle. The layout was drawn for a
 // UI font a little narrower than today's Japanese faces, so a caption that would

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text field drawn for a rectangle a few pixels narrower than today's faces
 // need. When its text would not fit, its letter spacing is tightened (at most

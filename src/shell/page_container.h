@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tabbed page container: one row of tabs and one page showing at a time.
 // Controls are children of the container itself, placed in its coordinates

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tables a block applies, in a window of their own: each as a real table
 // with the row the block's inputs select highlighted, selected (so a screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How far captions and fields may tighten their letter spacing to fit the
 // rectangles the layout was drawn for, in steps of a quarter pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout is drawn in twips (1/1440 inch); at 96 dots per inch 15 twips make
 // one logical pixel. Qt scales logical pixels for high-DPI screens itself.

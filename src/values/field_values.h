@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Field values: how every calculator reads numbers out of field text and writes
 // them back. Standard C++ only; independent of the process locale (the decimal

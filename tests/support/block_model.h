@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window-wide tests know of the blocks without restating their
 // handlers. The reset lists and the fields each button writes are found by

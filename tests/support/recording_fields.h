@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window without widgets: records what a block's handler or sheet reads and
 // writes. Unset fields read as "1", so every formula has something to work on.

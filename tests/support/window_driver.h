@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives a real CalcWindow through input events, the way a user would: finds
 // controls by object name, types with key clicks, presses with mouse clicks.
