@@ -91,6 +91,8 @@ void CalcWindowTest::icon()
     WindowDriver ui;
     QVERIFY(!ui.window().windowIcon().isNull());
     QCOMPARE(ui.window().windowIcon().pixmap(50, 50).size(), QSize(50, 50));
+    // The window shows the pixels the build drew: the same picture as the drawing.
+    QCOMPARE(ui.window().windowIcon().pixmap(50, 50).toImage().convertToFormat(QImage::Format_Grayscale8), image);
 }
 
 void CalcWindowTest::themeIcon_data()

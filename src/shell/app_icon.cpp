@@ -3,7 +3,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace ohm {
 
@@ -41,11 +40,6 @@ QImage appIconImage(int size, IconGround ground)
     p.drawPath(bolt);
     p.end();
     return image;
-}
-
-QIcon appIcon()
-{
-    return QIcon(QPixmap::fromImage(appIconImage()));
 }
 
 } // namespace ohm

@@ -17,6 +17,8 @@ inline constexpr int kIconSize = 50;
 // rounded corners let the panel behind them show.
 enum class IconGround { White, Transparent };
 QImage appIconImage(int size = kIconSize, IconGround ground = IconGround::White);
+// The window icon: the 50 × 50 drawing on white, as the build drew it (its
+// pixels are compiled in, so starting the program paints nothing for it).
 QIcon appIcon();
 
 } // namespace ohm

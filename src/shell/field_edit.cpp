@@ -19,6 +19,10 @@ constexpr int kInnerMargin = 2; // QLineEdit's own margin on each side of the te
 FieldEdit::FieldEdit(const QString& text, QWidget* parent)
     : QLineEdit(parent)
 {
+    // Polished before it holds text, so that the start text is laid out once,
+    // in the fields' own font, instead of once in the page's and again when
+    // the field is polished on first show.
+    ensurePolished();
     // The start text is fitted by the resize event the field gets when first
     // shown; later texts as they are set, before any handler runs (this
     // connection comes before the handlers').
