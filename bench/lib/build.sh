@@ -8,14 +8,18 @@ bench_build() {
     xvfb xauth dbus-daemon dbus-bin valgrind strace procps \
     libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
   built=""
+  # As the release preset builds it; the program that writes the reference
+  # window's controls from the blocks' tables is built beside it, always.
+  local targets=(ohm_reference_controls)
+  [ -z "$ohmbrel" ] && targets+=(ohmbrel)
+  cmake -S "$root" -B "$build/ohmbrel" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$build/ohmbrel" --target "${targets[@]}" >/dev/null
   if [ -z "$ohmbrel" ]; then
-    # As the release preset builds it.
-    cmake -S "$root" -B "$build/ohmbrel" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$build/ohmbrel" --target ohmbrel >/dev/null
     ohmbrel=$build/ohmbrel/src/ohmbrel
     built=" (built from $root at $(git -C "$root" describe --always --dirty 2>/dev/null || echo '?'))"
   fi
   tools=$build/tools
-  cmake -S "$here" -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOHMBREL_SOURCE_DIR="$root" >/dev/null
+  cmake -S "$here" -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DOHMBREL_REFERENCE_CONTROLS="$build/ohmbrel/ohm_reference_controls" >/dev/null
   cmake --build "$tools" >/dev/null
 }

@@ -34,7 +34,7 @@ QWidget* make(const ref::Control& c, QWidget* parent)
     switch (c.kind) {
     case 'L': {
         auto* label = new QLabel(text, parent);
-        label->setWordWrap(c.height >= 375);
+        label->setWordWrap(c.wordWrap);
         return label;
     }
     case 'T':

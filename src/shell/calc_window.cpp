@@ -5,6 +5,7 @@
 #include "blocks/block_tables.h"
 #include "blocks/pages.h"
 #include "blocks/sheet.h"
+#include "blocks/window_layout.h"
 #include "report/report.h"
 #include "report/report_window.h"
 #include "shell/caption.h"
@@ -30,15 +31,6 @@
 
 namespace ohm {
 namespace {
-
-// Window and its direct children, in twips from the client area's corner.
-constexpr int kClientWidth = 5205;
-constexpr int kClientHeight = 4005;
-constexpr ControlDef kContainer{"SSTab1", ControlKind::Label, "", 240, 120, 4725, 3660};
-constexpr ControlDef kCredit{"Label8", ControlKind::Label, "Tallowick", 3840, 3840, 1095, 255};
-
-// Labels of two lines' height wrap their text.
-constexpr int kTwoLineHeight = 375;
 
 QString qstr(std::string_view s)
 {

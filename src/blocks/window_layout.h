@@ -1,0 +1,19 @@
+#pragma once
+// The window's own layout, in twips from its client area's corner, as drawn:
+// its size, the page container that holds the blocks, and the credit line
+// beside it. The shell builds the window from it, and the start-up
+// benchmark's reference window copies it.
+
+#include "blocks/block.h"
+
+namespace ohm {
+
+inline constexpr int kClientWidth = 5205;
+inline constexpr int kClientHeight = 4005;
+inline constexpr ControlDef kContainer{"SSTab1", ControlKind::Label, "", 240, 120, 4725, 3660};
+inline constexpr ControlDef kCredit{"Label8", ControlKind::Label, "Tallowick", 3840, 3840, 1095, 255};
+
+// Labels of two lines' height wrap their text.
+inline constexpr int kTwoLineHeight = 375;
+
+} // namespace ohm
