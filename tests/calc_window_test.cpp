@@ -10,6 +10,7 @@
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QTabBar>
 
 using namespace ohm;
 using ohm::test::WindowDriver;
@@ -34,6 +35,9 @@ private slots:
     void pagesShowTheirOwnControls();
     void textSurvivesPageSwitches();
     void readOnlyFieldRefusesTyping();
+    void hiddenPagesFollowTheFirstFrame();
+    void hiddenPageBuiltWhenWanted_data();
+    void hiddenPageBuiltWhenWanted();
 };
 
 void CalcWindowTest::captionSizeAndContainer()
@@ -278,6 +282,52 @@ void CalcWindowTest::readOnlyFieldRefusesTyping()
     // ... but the program still sets it.
     ui.click(QStringLiteral("Command1"));
     QCOMPARE(ui.text(QStringLiteral("Text5")), QStringLiteral("0.984848484848485"));
+}
+
+void CalcWindowTest::hiddenPagesFollowTheFirstFrame()
+{
+    // The first page is there with the window; the hidden ones are built once
+    // its first frame is drawn, whole and in their places.
+    CalcWindow window;
+    QVERIFY(window.findChild<QLineEdit*>(QStringLiteral("Text1")));
+    QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("Text13")));
+    QVERIFY(!window.pagesBuilt());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.pagesBuilt());
+    auto* current = window.findChild<QLineEdit*>(QStringLiteral("Text13"));
+    QVERIFY(current);
+    QCOMPARE(current->text(), QStringLiteral("150"));
+    QVERIFY(!current->isVisible());
+    QCOMPARE(window.pages()->currentPage(), 0);
+}
+
+void CalcWindowTest::hiddenPageBuiltWhenWanted_data()
+{
+    QTest::addColumn<bool>("byTab"); // else by asking for its sheet
+    QTest::newRow("a tab clicked before the first frame") << true;
+    QTest::newRow("its sheet asked for before the first frame") << false;
+}
+
+void CalcWindowTest::hiddenPageBuiltWhenWanted()
+{
+    QFETCH(bool, byTab);
+    CalcWindow window;
+    window.show(); // no event processed yet: nothing drawn
+    QVERIFY(!window.pagesBuilt());
+    if (byTab) {
+        QTabBar* bar = window.pages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        QCOMPARE(window.pages()->currentPage(), 2);
+        auto* motors = window.findChild<QLineEdit*>(QStringLiteral("Text19"));
+        QVERIFY(motors);
+        QVERIFY(motors->isVisible());
+        QCOMPARE(motors->text(), QStringLiteral("15.7"));
+        QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("Text1"))->isVisible());
+    } else {
+        QVERIFY(QString::fromStdString(window.pageSheet(2).text()).contains(QStringLiteral("15.7")));
+    }
+    QVERIFY(window.pagesBuilt());
 }
 
 QTEST_MAIN(CalcWindowTest)

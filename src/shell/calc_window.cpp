@@ -73,7 +73,12 @@ T* CalcWindow::control(std::string_view name) const
 {
     // A name or kind that does not match the tables is a programming error that
     // every handler test would hit at once.
-    const auto it = m_controls.find(name);
+    auto it = m_controls.find(name);
+    if (it == m_controls.end() && m_builtPages < m_pages->count()) {
+        // A control of a page not built yet: build the rest now.
+        const_cast<CalcWindow*>(this)->buildHiddenPages();
+        it = m_controls.find(name);
+    }
     T* widget = it == m_controls.end() ? nullptr : qobject_cast<T*>(it->second);
     if (!widget)
         qFatal("CalcWindow: no control %.*s of kind %s", static_cast<int>(name.size()), name.data(),
@@ -137,12 +142,15 @@ CalcWindow::CalcWindow(QWidget* parent)
     credit->setPalette(palette);
     m_controls.emplace(kCredit.name, credit);
 
-    // Every start text is in place before any handler is connected, so building
-    // the window runs no reset rule.
-    for (const Block* block : allBlocks())
-        placeBlock(pageIndexOf(*block), *block);
-    for (const Block* block : allBlocks())
-        connectBlock(*block);
+    // The first page is built now; the others, which no one sees before a tab
+    // is chosen, once the first frame is drawn (or at once when a hidden page
+    // or one of its controls is wanted before that).
+    m_previousInChain = m_pages->tabBar();
+    buildPage(0);
+    connect(m_pages, &PageContainer::aboutToShowPage, this, [this](int page) {
+        if (page >= m_builtPages)
+            buildHiddenPages();
+    });
     setUpKeyboard();
     setUpTables();
     setUpSheetCopy();
@@ -152,6 +160,59 @@ CalcWindow::CalcWindow(QWidget* parent)
 }
 
 CalcWindow::~CalcWindow() = default;
+
+void CalcWindow::buildPage(int page)
+{
+    const Page& def = allPages()[static_cast<std::size_t>(page)];
+    // Every start text is in place before any handler is connected, so building
+    // the page runs no reset rule.
+    for (const Block* block : def.blocks)
+        placeBlock(page, *block);
+    for (const Block* block : def.blocks)
+        connectBlock(*block);
+
+    // Page by page, block by block: inputs in reading order, the button, the
+    // results. The tab strip leads the chain; pages are built in their order.
+    for (const Block* block : def.blocks)
+        for (const ControlDef* control : keyboardOrder(*block)) {
+            QWidget* next = this->control<QWidget>(control->name);
+            setTabOrder(m_previousInChain, next);
+            m_previousInChain = next;
+        }
+
+    // 計算書をコピー in the context menu of every field of the page.
+    auto* copy = new QAction(QStringLiteral("計算書をコピー\tCtrl+Shift+C"), this);
+    copy->setObjectName(QStringLiteral("CopySheet%1").arg(page + 1));
+    connect(copy, &QAction::triggered, this, [this, page] { copySheet(page); });
+    for (const Block* block : def.blocks)
+        for (const ControlDef& control : block->controls)
+            if (control.kind == ControlKind::TextField)
+                this->control<QWidget>(control.name)->addAction(copy);
+    m_builtPages = page + 1;
+}
+
+bool CalcWindow::pagesBuilt() const
+{
+    return m_builtPages == m_pages->count();
+}
+
+void CalcWindow::buildHiddenPages()
+{
+    while (m_builtPages < m_pages->count())
+        buildPage(m_builtPages);
+}
+
+void CalcWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // Once the first frame is on its way, build the hidden pages (posted, so
+    // that it runs after this drawing reaches the screen and before any input
+    // that follows it).
+    if (m_builtPages < m_pages->count() && !m_buildPosted) {
+        m_buildPosted = true;
+        QMetaObject::invokeMethod(this, &CalcWindow::buildHiddenPages, Qt::QueuedConnection);
+    }
+}
 
 void CalcWindow::placeBlock(int page, const Block& block)
 {
@@ -190,16 +251,6 @@ void CalcWindow::describeBlock(const Block& block)
 
 void CalcWindow::setUpKeyboard()
 {
-    // Page by page, block by block: inputs in reading order, the button, the
-    // results. The tab strip leads the chain.
-    QWidget* previous = m_pages->tabBar();
-    for (const Block* block : allBlocks())
-        for (const ControlDef* def : keyboardOrder(*block)) {
-            QWidget* next = control<QWidget>(def->name);
-            setTabOrder(previous, next);
-            previous = next;
-        }
-
     const auto step = [this](int by) {
         const int n = m_pages->count();
         m_pages->setCurrentPage((m_pages->currentPage() + by + n) % n);
@@ -229,18 +280,10 @@ void CalcWindow::copySheet(int page) const
 
 void CalcWindow::setUpSheetCopy()
 {
-    // Ctrl+Shift+C anywhere on a page, and an entry in every field's context menu.
+    // Ctrl+Shift+C anywhere on a page; each page adds the entry to its fields'
+    // context menus as it is built.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
             [this] { copySheet(m_pages->currentPage()); });
-    for (int page = 0; page < m_pages->count(); ++page) {
-        auto* action = new QAction(QStringLiteral("計算書をコピー\tCtrl+Shift+C"), this);
-        action->setObjectName(QStringLiteral("CopySheet%1").arg(page + 1));
-        connect(action, &QAction::triggered, this, [this, page] { copySheet(page); });
-        for (const Block* block : allPages()[static_cast<std::size_t>(page)].blocks)
-            for (const ControlDef& def : block->controls)
-                if (def.kind == ControlKind::TextField)
-                    control<QWidget>(def.name)->addAction(action);
-    }
 }
 
 void CalcWindow::setUpReport()

@@ -49,6 +49,11 @@ public:
     void setStaysOnTop(bool on);
     bool staysOnTop() const;
 
+    // Whether every page's controls exist. The first page is built with the
+    // window, the others right after its first frame is drawn, or at once
+    // when one of them or its controls is wanted sooner.
+    bool pagesBuilt() const;
+
 signals:
     // After the Click handler of the block's button has run (mouse, Space or Enter).
     void blockPressed(const Block& block);
@@ -56,10 +61,13 @@ signals:
 protected:
     // With report entries not yet printed, saved or copied, asks first.
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     class WindowFields;
 
+    void buildPage(int page);
+    void buildHiddenPages();
     void placeBlock(int page, const Block& block);
     void connectBlock(const Block& block);
     void describeBlock(const Block& block);
@@ -86,6 +94,9 @@ private:
     std::unique_ptr<ReportWindow> m_reportWindow;
     QAction* m_onTop = nullptr;
     TableWindow* m_tables = nullptr;
+    int m_builtPages = 0;
+    bool m_buildPosted = false;
+    QWidget* m_previousInChain = nullptr; // the last control in the keyboard order so far
 };
 
 } // namespace ohm

@@ -43,6 +43,7 @@ PageContainer::PageContainer(QWidget* parent)
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int page) {
         // Hiding the old page can move the focus onto the strip, so look first.
         m_switchedFromStrip = m_tabBar->hasFocus();
+        emit aboutToShowPage(page);
         showPage(page);
         emit currentPageChanged(page);
     });

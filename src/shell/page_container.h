@@ -33,6 +33,9 @@ public:
     bool switchedFromStrip() const { return m_switchedFromStrip; }
 
 signals:
+    // Before a page other than the current one is shown: its controls may
+    // still be added then.
+    void aboutToShowPage(int page);
     void currentPageChanged(int page);
 
 protected:

@@ -26,6 +26,10 @@ public:
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window.get()))
             qFatal("the window was not exposed");
+        // The hidden pages are built after the first frame: every test sees the
+        // whole window, as a user does by the time a tab can be clicked.
+        if (!QTest::qWaitFor([this] { return m_window->pagesBuilt(); }))
+            qFatal("the hidden pages were not built after the first frame");
     }
 
     CalcWindow& window() { return *m_window; }
