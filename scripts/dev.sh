@@ -2,11 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The two things a developer does, each from nothing:
 #   scripts/dev.sh run    install what is missing, build, open the window
-#   scripts/dev.sh test   install what is missing, build, run the whole test suite:
-#                         the dev suite, the same suite under the sanitizers, the fuzzers
+#   scripts/dev.sh test   install what is missing, check the layout of the code, build,
+#                         run the whole test suite: the dev suite, the same suite under
+#                         the sanitizers, the fuzzers
 # and the parts of the second alone:
-#   scripts/dev.sh sanitize   the suite under AddressSanitizer and UndefinedBehaviorSanitizer
-#   scripts/dev.sh fuzz       the fuzz targets, each for OHMBREL_FUZZ_SECONDS (60)
+#   scripts/dev.sh format-check  the layout check: clang-format would change nothing
+#   scripts/dev.sh sanitize      the suite under AddressSanitizer and UndefinedBehaviorSanitizer
+#   scripts/dev.sh fuzz          the fuzz targets, each for OHMBREL_FUZZ_SECONDS (60)
+# and one that changes the sources:
+#   scripts/dev.sh format        lay out the code as .clang-format says
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -22,6 +26,14 @@ suite() {
   build "$1"
   ctest --preset "$1" -j "$(nproc)"
 }
+# The C++ sources clang-format looks after (.clang-format), in a stable order.
+formatted() {
+  find src tests fuzz bench dist -type f \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort
+}
+format_check() {
+  formatted | xargs clang-format-14 --dry-run --Werror ||
+    { echo "dev.sh: the layout differs from .clang-format; scripts/dev.sh format fixes it" >&2; return 1; }
+}
 
 case "${1:-}" in
   run)
@@ -29,6 +41,7 @@ case "${1:-}" in
     exec "$here/build/dev/src/ohmbrel"
     ;;
   test)
+    format_check
     suite dev
     suite sanitize
     suite fuzz
@@ -36,8 +49,14 @@ case "${1:-}" in
   sanitize | fuzz)
     suite "$1"
     ;;
+  format)
+    formatted | xargs clang-format-14 -i
+    ;;
+  format-check)
+    format_check
+    ;;
   *)
-    echo "usage: scripts/dev.sh run|test|sanitize|fuzz" >&2
+    echo "usage: scripts/dev.sh run|test|sanitize|fuzz|format|format-check" >&2
     exit 2
     ;;
 esac

@@ -18,6 +18,7 @@ packages=(
   lintian devscripts appstream-compose  # the package's checks: lintian, hardening-check, appstreamcli compose
   clang libclang-rt-14-dev llvm        # the fuzzers: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer
   valgrind                             # the memcheck session
+  clang-format-14                      # the layout check of scripts/dev.sh test (.clang-format)
   file                                 # CPack's .deb generator reads the libraries' types with it
   poppler-utils                        # pdftotext and pdffonts read the saved report back in its tests
 )

@@ -88,6 +88,7 @@ void AccessibilityTest::resultsExplainTheirRule_data()
     // One line each tooltip must hold: the formula in the page's symbols, or a step of its table.
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("holds");
+    // clang-format off
     QTest::newRow("area") << "Text4" << "面積 A = X × Y";
     QTest::newRow("room index") << "Text5" << "部屋指数 K = (X × Y) / (h × (X + Y))";
     QTest::newRow("average illuminance") << "Text11" << "平均照度 E = (F × N × U × M) / (X × Y)";
@@ -112,6 +113,7 @@ void AccessibilityTest::resultsExplainTheirRule_data()
     QTest::newRow("f2 other counts") << "Text39" << "それ以外（51以上、端数、負）は 0.35";
     QTest::newRow("total") << "Text40" << "総容量 = r1 + r2 + r3 + r4  (KVA)\nr1〜r4: 1行目〜4行目の容量";
     QTest::newRow("sizes") << "Text41" << "10, 20, 30, 50, 75, 100, 150, 200, 300";
+    // clang-format on
 }
 
 void AccessibilityTest::resultsExplainTheirRule()

@@ -41,12 +41,14 @@ void ApartmentFeederBlockTest::pressComputes_data()
     QTest::addColumn<QString>("p");
     QTest::addColumn<QString>("n");
     QTest::addColumn<QStringList>("expected");
+    // clang-format off
     QTest::newRow("ten dwellings") << "6" << "10" << QStringList{"42", "225", "100"};
     QTest::newRow("current beyond the table") << "6" << "30" << QStringList{"88.2", "0", "0"};
     QTest::newRow("current on a limit takes the next row") << "35" << "1" << QStringList{"35", "200", "100"};
     QTest::newRow("31 dwellings: no factor") << "6" << "31" << QStringList{"0", "50", "8"};
     QTest::newRow("a fraction of a dwelling") << "6" << "2.5" << QStringList{"0", "50", "8"};
     QTest::newRow("no dwellings") << "6" << "0" << QStringList{"0", "50", "8"};
+    // clang-format on
 }
 
 void ApartmentFeederBlockTest::pressComputes()

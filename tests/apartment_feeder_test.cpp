@@ -49,6 +49,7 @@ void ApartmentFeederTest::demandFactor_data()
 {
     addColumns();
     // p 1 kVA, so the total is n × f; every I is below 75 A.
+    // clang-format off
     QTest::newRow("1 dwelling: factor 1") << 1.0 << 1.0 << "1" << "50" << "8";
     QTest::newRow("2 dwellings") << 1.0 << 2.0 << "2" << "50" << "8";
     QTest::newRow("3 dwellings") << 1.0 << 3.0 << "3" << "50" << "8";
@@ -100,6 +101,7 @@ void ApartmentFeederTest::demandFactor_data()
     QTest::newRow("p 6, n 28: 84 kVA, I 420") << 6.0 << 28.0 << "84" << "0" << "0";
     QTest::newRow("p 6, n 29: 85.26 kVA") << 6.0 << 29.0 << "85.26" << "0" << "0";
     QTest::newRow("p 6, n 30: 88.2 kVA, I 441") << 6.0 << 30.0 << "88.2" << "0" << "0";
+    // clang-format on
 }
 
 void ApartmentFeederTest::demandFactor() { check(); }
@@ -107,6 +109,7 @@ void ApartmentFeederTest::demandFactor() { check(); }
 void ApartmentFeederTest::switchAndTrunk_data()
 {
     addColumns();
+    // clang-format off
     QTest::newRow("p 6, n 10: I 210") << 6.0 << 10.0 << "42" << "225" << "100";
 
     // n 1 (factor 1), so I = p / 0.2. The double 0.2 is a little above 0.2, yet each
@@ -146,6 +149,7 @@ void ApartmentFeederTest::switchAndTrunk_data()
     // Infinity × 0 is NaN, and NaN × 0 (no factor for 0) stays NaN.
     QTest::newRow("infinite p with n 0: nothing defined")
         << std::numeric_limits<double>::infinity() << 0.0 << "---" << "---" << "---";
+    // clang-format on
 }
 
 void ApartmentFeederTest::switchAndTrunk() { check(); }

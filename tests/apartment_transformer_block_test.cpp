@@ -34,6 +34,7 @@ void ApartmentTransformerBlockTest::pressComputes_data()
 {
     QTest::addColumn<QStringList>("typed"); // field=text
     QTest::addColumn<QStringList>("expected"); // rows 1-4, total, transformer
+    // clang-format off
     QTest::newRow("texts at start") << QStringList{} << QStringList{"17.1", "0", "0", "0", "17.1", "20"};
     QTest::newRow("an excess row") << QStringList{"Text31=2.5", "Text32=4"}
                                    << QStringList{"17.1", "6.4", "0", "0", "23.5", "30"};
@@ -45,6 +46,7 @@ void ApartmentTransformerBlockTest::pressComputes_data()
                                              << QStringList{"99", "0", "0", "0", "99", "100"};
     QTest::newRow("above 300 kVA") << QStringList{"Text29=100", "Text37=50", "Text38=10"}
                                    << QStringList{"165", "0", "0", "175", "340", "0"};
+    // clang-format on
 }
 
 void ApartmentTransformerBlockTest::pressComputes()

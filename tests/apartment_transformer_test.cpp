@@ -74,6 +74,7 @@ void ApartmentTransformerTest::examples_data()
 {
     addColumns();
     //                                                               base   row2   row3   row4   total  size
+    // clang-format off
     QTest::newRow("N 6, no excess: 18 × 0.95") << input(6) << "17.1" << "0" << "0" << "0" << "17.1" << "20";
     QTest::newRow("N 6, row 2 at 2.5 kVA for 4: 10 × 0.64")
         << input(6, {2.5, 4}) << "17.1" << "6.4" << "0" << "0" << "23.5" << "30";
@@ -95,6 +96,7 @@ void ApartmentTransformerTest::examples_data()
     // 94.05 + 5.95 is held as 100.00000000000001: the total shows as 100 and takes 100 kVA.
     QTest::newRow("N 57, a total shown as 100") << input(57, {1, 17}) << "94.05" << "5.95" << "0" << "0" << "100"
                                                << "100";
+    // clang-format on
 }
 
 void ApartmentTransformerTest::examples() { check(); }
@@ -104,6 +106,7 @@ void ApartmentTransformerTest::factors_data()
     addColumns();
     // Row 2 at 1 kVA for 100 dwellings, so row 2 shows 100 × f2; the base is 3N × f1.
     const ExcessRow hundred{1, 100};
+    // clang-format off
     QTest::newRow("N 0: 0, 0") << input(0, hundred) << "0" << "0" << "0" << "0" << "0" << "10";
     QTest::newRow("N 1: first of 1, 0.64") << input(1, hundred) << "3" << "64" << "0" << "0" << "67" << "75";
     QTest::newRow("N 4: last of 1, 0.64") << input(4, hundred) << "12" << "64" << "0" << "0" << "76" << "100";
@@ -142,6 +145,7 @@ void ApartmentTransformerTest::factors_data()
     // One double above 50 still shows as "50": 0.60, 0.40.
     QTest::newRow("next double above 50 matches 50")
         << input(std::nextafter(50.0, 51.0), hundred) << "90" << "40" << "0" << "0" << "130" << "150";
+    // clang-format on
 }
 
 void ApartmentTransformerTest::factors() { check(); }
@@ -153,6 +157,7 @@ void ApartmentTransformerTest::sizes_data()
     // size. 0.64 is not an exact double, but each product below rounds to the exact whole
     // number (checked in doubles), so the total is exactly the size. The ±0.01 rows are
     // not exact doubles; their totals stay about 0.0064 from the size.
+    // clang-format off
     QTest::newRow("total 9.9936: just below 10") << input(2, {6.24, 1}) << "6" << "3.9936" << "0" << "0"
                                                  << "9.9936" << "10";
     QTest::newRow("total 10 exactly takes 10") << input(2, {6.25, 1}) << "6" << "4" << "0" << "0" << "10" << "10";
@@ -200,6 +205,7 @@ void ApartmentTransformerTest::sizes_data()
     // -infinity is below every size, so the smallest one applies.
     QTest::newRow("minus infinite total: the smallest size")
         << input(6, {-1e308, 1e308}) << "17.1" << "---" << "0" << "0" << "---" << "10";
+    // clang-format on
 }
 
 void ApartmentTransformerTest::sizes() { check(); }

@@ -35,6 +35,7 @@ void CableAmpacityBlockTest::pressShowsEntry_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("size");
     QTest::addColumn<QString>("current");
+    // clang-format off
     QTest::newRow("CVT 60") << "Option5" << "60" << "185";
     QTest::newRow("CV 60") << "Option4" << "60" << "105";
     QTest::newRow("IV 60") << "Option6" << "60" << "152";
@@ -45,6 +46,7 @@ void CableAmpacityBlockTest::pressShowsEntry_data()
     QTest::newRow("just below a size") << "Option4" << "59.9" << "0";
     QTest::newRow("empty") << "Option6" << "" << "0";
     QTest::newRow("largest size") << "Option5" << "250" << "430";
+    // clang-format on
 }
 
 void CableAmpacityBlockTest::pressShowsEntry()

@@ -34,6 +34,7 @@ void CableAmpacityTest::bySize_data()
     QTest::addColumn<QString>("cvt");
     QTest::addColumn<QString>("iv");
 
+    // clang-format off
     QTest::newRow("8 sq: first key") << 8.0 << "35" << "59" << "42";
     QTest::newRow("14 sq") << 14.0 << "48" << "81" << "61";
     QTest::newRow("22 sq") << 22.0 << "62" << "105" << "80";
@@ -63,6 +64,7 @@ void CableAmpacityTest::bySize_data()
     QTest::newRow("next double above 60 shows as 60")
         << std::nextafter(60.0, 100.0) << "105" << "185" << "152";
     QTest::newRow("next double below 8 shows as 8") << std::nextafter(8.0, 0.0) << "35" << "59" << "42";
+    // clang-format on
 }
 
 void CableAmpacityTest::bySize()
@@ -81,6 +83,7 @@ void CableAmpacityTest::byFieldText_data()
     QTest::addColumn<QString>("cvt");
     QTest::addColumn<QString>("iv");
 
+    // clang-format off
     QTest::newRow("\"60\"") << "60" << "105" << "185" << "152";
     QTest::newRow("\"060\": leading zero") << "060" << "105" << "185" << "152";
     QTest::newRow("\"60.0\": trailing zero") << "60.0" << "105" << "185" << "152";
@@ -90,6 +93,7 @@ void CableAmpacityTest::byFieldText_data()
     QTest::newRow("\"59.9\": no key") << "59.9" << "0" << "0" << "0";
     QTest::newRow("\"6 0\": the blank ends the number at 6") << "6 0" << "0" << "0" << "0";
     QTest::newRow("empty field reads as 0") << "" << "0" << "0" << "0";
+    // clang-format on
 }
 
 void CableAmpacityTest::byFieldText()

@@ -198,6 +198,7 @@ void FieldValuesTest::matchesKey_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("matches");
 
+    // clang-format off
     QTest::newRow("plain") << "8" << "8" << true;
     QTest::newRow("leading zero") << "08" << "8" << true;
     QTest::newRow("trailing zero") << "8.0" << "8" << true;
@@ -214,6 +215,7 @@ void FieldValuesTest::matchesKey_data()
     QTest::newRow("full-width 8") << "８" << "8" << true;
     QTest::newRow("full-width 060") << "０６０" << "60" << true;
     QTest::newRow("within 15 digits of 8") << "8.0000000000000001" << "8" << true;
+    // clang-format on
 }
 
 void FieldValuesTest::matchesKey()

@@ -52,6 +52,7 @@ void KeyboardTest::enterPressesTheBlocksButton_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("expected");
+    // clang-format off
     QTest::newRow("width") << 0 << "Text1" << "6" << "Text4" << "27";
     QTest::newRow("lamp count") << 0 << "Text10" << "12" << "Text11" << "344.615384615385";
     QTest::newRow("current") << 1 << "Text13" << "100" << "Text16" << "2.96666666666667";
@@ -60,6 +61,7 @@ void KeyboardTest::enterPressesTheBlocksButton_data()
     QTest::newRow("dwellings") << 3 << "Text25" << "10" << "Text27" << "225";
     QTest::newRow("transformer row") << 3 << "Text32" << "4" << "Text40" << "17.1";
     QTest::newRow("transformer count") << 3 << "Text29" << "20" << "Text41" << "50";
+    // clang-format on
 }
 
 void KeyboardTest::enterPressesTheBlocksButton()
@@ -91,6 +93,7 @@ void KeyboardTest::tabWalksReadingOrder_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("path");
+    // clang-format off
     QTest::newRow("lighting") << 0
                               << QStringList{"Text1", "Text3", "Text2", "Text6", "Text7", "Text8", "Text10", "Text9",
                                              "Command1", "Text4", "Text5", "Text11", "Text12", "PageTabs", "Text1"};
@@ -105,6 +108,7 @@ void KeyboardTest::tabWalksReadingOrder_data()
                                                "Text29", "Text31", "Text32", "Text34", "Text35", "Text37", "Text38",
                                                "Command6", "Text30", "Text33", "Text36", "Text39", "Text40", "Text41",
                                                "PageTabs", "Text24"};
+    // clang-format on
 }
 
 void KeyboardTest::tabWalksReadingOrder()

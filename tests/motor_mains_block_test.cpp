@@ -20,12 +20,14 @@ void MotorMainsBlockTest::pressLooksUp_data()
     QTest::addColumn<QString>("sum"); // empty: the text at start
     QTest::addColumn<QString>("wire");
     QTest::addColumn<QString>("breaker");
+    // clang-format off
     QTest::newRow("text at start gives the start texts") << QString() << "22" << "125";
     QTest::newRow("just above a limit") << "15.8" << "38" << "125";
     QTest::newRow("the largest limit") << "63.7" << "150" << "350";
     QTest::newRow("beyond the table") << "63.8" << "0" << "0";
     QTest::newRow("a fraction of a step") << "6" << "5.5" << "75";
     QTest::newRow("empty reads as 0") << "" << "1.6" << "30";
+    // clang-format on
 }
 
 void MotorMainsBlockTest::pressLooksUp()

@@ -36,6 +36,7 @@ void MotorMainsTest::steps_data()
 
     // 63.7, 23.2, 15.7, 8.2 and 6.3 are not exact doubles; written as the same literal each
     // is the same double as the limit in the table, so P == limit and the row applies.
+    // clang-format off
     QTest::newRow("63.7: the limit takes its row") << 63.7 << "150" << "350";
     QTest::newRow("52.5: the limit takes its row") << 52.5 << "100" << "250";
     QTest::newRow("45: the limit takes its row") << 45.0 << "100" << "225";
@@ -88,6 +89,7 @@ void MotorMainsTest::steps_data()
     QTest::newRow("plus infinity: beyond the table") << kInf << "0" << "0";
     // NaN ≤ limit is false for every row, so no row applies.
     QTest::newRow("not a number: no row applies") << std::numeric_limits<double>::quiet_NaN() << "0" << "0";
+    // clang-format on
 }
 
 void MotorMainsTest::steps()

@@ -40,6 +40,7 @@ void RoomIlluminationBlockTest::pressComputes_data()
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<QStringList>("results"); // Text4, Text5, Text11, Text12
 
+    // clang-format off
     QTest::newRow("texts at start") << QStringList{}
                                     << QStringList{"29.25", "0.984848484848485", "0", "17.4107142857143"};
     QTest::newRow("room index 1, 12 lamps for 420 lx")
@@ -56,6 +57,7 @@ void RoomIlluminationBlockTest::pressComputes_data()
                                           << QStringList{"29.25", "0.984848484848485", "0", "---"};
     QTest::newRow("overflowing width") << QStringList{"Text1=1e308", "Text2=1e308"}
                                        << QStringList{"---", "---", "0", "---"};
+    // clang-format on
 }
 
 void RoomIlluminationBlockTest::pressComputes()

@@ -31,6 +31,7 @@ void RoomIlluminationTest::results_data()
     QTest::addColumn<QString>("required");
 
     //                                       X    Y    h    E     F     U    M    N
+    // clang-format off
     QTest::newRow("room index 1") << RoomIlluminationInput{6, 4, 2.4, 420, 3000, 0.4, 0.7, 12}
                                   << "24" << "1" << "420" << "12";
     // 500 × 24 / 840 keeps its fraction: it is not rounded up to 15 lamps.
@@ -55,6 +56,7 @@ void RoomIlluminationTest::results_data()
     QTest::newRow("all empty: 0 / 0 everywhere") << RoomIlluminationInput{} << "0" << "---" << "---" << "---";
     QTest::newRow("overflowing area") << RoomIlluminationInput{1e200, 1e200, 1, 1, 1, 1, 1, 1}
                                       << "---" << "---" << "0" << "---";
+    // clang-format on
 }
 
 void RoomIlluminationTest::results()

@@ -43,6 +43,7 @@ void VoltageDropBlockTest::pressComputes_data()
     QTest::addColumn<QString>("required");
 
     const QStringList common{"100", "50", "50", "2"};
+    // clang-format off
     QTest::newRow("1φ3W") << "Option1" << common << "1.78" << "44.5";
     QTest::newRow("3φ3W") << "Option2" << common << "3.08" << "77";
     QTest::newRow("1φ2W") << "Option3" << common << "3.56" << "89";
@@ -50,6 +51,7 @@ void VoltageDropBlockTest::pressComputes_data()
     QTest::newRow("zero cross-section") << "Option1" << QStringList{"150", "100", "0", "4"} << "---" << "66.75";
     QTest::newRow("empty allowed drop") << "Option2" << QStringList{"150", "100", "60", ""} << "7.7" << "---";
     QTest::newRow("negative current") << "Option1" << QStringList{"-100", "50", "50", "2"} << "-1.78" << "-44.5";
+    // clang-format on
 }
 
 void VoltageDropBlockTest::pressComputes()

@@ -68,6 +68,7 @@ void VoltageDropTest::results_data()
 
     // The same feeder under each system: (K × 50 × 100) / 50000 and / 2000, and
     // the run 50 × 2 / (K × 100 / 1000).
+    // clang-format off
     QTest::newRow("1φ3W, I 100, L 50, A 50, e 2")
         << w13 << 100.0 << 50.0 << 50.0 << 2.0 << "1.78" << "44.5" << "56.1797752808989";
     QTest::newRow("3φ3W, I 100, L 50, A 50, e 2")
@@ -95,6 +96,7 @@ void VoltageDropTest::results_data()
         << w13 << 0.0 << 50.0 << 50.0 << 0.0 << "0" << "---" << "---";
     // 17.8 × 50 × 1e308 overflows to infinity before the division.
     QTest::newRow("overflowing numerator") << w13 << 1e308 << 50.0 << 50.0 << 2.0 << "---" << "---" << "0";
+    // clang-format on
 }
 
 void VoltageDropTest::results()
@@ -140,11 +142,13 @@ void VoltageDropTest::nominalPercent_data()
     QTest::addColumn<QString>("percent");
     QTest::addColumn<QString>("alsoPercent"); // empty: no second basis
 
+    // clang-format off
     QTest::newRow("1φ3W against 100 V") << WiringSystem::SinglePhaseThreeWire << 4.45 << "4.45" << "";
     QTest::newRow("3φ3W against 200 V") << WiringSystem::ThreePhaseThreeWire << 7.7 << "3.85" << "";
     QTest::newRow("1φ2W against 100 V and 200 V") << WiringSystem::SinglePhaseTwoWire << 8.9 << "8.9" << "4.45";
     QTest::newRow("an undefined drop stays undefined")
         << WiringSystem::SinglePhaseThreeWire << std::numeric_limits<double>::quiet_NaN() << "---" << "";
+    // clang-format on
 }
 
 void VoltageDropTest::nominalPercent()
@@ -166,6 +170,7 @@ void VoltageDropTest::guideline_data()
     QTest::addColumn<bool>("withinOwn"); // own transformer
     QTest::addColumn<bool>("withinLow"); // low-voltage supply
 
+    // clang-format off
     QTest::newRow("60 m takes the 60 m row") << 2.0 << 60.0 << 0 << true << true << true;
     QTest::newRow("60.0001 m takes the 120 m row") << 2.0 << 60.0001 << 1 << true << true << true;
     // 60 plus one double shows as 60: judged where the user sees it.
@@ -186,6 +191,7 @@ void VoltageDropTest::guideline_data()
         << std::numeric_limits<double>::quiet_NaN() << 10.0 << 0 << false << false << false;
     QTest::newRow("infinite drop: a row, no verdict")
         << std::numeric_limits<double>::infinity() << 10.0 << 0 << false << false << false;
+    // clang-format on
 }
 
 void VoltageDropTest::guideline()
