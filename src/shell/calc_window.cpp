@@ -198,8 +198,13 @@ bool CalcWindow::pagesBuilt() const
 
 void CalcWindow::buildHiddenPages()
 {
+    // Not again from inside a page being built (a control the tables lack).
+    if (m_buildingPages)
+        return;
+    m_buildingPages = true;
     while (m_builtPages < m_pages->count())
         buildPage(m_builtPages);
+    m_buildingPages = false;
 }
 
 void CalcWindow::paintEvent(QPaintEvent* event)

@@ -96,6 +96,7 @@ private:
     TableWindow* m_tables = nullptr;
     int m_builtPages = 0;
     bool m_buildPosted = false;
+    bool m_buildingPages = false;
     QWidget* m_previousInChain = nullptr; // the last control in the keyboard order so far
 };
 
