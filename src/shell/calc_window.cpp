@@ -180,10 +180,18 @@ void CalcWindow::buildPage(int page)
             m_previousInChain = next;
         }
 
-    // 計算書をコピー in the context menu of every field of the page.
+    // In the context menu of every field of the page: 表を開く for its block's
+    // tables, then 計算書をコピー for the page's sheet.
     auto* copy = new QAction(QStringLiteral("計算書をコピー\tCtrl+Shift+C"), this);
     copy->setObjectName(QStringLiteral("CopySheet%1").arg(page + 1));
     connect(copy, &QAction::triggered, this, [this, page] { copySheet(page); });
+    for (const Block* block : def.blocks) {
+        auto* tables = new QAction(QStringLiteral("表を開く\tF1"), this);
+        connect(tables, &QAction::triggered, this, [this, block] { openTables(*block); });
+        for (const ControlDef& control : block->controls)
+            if (control.kind == ControlKind::TextField)
+                this->control<QWidget>(control.name)->addAction(tables);
+    }
     for (const Block* block : def.blocks)
         for (const ControlDef& control : block->controls)
             if (control.kind == ControlKind::TextField)
@@ -397,13 +405,7 @@ void CalcWindow::setUpTables()
     // open, the window follows the page and each press of a block's button.
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             [this] { openTables(blockInFocus()); });
-    for (const Block* block : allBlocks()) {
-        auto* action = new QAction(QStringLiteral("表を開く\tF1"), this);
-        connect(action, &QAction::triggered, this, [this, block] { openTables(*block); });
-        for (const ControlDef& def : block->controls)
-            if (def.kind == ControlKind::TextField)
-                control<QWidget>(def.name)->addAction(action);
-    }
+    // Each page adds the entry to its fields' context menus as it is built.
     connect(this, &CalcWindow::blockPressed, this, &CalcWindow::followTables);
     connect(m_pages, &PageContainer::currentPageChanged, this, [this] { followTables(blockInFocus()); });
 }
