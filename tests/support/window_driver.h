@@ -27,8 +27,9 @@ public:
         if (!QTest::qWaitForWindowExposed(m_window.get()))
             qFatal("the window was not exposed");
         // The hidden pages are built after the first frame: every test sees the
-        // whole window, as a user does by the time a tab can be clicked.
-        if (!QTest::qWaitFor([this] { return m_window->pagesBuilt(); }))
+        // whole window, as a user does by the time a tab can be clicked. (Under
+        // Valgrind on a loaded machine the first frame can take seconds.)
+        if (!QTest::qWaitFor([this] { return m_window->pagesBuilt(); }, 60000))
             qFatal("the hidden pages were not built after the first frame");
     }
 
