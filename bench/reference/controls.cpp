@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes what the start-up benchmark's reference window needs from Ohmbrel's
 // own tables, asked of the blocks library rather than read from its source:
 // the window's size and page container, the page captions, and every control

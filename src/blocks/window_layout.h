@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's own layout, in twips from its client area's corner, as drawn:
 // its size, the page container that holds the blocks, and the credit line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run by the build: draws the window icon at its own 50 × 50 size and writes
 // its grey pixels as a C++ array, so that the program shows the icon at start
 // without painting it.
