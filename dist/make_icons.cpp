@@ -22,8 +22,8 @@ int main(int argc, char* argv[])
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(out).arg(size);
         // The 50 x 50 icon is the window's own, grey on white; the others have
         // transparent corners.
-        const QImage image = ohm::appIconImage(
-            size, size == ohm::kIconSize ? ohm::IconGround::White : ohm::IconGround::Transparent);
+        const QImage image = ohm::appIconImage(size, size == ohm::kIconSize ? ohm::IconGround::White
+                                                                            : ohm::IconGround::Transparent);
         if (!QDir().mkpath(dir) || !image.save(dir + QLatin1Char('/') + id + QStringLiteral(".png"))) {
             std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(dir));
             return 1;

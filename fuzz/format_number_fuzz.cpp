@@ -49,7 +49,8 @@ void checkKeys(double x, double rounded)
     const auto matches = [x](const std::string& key) { return ohm::matchesKey(x, key); };
     std::vector<long long> keys(std::begin(kTableKeys), std::end(kTableKeys));
     if (std::fabs(rounded) < 1e15)
-        keys.insert(keys.end(), {static_cast<long long>(std::floor(rounded)), static_cast<long long>(std::ceil(rounded))});
+        keys.insert(keys.end(),
+                    {static_cast<long long>(std::floor(rounded)), static_cast<long long>(std::ceil(rounded))});
     for (long long k : keys)
         OHM_FUZZ_CHECK(matches(integerText(k)) == (rounded == static_cast<double>(k)),
                        show(x) + " against key " + integerText(k));
@@ -62,8 +63,8 @@ void checkKeys(double x, double rounded)
     OHM_FUZZ_CHECK(matches(own), show(x) + " does not match its own key " + own);
     const std::string digits = n < 0 ? own.substr(1) : own;
     const std::string sign = n < 0 ? "-" : "";
-    for (const std::string& other : {integerText(n - 1), integerText(n + 1), sign + "0" + digits, own + ".0",
-                                     "+" + own, " " + own, own + " ", own + "e0"})
+    for (const std::string& other : {integerText(n - 1), integerText(n + 1), sign + "0" + digits, own + ".0", "+" + own,
+                                     " " + own, own + " ", own + "e0"})
         OHM_FUZZ_CHECK(!matches(other), show(x) + " matches " + quoted(other));
 }
 
@@ -79,13 +80,12 @@ void checkValue(double x)
 
     // 32: plain decimal reaches down to 1e-15, so "-0.00000000000000123456789012345".
     OHM_FUZZ_CHECK(!shown.empty() && shown.size() <= 32, show(x) + " shows " + quoted(shown));
-    OHM_FUZZ_CHECK(shown.find_first_not_of("-0123456789.E+") == std::string::npos,
-                   show(x) + " shows " + quoted(shown));
+    OHM_FUZZ_CHECK(shown.find_first_not_of("-0123456789.E+") == std::string::npos, show(x) + " shows " + quoted(shown));
 
     const double rounded = roundTo15(x);
     const double back = ohm::readNumber(shown);
-    OHM_FUZZ_CHECK(back == rounded, show(x) + " shows " + quoted(shown) + ", which reads " + show(back) +
-                                        ", not " + show(rounded));
+    OHM_FUZZ_CHECK(back == rounded,
+                   show(x) + " shows " + quoted(shown) + ", which reads " + show(back) + ", not " + show(rounded));
 
     if (std::isfinite(rounded) && rounded != 0) {
         const bool plain = std::fabs(rounded) >= 1e-15 && std::fabs(rounded) < 1e15;
@@ -94,9 +94,8 @@ void checkValue(double x)
     // A subnormal holds fewer than 15 significant digits of its own, so only a
     // normal double is sure to show its 15 digits unchanged.
     if (std::isnormal(rounded))
-        OHM_FUZZ_CHECK(ohm::formatNumber(back) == shown,
-                       show(x) + " shows " + quoted(shown) + ", which shows again as " +
-                           quoted(ohm::formatNumber(back)));
+        OHM_FUZZ_CHECK(ohm::formatNumber(back) == shown, show(x) + " shows " + quoted(shown) + ", which shows again as "
+                                                             + quoted(ohm::formatNumber(back)));
     checkKeys(x, rounded);
 }
 

@@ -106,18 +106,29 @@ int asciiTwin(char32_t cp)
     if (cp >= 0xFF10 && cp <= 0xFF19)
         return '0' + static_cast<int>(cp - 0xFF10);
     switch (cp) {
-    case 0xFF0E: return '.';
-    case 0xFF0B: return '+';
-    case 0xFF0D: return '-';
-    case 0x2212: return '-';
-    case 0xFF25: return 'E';
-    case 0xFF45: return 'e';
-    case 0x3000: return ' ';
-    default: return -1;
+    case 0xFF0E:
+        return '.';
+    case 0xFF0B:
+        return '+';
+    case 0xFF0D:
+        return '-';
+    case 0x2212:
+        return '-';
+    case 0xFF25:
+        return 'E';
+    case 0xFF45:
+        return 'e';
+    case 0x3000:
+        return ' ';
+    default:
+        return -1;
     }
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // The reading by another route: find the number's characters by the grammar,
 // then let strtod convert exactly those (it rounds correctly, gives ±HUGE_VAL

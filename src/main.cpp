@@ -17,11 +17,11 @@ namespace {
 void describe(QCommandLineParser& parser)
 {
     // The manual page is made from this text (dist/manpage.sh).
-    parser.setApplicationDescription(QStringLiteral(
-        "電気設備設計計算 — electrical installation design calculator\n"
-        "Opens one window of six calculators on four pages: lighting, voltage drop,\n"
-        "motor mains and cable current, apartment feeder and transformer.\n"
-        "Qt's own options (-platform, -style, ...) work too; --help-all lists them."));
+    parser.setApplicationDescription(
+        QStringLiteral("電気設備設計計算 — electrical installation design calculator\n"
+                       "Opens one window of six calculators on four pages: lighting, voltage drop,\n"
+                       "motor mains and cable current, apartment feeder and transformer.\n"
+                       "Qt's own options (-platform, -style, ...) work too; --help-all lists them."));
     parser.addHelpOption();
     parser.addVersionOption();
 }

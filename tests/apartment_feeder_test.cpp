@@ -104,7 +104,10 @@ void ApartmentFeederTest::demandFactor_data()
     // clang-format on
 }
 
-void ApartmentFeederTest::demandFactor() { check(); }
+void ApartmentFeederTest::demandFactor()
+{
+    check();
+}
 
 void ApartmentFeederTest::switchAndTrunk_data()
 {
@@ -152,7 +155,10 @@ void ApartmentFeederTest::switchAndTrunk_data()
     // clang-format on
 }
 
-void ApartmentFeederTest::switchAndTrunk() { check(); }
+void ApartmentFeederTest::switchAndTrunk()
+{
+    check();
+}
 
 QTEST_APPLESS_MAIN(ApartmentFeederTest)
 #include "apartment_feeder_test.moc"

@@ -32,7 +32,7 @@ private slots:
 
 void ApartmentTransformerBlockTest::pressComputes_data()
 {
-    QTest::addColumn<QStringList>("typed"); // field=text
+    QTest::addColumn<QStringList>("typed");    // field=text
     QTest::addColumn<QStringList>("expected"); // rows 1-4, total, transformer
     // clang-format off
     QTest::newRow("texts at start") << QStringList{} << QStringList{"17.1", "0", "0", "0", "17.1", "20"};

@@ -26,7 +26,10 @@ ApartmentTransformerInput input(double n, ExcessRow r2 = {}, ExcessRow r3 = {}, 
     return in;
 }
 
-QString shown(double v) { return QString::fromStdString(formatNumber(v)); }
+QString shown(double v)
+{
+    return QString::fromStdString(formatNumber(v));
+}
 
 } // namespace
 
@@ -99,7 +102,10 @@ void ApartmentTransformerTest::examples_data()
     // clang-format on
 }
 
-void ApartmentTransformerTest::examples() { check(); }
+void ApartmentTransformerTest::examples()
+{
+    check();
+}
 
 void ApartmentTransformerTest::factors_data()
 {
@@ -148,7 +154,10 @@ void ApartmentTransformerTest::factors_data()
     // clang-format on
 }
 
-void ApartmentTransformerTest::factors() { check(); }
+void ApartmentTransformerTest::factors()
+{
+    check();
+}
 
 void ApartmentTransformerTest::sizes_data()
 {
@@ -208,7 +217,10 @@ void ApartmentTransformerTest::sizes_data()
     // clang-format on
 }
 
-void ApartmentTransformerTest::sizes() { check(); }
+void ApartmentTransformerTest::sizes()
+{
+    check();
+}
 
 QTEST_APPLESS_MAIN(ApartmentTransformerTest)
 #include "apartment_transformer_test.moc"

@@ -25,7 +25,6 @@ using ohm::test::RecordingFields;
 
 namespace {
 
-
 std::set<std::string> watchedFields()
 {
     std::set<std::string> watched;

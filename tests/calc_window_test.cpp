@@ -50,8 +50,8 @@ void CalcWindowTest::captionSizeAndContainer()
 
     PageContainer* pages = ui.find<PageContainer>(QStringLiteral("SSTab1"));
     QCOMPARE(pages->geometry(), QRect(16, 8, 315, 244)); // 240, 120, 4725, 3660 twips
-    const QStringList captions{QStringLiteral("照度計算"), QStringLiteral("電圧降下"),
-                               QStringLiteral("動力・電線"), QStringLiteral("集合住宅")};
+    const QStringList captions{QStringLiteral("照度計算"), QStringLiteral("電圧降下"), QStringLiteral("動力・電線"),
+                               QStringLiteral("集合住宅")};
     QCOMPARE(pages->count(), captions.size());
     for (int i = 0; i < captions.size(); ++i)
         QCOMPARE(pages->tabBar()->tabText(i), captions[i]);
@@ -220,8 +220,8 @@ void CalcWindowTest::everyTextShowsWhole()
         // Whole, and still legible: letters at most a pixel closer, lines as
         // the caption's height allows, hardly narrowed.
         const bool fits = drawn.width() <= box.width() && drawn.height() <= box.height() + 0.5
-            && caption->letterSpacing() >= -1.0 && caption->horizontalScale() >= 0.9
-            && caption->lineCount() <= (caption->wordWrap() ? 2 : 1);
+                          && caption->letterSpacing() >= -1.0 && caption->horizontalScale() >= 0.9
+                          && caption->lineCount() <= (caption->wordWrap() ? 2 : 1);
         if (!fits)
             clipped << caption->objectName() + QLatin1Char(' ') + caption->text();
     }
@@ -278,7 +278,8 @@ void CalcWindowTest::readOnlyFieldRefusesTyping()
         QApplication::sendEvent(edit, &commit);
     }
     QCOMPARE(ui.text(QStringLiteral("Text5")), QStringLiteral("0"));
-    QCOMPARE(ui.text(QStringLiteral("Text4")), QStringLiteral("１９0")); // at the cursor, which the program left at the start
+    QCOMPARE(ui.text(QStringLiteral("Text4")),
+             QStringLiteral("１９0")); // at the cursor, which the program left at the start
     // ... but the program still sets it.
     ui.click(QStringLiteral("Command1"));
     QCOMPARE(ui.text(QStringLiteral("Text5")), QStringLiteral("0.984848484848485"));

@@ -32,11 +32,11 @@ double roundTo15(double x)
 
 // QCOMPARE on doubles forgives the last digits and anything near zero; the
 // conversions must be exact to the bit.
-#define COMPARE_EXACT(actual, expected)                                                                  \
-    do {                                                                                                  \
-        const double a_ = (actual), e_ = (expected);                                                     \
-        if (!(a_ == e_))                                                                                  \
-            QFAIL(qPrintable(QStringLiteral("%1 is not %2").arg(a_, 0, 'g', 17).arg(e_, 0, 'g', 17)));    \
+#define COMPARE_EXACT(actual, expected) \
+    do { \
+        const double a_ = (actual), e_ = (expected); \
+        if (!(a_ == e_)) \
+            QFAIL(qPrintable(QStringLiteral("%1 is not %2").arg(a_, 0, 'g', 17).arg(e_, 0, 'g', 17))); \
     } while (false)
 
 } // namespace
@@ -134,9 +134,13 @@ void FieldValuesTest::readNumber()
 void FieldValuesTest::readNumberStopsAtBrokenUtf8()
 {
     // Bytes that are not valid UTF-8 end the number like any other junk.
-    COMPARE_EXACT(ohm::readNumber("7\xEF\xBC"), 7.0);       // a full-width digit cut short
-    COMPARE_EXACT(ohm::readNumber("7\xEF\xBC" "1"), 7.0);  // bad continuation byte
-    COMPARE_EXACT(ohm::readNumber("\xFF\xFE" "1"), 0.0);
+    COMPARE_EXACT(ohm::readNumber("7\xEF\xBC"), 7.0); // a full-width digit cut short
+    COMPARE_EXACT(ohm::readNumber("7\xEF\xBC"
+                                  "1"),
+                  7.0); // bad continuation byte
+    COMPARE_EXACT(ohm::readNumber("\xFF\xFE"
+                                  "1"),
+                  0.0);
 }
 
 void FieldValuesTest::readNumberKeepsSignOfZero()

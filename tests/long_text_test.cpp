@@ -43,9 +43,9 @@ QString longText(const QString& form)
     qFatal("no text %s", qPrintable(form));
 }
 
-const char* const kForms[] = {"nines: +inf",        "minus nines: -inf", "one and zeros: +inf",
-                              "zeros and one: 0",   "padded key: 60",    "eight and zeros: 8",
-                              "junk after: 6.5",    "full-width nines",  "beyond the limit: +inf"};
+const char* const kForms[] = {"nines: +inf",      "minus nines: -inf", "one and zeros: +inf",
+                              "zeros and one: 0", "padded key: 60",    "eight and zeros: 8",
+                              "junk after: 6.5",  "full-width nines",  "beyond the limit: +inf"};
 
 } // namespace
 
@@ -112,10 +112,11 @@ void LongTextTest::pasteAndPress()
     const qint64 pressMs = clock.elapsed();
 
     // Read straight after the click returns: nothing is left for later.
-    const FieldView view{[&ui](std::string_view f) { return ui.text(QString::fromUtf8(f.data(), f.size())).toStdString(); },
-                         [&ui](std::string_view r) {
-                             return ui.find<QRadioButton>(QString::fromUtf8(r.data(), r.size()))->isChecked();
-                         }};
+    const FieldView view{
+        [&ui](std::string_view f) { return ui.text(QString::fromUtf8(f.data(), f.size())).toStdString(); },
+        [&ui](std::string_view r) {
+            return ui.find<QRadioButton>(QString::fromUtf8(r.data(), r.size()))->isChecked();
+        }};
     Results expected;
     QVERIFY(expectedPress(*block, view, expected));
     QVERIFY(!expected.empty());

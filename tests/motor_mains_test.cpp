@@ -15,7 +15,10 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The next double above x: the smallest step past a limit.
-double above(double x) { return std::nextafter(x, kInf); }
+double above(double x)
+{
+    return std::nextafter(x, kInf);
+}
 
 } // namespace
 

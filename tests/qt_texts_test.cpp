@@ -73,10 +73,10 @@ void QtTextsTest::fieldContextMenu()
     menu->close();
     // Qt's own entries (a read-only field offers only what cannot change it),
     // then the program's, which are Japanese already.
-    const QStringList expected = (readOnly
-        ? QStringList{"コピー(&C)", "すべてを選択"}
-        : QStringList{"元に戻す(&U)", "やり直す(&R)", "切り取り(&T)", "コピー(&C)", "貼り付け(&P)",
-                      "削除", "すべてを選択"}) + texts(ui.window().actions()) + texts(edit->actions());
+    const QStringList expected = (readOnly ? QStringList{"コピー(&C)", "すべてを選択"}
+                                           : QStringList{"元に戻す(&U)", "やり直す(&R)", "切り取り(&T)", "コピー(&C)",
+                                                         "貼り付け(&P)", "削除", "すべてを選択"})
+                                 + texts(ui.window().actions()) + texts(edit->actions());
     QVERIFY(entries.contains(QStringLiteral("計算書をコピー")));
     QCOMPARE(entries, expected);
 }

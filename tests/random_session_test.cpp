@@ -57,14 +57,22 @@ QString describe(const Action& a)
 {
     const QString control = QString::fromStdString(a.control);
     switch (a.kind) {
-    case Action::Kind::Type: return QStringLiteral("type %1 into %2").arg(shortText(a.text), control);
-    case Action::Kind::Paste: return QStringLiteral("paste %1 into %2").arg(shortText(a.text), control);
-    case Action::Kind::Press: return QStringLiteral("press %1").arg(control);
-    case Action::Kind::Enter: return QStringLiteral("Enter in %1").arg(control);
-    case Action::Kind::Check: return QStringLiteral("check %1").arg(control);
-    case Action::Kind::OpenPage: return QStringLiteral("open page %1").arg(a.page);
-    case Action::Kind::NextPage: return QStringLiteral("Ctrl+PgDown");
-    case Action::Kind::PreviousPage: return QStringLiteral("Ctrl+PgUp");
+    case Action::Kind::Type:
+        return QStringLiteral("type %1 into %2").arg(shortText(a.text), control);
+    case Action::Kind::Paste:
+        return QStringLiteral("paste %1 into %2").arg(shortText(a.text), control);
+    case Action::Kind::Press:
+        return QStringLiteral("press %1").arg(control);
+    case Action::Kind::Enter:
+        return QStringLiteral("Enter in %1").arg(control);
+    case Action::Kind::Check:
+        return QStringLiteral("check %1").arg(control);
+    case Action::Kind::OpenPage:
+        return QStringLiteral("open page %1").arg(a.page);
+    case Action::Kind::NextPage:
+        return QStringLiteral("Ctrl+PgDown");
+    case Action::Kind::PreviousPage:
+        return QStringLiteral("Ctrl+PgUp");
     }
     return {};
 }
@@ -74,7 +82,7 @@ struct Layout {
     std::vector<const ControlDef*> fields, inputs, buttons, radios;
     std::map<std::string, const Block*, std::less<>> blockOf;
     std::map<std::string, std::vector<std::string>, std::less<>> groupOf; // radio -> its group's members
-    std::set<std::string, std::less<>> results;                          // fields some button writes
+    std::set<std::string, std::less<>> results;                           // fields some button writes
 
     explicit Layout(const BlockRules& rules)
     {
@@ -177,13 +185,20 @@ private:
     QString number()
     {
         switch (below(7)) {
-        case 0: return QString::number(below(61)); // dwelling counts and more
-        case 1: return QString::fromLatin1(oneOf({"8", "14", "22", "38", "60", "100", "150", "200", "250"}));
-        case 2: return digits(1 + below(3)) + QLatin1Char('.') + digits(1 + below(3));
-        case 3: return QString::fromLatin1(oneOf({"6.5", "4.5", "2.7", "0.4", "0.7", "15.7", "63.7", "3000", "0"}));
-        case 4: return QString::fromLatin1(oneOf({"08", "060", "60.0", ".5", "5.", "+2", "0.0", "-0"}));
-        case 5: return QStringLiteral("0.") + QString(below(16), u'0') + digits(1 + below(15));
-        default: return digits(1 + below(15));
+        case 0:
+            return QString::number(below(61)); // dwelling counts and more
+        case 1:
+            return QString::fromLatin1(oneOf({"8", "14", "22", "38", "60", "100", "150", "200", "250"}));
+        case 2:
+            return digits(1 + below(3)) + QLatin1Char('.') + digits(1 + below(3));
+        case 3:
+            return QString::fromLatin1(oneOf({"6.5", "4.5", "2.7", "0.4", "0.7", "15.7", "63.7", "3000", "0"}));
+        case 4:
+            return QString::fromLatin1(oneOf({"08", "060", "60.0", ".5", "5.", "+2", "0.0", "-0"}));
+        case 5:
+            return QStringLiteral("0.") + QString(below(16), u'0') + digits(1 + below(15));
+        default:
+            return digits(1 + below(15));
         }
     }
 
@@ -192,15 +207,16 @@ private:
         if (chance(50))
             return QString::fromLatin1(oneOf({"1.5E+20", "2e-3", "3e2", ".5e1", "1e308", "1e999", "-1e999", "1e-400",
                                               "2e", "2e+", "2ex", "1E15", "1e-15", "9e99999999999999999999"}));
-        return number() + QLatin1Char(chance(50) ? 'e' : 'E') + QString::fromLatin1(oneOf({"", "+", "-"})) +
-               QString::number(below(400));
+        return number() + QLatin1Char(chance(50) ? 'e' : 'E') + QString::fromLatin1(oneOf({"", "+", "-"}))
+               + QString::number(below(400));
     }
 
     QString junk()
     {
         if (chance(50))
-            return QString::fromUtf8(oneOf({"abc", "12abc", "1,000", "---", "nan", "inf", "-inf", "NaN", "-", ".", "-.",
-                                            "1.2.3", "8 sq", "60スケア", "八", "0x1A", "e5", "1 2", "- 5", "∞", "３ｋ"}));
+            return QString::fromUtf8(
+                oneOf({"abc",   "12abc", "1,000",    "---", "nan",  "inf", "-inf", "NaN", "-", ".",   "-.",
+                       "1.2.3", "8 sq",  "60スケア", "八",  "0x1A", "e5",  "1 2",  "- 5", "∞", "３ｋ"}));
         QString s;
         for (int i = 1 + below(12); i > 0; --i)
             s += QChar(0x20 + below(0x5F)); // printable ASCII
@@ -210,10 +226,14 @@ private:
     QString huge()
     {
         switch (below(4)) {
-        case 0: return QString(16 + below(400), QLatin1Char('9'));
-        case 1: return QStringLiteral("1") + QString(20 + below(400), QLatin1Char('0'));
-        case 2: return QStringLiteral("0.") + QString(20 + below(400), QLatin1Char('0')) + QStringLiteral("1");
-        default: return QStringLiteral("-") + digits(20 + below(40)) + QStringLiteral("e-") + digits(3);
+        case 0:
+            return QString(16 + below(400), QLatin1Char('9'));
+        case 1:
+            return QStringLiteral("1") + QString(20 + below(400), QLatin1Char('0'));
+        case 2:
+            return QStringLiteral("0.") + QString(20 + below(400), QLatin1Char('0')) + QStringLiteral("1");
+        default:
+            return QStringLiteral("-") + digits(20 + below(40)) + QStringLiteral("e-") + digits(3);
         }
     }
 
@@ -266,8 +286,8 @@ private:
         if (roll < 90)
             return fullWidth(chance(70) ? number() : chance(50) ? exponent() : QLatin1Char('-') + number());
         // Blanks first: spaces or the ideographic space (a tab would move the focus).
-        return QString(1 + below(2), chance(50) ? QChar(u' ') : QChar(0x3000)) +
-               (chance(50) ? number() : fullWidth(number()));
+        return QString(1 + below(2), chance(50) ? QChar(u' ') : QChar(0x3000))
+               + (chance(50) ? number() : fullWidth(number()));
     }
 
     // A whole field's worth, or more than a field holds.
@@ -275,10 +295,14 @@ private:
     {
         const int n = chance(50) ? kMaxFieldLength : kMaxFieldLength + 1 + below(8000);
         switch (below(4)) {
-        case 0: return QString(n, QLatin1Char('9'));
-        case 1: return QString(n, QChar(0xFF19)); // full-width nine
-        case 2: return QStringLiteral("8.") + QString(n - 2, QLatin1Char('0'));
-        default: return QStringLiteral("6.5") + QString(n - 3, QLatin1Char('x'));
+        case 0:
+            return QString(n, QLatin1Char('9'));
+        case 1:
+            return QString(n, QChar(0xFF19)); // full-width nine
+        case 2:
+            return QStringLiteral("8.") + QString(n - 2, QLatin1Char('0'));
+        default:
+            return QStringLiteral("6.5") + QString(n - 3, QLatin1Char('x'));
         }
     }
 
@@ -322,11 +346,15 @@ public:
         }
         switch (a.kind) {
         case Action::Kind::Type:
-        case Action::Kind::Paste: return typeInto(a);
+        case Action::Kind::Paste:
+            return typeInto(a);
         case Action::Kind::Press:
-        case Action::Kind::Enter: return press(a);
-        case Action::Kind::Check: return check(a.control);
-        case Action::Kind::OpenPage: return pageSwitch([&] { clickTab(a.page); }, a.page);
+        case Action::Kind::Enter:
+            return press(a);
+        case Action::Kind::Check:
+            return check(a.control);
+        case Action::Kind::OpenPage:
+            return pageSwitch([&] { clickTab(a.page); }, a.page);
         case Action::Kind::NextPage:
         case Action::Kind::PreviousPage: {
             const int by = a.kind == Action::Kind::NextPage ? 1 : kPageCount - 1;
@@ -358,7 +386,8 @@ private:
         for (const ControlDef* f : m_layout.fields)
             s.fields[std::string(f->name)] = edit(f->name)->text();
         for (const ControlDef* r : m_layout.radios)
-            s.radios[std::string(r->name)] = m_ui.find<QRadioButton>(QString::fromUtf8(r->name.data(), r->name.size()))->isChecked();
+            s.radios[std::string(r->name)] =
+                m_ui.find<QRadioButton>(QString::fromUtf8(r->name.data(), r->name.size()))->isChecked();
         s.page = m_ui.window().pages()->currentPage();
         return s;
     }
@@ -376,8 +405,8 @@ private:
     {
         for (const auto& [name, text] : before.fields)
             if (!allowed.count(name) && after.fields.at(name) != text)
-                return QStringLiteral("%1 changed from %2 to %3").arg(QString::fromStdString(name), shortText(text),
-                                                                   shortText(after.fields.at(name)));
+                return QStringLiteral("%1 changed from %2 to %3")
+                    .arg(QString::fromStdString(name), shortText(text), shortText(after.fields.at(name)));
         if (!radiosMayChange && before.radios != after.radios)
             return QStringLiteral("a radio button changed");
         // No result the program wrote is empty or not a number's text.
@@ -494,7 +523,8 @@ private:
 
         Results expected;
         if (!expectedPress(block, view(after), expected))
-            return QStringLiteral("no model of the block %1").arg(QString::fromUtf8(block.name.data(), block.name.size()));
+            return QStringLiteral("no model of the block %1")
+                .arg(QString::fromUtf8(block.name.data(), block.name.size()));
         std::set<std::string, std::less<>> allowed;
         for (const auto& [field, text] : expected) {
             const QString want = QString::fromStdString(text);
@@ -520,21 +550,21 @@ private:
             const bool inGroup = std::find(group.begin(), group.end(), name) != group.end();
             const bool want = inGroup ? name == radio : before.radios.at(name);
             if (checked != want)
-                return QStringLiteral("after checking %1, %2 is %3").arg(QString::fromStdString(radio),
-                                                                         QString::fromStdString(name),
-                                                                         checked ? "checked" : "not checked");
+                return QStringLiteral("after checking %1, %2 is %3")
+                    .arg(QString::fromStdString(radio), QString::fromStdString(name),
+                         checked ? "checked" : "not checked");
         }
         if (!m_changed.empty())
-            return QStringLiteral("checking %1 changed %2").arg(QString::fromStdString(radio),
-                                                                 QString::fromStdString(*m_changed.begin()));
+            return QStringLiteral("checking %1 changed %2")
+                .arg(QString::fromStdString(radio), QString::fromStdString(*m_changed.begin()));
         return unchangedElsewhere(before, after, {}, true);
     }
 
     const BlockRules& m_rules;
     const Layout& m_layout;
     WindowDriver m_ui;
-    std::set<std::string> m_changed;                   // fields whose textChanged ran during the event
-    std::set<std::string, std::less<>> m_userText;     // fields the user typed into since the program last wrote them
+    std::set<std::string> m_changed;               // fields whose textChanged ran during the event
+    std::set<std::string, std::less<>> m_userText; // fields the user typed into since the program last wrote them
 };
 
 struct Failure {
@@ -564,7 +594,8 @@ std::vector<Action> shortestFailing(const BlockRules& rules, const Layout& layou
         bool reduced = false;
         for (std::size_t start = 0; start < failing.size(); start += chunk) {
             std::vector<Action> rest(failing.begin(), failing.begin() + static_cast<std::ptrdiff_t>(start));
-            rest.insert(rest.end(), failing.begin() + static_cast<std::ptrdiff_t>(std::min(start + chunk, failing.size())),
+            rest.insert(rest.end(),
+                        failing.begin() + static_cast<std::ptrdiff_t>(std::min(start + chunk, failing.size())),
                         failing.end());
             if (const auto f = replay(rules, layout, rest)) {
                 rest.resize(f->at + 1); // what follows the failure is not needed
@@ -645,8 +676,8 @@ void RandomSessionTest::randomSession()
     for (int i = 0; i < count; ++i) {
         actions.push_back(generator.next());
         if (const auto broken = session.run(actions.back())) {
-            qWarning("random session: seed %llu: event %d (%s) broke: %s", static_cast<unsigned long long>(seed),
-                     i + 1, qPrintable(describe(actions.back())), qPrintable(*broken));
+            qWarning("random session: seed %llu: event %d (%s) broke: %s", static_cast<unsigned long long>(seed), i + 1,
+                     qPrintable(describe(actions.back())), qPrintable(*broken));
             const std::vector<Action> shortest = shortestFailing(rules, layout, actions);
             const auto again = replay(rules, layout, shortest);
             QString list;

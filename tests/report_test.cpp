@@ -434,7 +434,8 @@ void ReportTest::savesAPdfThatReadsRight()
         pages << run(QStringLiteral("pdftotext"),
                      {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
                       QString::number(p), path, QStringLiteral("-")});
-        QVERIFY2(stripped(pages.last()).endsWith(QStringLiteral("%1/%2").arg(p).arg(kPdfPages)), qPrintable(pages.last().right(80)));
+        QVERIFY2(stripped(pages.last()).endsWith(QStringLiteral("%1/%2").arg(p).arg(kPdfPages)),
+                 qPrintable(pages.last().right(80)));
     }
     // The head on page 1.
     QVERIFY(stripped(pages[0]).contains(QStringLiteral("件名第二倉庫電灯動力設備")));

@@ -28,7 +28,7 @@ void RoomIlluminationBlockTest::startTexts()
 {
     WindowDriver ui;
     const QList<std::pair<const char*, const char*>> start{
-        {"Text1", "6.5"}, {"Text2", "4.5"}, {"Text3", "2.7"}, {"Text4", "0"},   {"Text5", "0"},  {"Text6", "500"},
+        {"Text1", "6.5"},  {"Text2", "4.5"}, {"Text3", "2.7"}, {"Text4", "0"},  {"Text5", "0"},  {"Text6", "500"},
         {"Text7", "3000"}, {"Text8", "0.4"}, {"Text9", "0.7"}, {"Text10", "0"}, {"Text11", "0"}, {"Text12", "0"}};
     for (const auto& [field, text] : start)
         QCOMPARE(ui.text(QString::fromLatin1(field)), QString::fromLatin1(text));

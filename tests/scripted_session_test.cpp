@@ -26,7 +26,8 @@ using namespace ohm::test;
 namespace {
 
 // Typed into the inputs in turn; the last pasted at the field's full length.
-const char* const kTexts[] = {"6.5", "abc", "", "-3.25", "1.5E+20", "1e999", "12abc", "０６０", "－２．５", "08", "2e-3"};
+const char* const kTexts[] = {"6.5",   "abc",    "",         "-3.25", "1.5E+20", "1e999",
+                              "12abc", "０６０", "－２．５", "08",    "2e-3"};
 
 QString qs(std::string_view s)
 {

@@ -92,60 +92,69 @@ void TableWindowTest::f1ShowsTheBlocksTables_data()
 
     const QString formulas = QStringLiteral("光束法の式");
     const QString symbols = QStringLiteral("記号");
-    QTest::newRow("lighting: formulas, nothing to mark")
-        << 0 << QStringList{} << "Text1" << "表 — 照度計算" << QStringList{formulas, symbols};
+    QTest::newRow("lighting: formulas, nothing to mark") << 0 << QStringList{} << "Text1"
+                                                         << "表 — 照度計算" << QStringList{formulas, symbols};
     QTest::newRow("lighting: a zero divisor is named")
-        << 0 << QStringList{"Text3="} << "Text3" << "表 — 照度計算"
-        << QStringList{formulas + " ! 分母 h×(X+Y) が 0 のため、部屋指数は値がありません", symbols};
+        << 0 << QStringList{"Text3="} << "Text3"
+        << "表 — 照度計算" << QStringList{formulas + " ! 分母 h×(X+Y) が 0 のため、部屋指数は値がありません", symbols};
 
     const QString k = QStringLiteral("係数 K と基準電圧（簡略計算式 e = K × L × I / (1000 × A)）");
     const QString guideline = QStringLiteral("内線規程 1310-1 電圧降下の目安（基準電圧に対する %）");
     const QString sizes = QStringLiteral("標準サイズごとの電圧降下（今の I と L で）");
     QTest::newRow("voltage drop at start: 120 m row, 100 sq")
-        << 1 << QStringList{} << "Text14" << "表 — 電圧降下"
+        << 1 << QStringList{} << "Text14"
+        << "表 — 電圧降下"
         << QStringList{k + " [1φ3W | 17.8 | 100 V（外線と中性線の間）]",
-                       guideline + " [120 m 以下 | 供給点からの合計 | 5 % | 4 %] ! 4.45 % — 120 m 以下の目安 5 %"
-                                   "（構内変圧器）以内、4 %（低圧受電）超過",
+                       guideline
+                           + " [120 m 以下 | 供給点からの合計 | 5 % | 4 %] ! 4.45 % — 120 m 以下の目安 5 %"
+                             "（構内変圧器）以内、4 %（低圧受電）超過",
                        sizes + " [100 | 2.67 | 2.67]"};
     QTest::newRow("voltage drop beyond the standard sizes, no drop")
         << 1 << QStringList{"Option3", "Text13=400", "Text15=0", "Text18=1", "Text14=250"} << "Text13"
         << "表 — 電圧降下"
-        << QStringList{k + " [1φ2W | 35.6 | 100 V（200 V の回路もあり）]",
-                       guideline + " [200 m 超 | 供給点からの合計 | 7 % | 6 %] ! 電圧降下に値がないため、目安と比べられません",
-                       sizes + " ! 所要サイズ 3560 sq は標準サイズ（〜325 sq）にありません"};
+        << QStringList{
+               k + " [1φ2W | 35.6 | 100 V（200 V の回路もあり）]",
+               guideline + " [200 m 超 | 供給点からの合計 | 7 % | 6 %] ! 電圧降下に値がないため、目安と比べられません",
+               sizes + " ! 所要サイズ 3560 sq は標準サイズ（〜325 sq）にありません"};
 
     const QString motor = QStringLiteral("電動機幹線の最小電線ｻｲｽﾞと遮断機容量");
     QTest::newRow("motor mains at start: the 15.7 KW row")
-        << 2 << QStringList{} << "Text19" << "表 — 3φ3W 200V" << QStringList{motor + " [≤ 15.7 KW | 22 | 125]"};
+        << 2 << QStringList{} << "Text19"
+        << "表 — 3φ3W 200V" << QStringList{motor + " [≤ 15.7 KW | 22 | 125]"};
     QTest::newRow("motor mains beyond the table")
-        << 2 << QStringList{"Text19=70"} << "Text19" << "表 — 3φ3W 200V"
-        << QStringList{motor + " ! 電動機容量の総和 70 KW は表（〜63.7 KW）にありません → 0"};
+        << 2 << QStringList{"Text19=70"} << "Text19"
+        << "表 — 3φ3W 200V" << QStringList{motor + " ! 電動機容量の総和 70 KW は表（〜63.7 KW）にありません → 0"};
 
     const QString ampacity = QStringLiteral("ケーブルの許容電流 (A)");
     QTest::newRow("F1 in the lower block: cable size 60, no type yet")
-        << 2 << QStringList{} << "Text22" << "表 — ケーブル"
-        << QStringList{ampacity + " [60 | 105 | 185 | 152] ! ケーブルの種類が選ばれていないため、許容電流は表示されません"};
+        << 2 << QStringList{} << "Text22"
+        << "表 — ケーブル"
+        << QStringList{ampacity
+                       + " [60 | 105 | 185 | 152] ! ケーブルの種類が選ばれていないため、許容電流は表示されません"};
     QTest::newRow("cable size not in the table")
-        << 2 << QStringList{"Option5", "Text22=61"} << "Text22" << "表 — ケーブル"
-        << QStringList{ampacity + " ! ｻｲｽﾞ 61 sq は表にありません → 0"};
+        << 2 << QStringList{"Option5", "Text22=61"} << "Text22"
+        << "表 — ケーブル" << QStringList{ampacity + " ! ｻｲｽﾞ 61 sq は表にありません → 0"};
 
     const QString demand = QStringLiteral("需要率 f（戸数 n による）");
     const QString switches = QStringLiteral("ﾒｲﾝSW と幹線ｻｲｽﾞ（電流 I = 総容量 / 0.2）");
     QTest::newRow("feeder at start: 6 dwellings, 163.8 A")
-        << 3 << QStringList{} << "Text25" << "表 — 集合住宅幹線計算"
-        << QStringList{demand + " [6戸 | 0.91]", switches + " [< 175 A | 175 | 60]"};
+        << 3 << QStringList{} << "Text25"
+        << "表 — 集合住宅幹線計算" << QStringList{demand + " [6戸 | 0.91]", switches + " [< 175 A | 175 | 60]"};
     QTest::newRow("feeder: 31 dwellings are beyond the factors")
-        << 3 << QStringList{"Text25=31"} << "Text25" << "表 — 集合住宅幹線計算"
+        << 3 << QStringList{"Text25=31"} << "Text25"
+        << "表 — 集合住宅幹線計算"
         << QStringList{demand + " ! 戸数 31 は表（1〜30戸）にありません → 0", switches + " [< 50 A | 50 | 8]"};
 
     const QString factors = QStringLiteral("需要率 f1, f2（1行目の戸数 N による）");
     const QString rows = QStringLiteral("容量の内訳（1行目は 3KVA、2〜4行目は 3KVA 超過容量）");
     const QString transformer = QStringLiteral("Tr容量（総容量以上で最小の標準容量）");
     QTest::newRow("F1 in the transformer: 6 dwellings, 17.1 KVA")
-        << 3 << QStringList{} << "Text29" << "表 — 集合住宅Tr容量"
+        << 3 << QStringList{} << "Text29"
+        << "表 — 集合住宅Tr容量"
         << QStringList{factors + " [5〜6戸 | 0.95 | 0.64]", rows, transformer + " [≤ 20 KVA | 20]"};
     QTest::newRow("transformer: 340 KVA is beyond the sizes")
-        << 3 << QStringList{"Text29=100", "Text37=50", "Text38=10"} << "Text38" << "表 — 集合住宅Tr容量"
+        << 3 << QStringList{"Text29=100", "Text37=50", "Text38=10"} << "Text38"
+        << "表 — 集合住宅Tr容量"
         << QStringList{factors + " [それ以外（51戸以上、端数、負） | 0.55 | 0.35]", rows,
                        transformer + " ! 総容量 340 KVA は表（〜300 KVA）にありません → 0"};
 }
@@ -170,8 +179,7 @@ void TableWindowTest::f1ShowsTheBlocksTables()
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(table);
         QVERIFY(a && a->tableInterface());
         const QModelIndexList rows = table->selectionModel()->selectedRows();
-        QCOMPARE(a->tableInterface()->selectedRows(),
-                 rows.isEmpty() ? QList<int>{} : QList<int>{rows.front().row()});
+        QCOMPARE(a->tableInterface()->selectedRows(), rows.isEmpty() ? QList<int>{} : QList<int>{rows.front().row()});
         if (!rows.isEmpty())
             QTRY_VERIFY(table->viewport()->rect().contains(table->visualRect(rows.front()).center()));
     }

@@ -65,10 +65,7 @@ double now()
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
-    bool intersects(const Rect& o) const
-    {
-        return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
-    }
+    bool intersects(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
     int cx() const { return x + w / 2; }
     int cy() const { return y + h / 2; }
 };
@@ -132,19 +129,18 @@ Program parseProgram(const char* arg)
 
 void usage()
 {
-    std::puts(
-        "usage: startup-bench --subject NAME=PATH --reference NAME=PATH [options]\n"
-        "  --rounds N          counted rounds (default 20; at least 10 advised)\n"
-        "  --warmup N          warm-up rounds, not counted (default 1)\n"
-        "  --callgrind N       callgrind runs of each program (default 3; 0: none)\n"
-        "  --press-geometry F  lines 'button|edit|result X Y W H NAME' in window pixels:\n"
-        "                      press the subject's button and time its results' drawing\n"
-        "  --warm-presses N    presses after the first in each round (default 2)\n"
-        "  --settle MS         quiet time that ends a burst of drawing (default 300)\n"
-        "  --work DIR          logs, raw samples and callgrind files (default /tmp/startup-bench)\n"
-        "  --valgrind PATH     the valgrind launcher (default valgrind)\n"
-        "  --single-dump       one callgrind dump, at the first drawing, and none at the map\n"
-        "                      (one file to annotate; no instructions-to-map figure)");
+    std::puts("usage: startup-bench --subject NAME=PATH --reference NAME=PATH [options]\n"
+              "  --rounds N          counted rounds (default 20; at least 10 advised)\n"
+              "  --warmup N          warm-up rounds, not counted (default 1)\n"
+              "  --callgrind N       callgrind runs of each program (default 3; 0: none)\n"
+              "  --press-geometry F  lines 'button|edit|result X Y W H NAME' in window pixels:\n"
+              "                      press the subject's button and time its results' drawing\n"
+              "  --warm-presses N    presses after the first in each round (default 2)\n"
+              "  --settle MS         quiet time that ends a burst of drawing (default 300)\n"
+              "  --work DIR          logs, raw samples and callgrind files (default /tmp/startup-bench)\n"
+              "  --valgrind PATH     the valgrind launcher (default valgrind)\n"
+              "  --single-dump       one callgrind dump, at the first drawing, and none at the map\n"
+              "                      (one file to annotate; no instructions-to-map figure)");
 }
 
 Options parseOptions(int argc, char** argv)
@@ -536,11 +532,11 @@ struct Start {
     xcb_window_t window = 0;
     xcb_damage_damage_t damage = 0;
     Rect geometry;
-    double mapMs = NAN;      // exec -> MapNotify of its top-level
-    double damageMs = NAN;   // exec -> first DamageNotify on it
-    double drawnMs = NAN;    // exec -> last DamageNotify of the first burst of drawing
-    int damageEvents = 0;    // in that burst
-    Cpu cpuAtDamage;         // CPU time and faults of the process at its first DamageNotify
+    double mapMs = NAN;    // exec -> MapNotify of its top-level
+    double damageMs = NAN; // exec -> first DamageNotify on it
+    double drawnMs = NAN;  // exec -> last DamageNotify of the first burst of drawing
+    int damageEvents = 0;  // in that burst
+    Cpu cpuAtDamage;       // CPU time and faults of the process at its first DamageNotify
     std::string failure;
 };
 
@@ -630,7 +626,7 @@ void finish(X& x, Start& s)
 // ---------------------------------------------------------------- pressing
 
 struct Press {
-    double ms = NAN;    // release of the button -> last drawing on a result field in the burst it causes
+    double ms = NAN; // release of the button -> last drawing on a result field in the burst it causes
     int changedFields = 0;
     std::string failure;
 };
@@ -741,8 +737,8 @@ private:
 // ---------------------------------------------------------------- callgrind
 
 struct CallgrindRun {
-    double toMap = NAN;   // instructions from exec to the top-level's xcb_map_window call
-    double toDraw = NAN;  // instructions from exec to the end of the first backing-store flush
+    double toMap = NAN;  // instructions from exec to the top-level's xcb_map_window call
+    double toDraw = NAN; // instructions from exec to the end of the first backing-store flush
     std::string failure;
     std::string file;
 };
@@ -826,7 +822,8 @@ CallgrindRun runCallgrind(X& x, const Options& o, const Program& p, int run, con
 // ---------------------------------------------------------------- report
 
 struct Samples {
-    std::vector<double> map, damage, drawn, cpu, faults, rss, anon, file, shmem, pressCold, pressWarm, instructions, instructionsToMap;
+    std::vector<double> map, damage, drawn, cpu, faults, rss, anon, file, shmem, pressCold, pressWarm, instructions,
+        instructionsToMap;
 };
 
 std::string fmt(double v, int decimals)
@@ -850,8 +847,8 @@ std::string pad(const std::string& text, std::size_t width, bool right = false)
 
 std::string spread(const Stats& s, int decimals)
 {
-    return fmt(s.q1, decimals) + "-" + fmt(s.q3, decimals) + " (" + fmt(s.min, decimals) + "-"
-           + fmt(s.max, decimals) + ")";
+    return fmt(s.q1, decimals) + "-" + fmt(s.q3, decimals) + " (" + fmt(s.min, decimals) + "-" + fmt(s.max, decimals)
+           + ")";
 }
 
 constexpr std::size_t kWhat = 30, kMedian = 9, kSpread = 24;
@@ -863,8 +860,7 @@ void header(const char* a, const char* b)
                 pad("IQR (min-max)", kSpread).c_str(), pad("ratio", 6, true).c_str());
 }
 
-void row(const char* what, const std::vector<double>& a, const std::vector<double>* b, int decimals,
-         bool ratioTarget)
+void row(const char* what, const std::vector<double>& a, const std::vector<double>* b, int decimals, bool ratioTarget)
 {
     const Stats sa = stats(a);
     std::string line = "  " + pad(what, kWhat) + " " + pad(fmt(sa.median, decimals), kMedian, true) + "  "

@@ -43,10 +43,14 @@ std::string literal(std::string_view text)
 char kindLetter(ControlKind kind)
 {
     switch (kind) {
-    case ControlKind::Label: return 'L';
-    case ControlKind::TextField: return 'T';
-    case ControlKind::Button: return 'B';
-    case ControlKind::RadioButton: return 'R';
+    case ControlKind::Label:
+        return 'L';
+    case ControlKind::TextField:
+        return 'T';
+    case ControlKind::Button:
+        return 'B';
+    case ControlKind::RadioButton:
+        return 'R';
     }
     return '?';
 }
@@ -106,8 +110,8 @@ int main(int argc, char* argv[])
               "};\n\n"
            << "constexpr int kClientWidth = " << kClientWidth << ";\n"
            << "constexpr int kClientHeight = " << kClientHeight << ";\n"
-           << "constexpr int kContainer[4] = {" << kContainer.left << ", " << kContainer.top << ", "
-           << kContainer.width << ", " << kContainer.height << "};\n"
+           << "constexpr int kContainer[4] = {" << kContainer.left << ", " << kContainer.top << ", " << kContainer.width
+           << ", " << kContainer.height << "};\n"
            << "constexpr const char* kPageCaptions[] = {" << captions << "};\n"
            << "constexpr Control kCredit = " << row(kCredit, -1) << ";\n"
            << "constexpr Control kControls[] = {\n"

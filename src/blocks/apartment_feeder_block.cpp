@@ -107,12 +107,13 @@ std::string switchTable()
     const auto steps = feederSteps();
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
         text += "I < " + formatNumber(it->below) + " → ﾒｲﾝSW " + formatNumber(it->mainSwitch) + " A, 幹線 "
-            + formatNumber(it->trunkSize) + " sq\n";
+                + formatNumber(it->trunkSize) + " sq\n";
     return text + "I ≥ " + formatNumber(steps.front().below) + " は 0（表の範囲外）";
 }
 
 constexpr FieldNote kNotes[] = {
-    {"Text26", [] { return "総容量 = " + spacedFormula(kTotalFormula) + "  (KVA)\np: 戸当容量  n: 戸数\n" + demandFactors(); }},
+    {"Text26",
+     [] { return "総容量 = " + spacedFormula(kTotalFormula) + "  (KVA)\np: 戸当容量  n: 戸数\n" + demandFactors(); }},
     {"Text27", switchTable},
     {"Text28", switchTable},
 };
@@ -128,10 +129,10 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         .caption = "需要率 f",
         .value = formatNumber(r.factor),
         .rule = r.factorRow >= 0
-            ? "戸数 " + std::string(feederDemandFactors()[static_cast<std::size_t>(r.factorRow)].dwellings) + " → "
-                + formatNumber(r.factor)
-            : "戸数 " + formatNumber(n) + " は表（" + std::string(firstCount()) + "〜" + std::string(lastCount())
-                + "戸）にないため 0"});
+                    ? "戸数 " + std::string(feederDemandFactors()[static_cast<std::size_t>(r.factorRow)].dwellings)
+                          + " → " + formatNumber(r.factor)
+                    : "戸数 " + formatNumber(n) + " は表（" + std::string(firstCount()) + "〜"
+                          + std::string(lastCount()) + "戸）にないため 0"});
     s.result(b, {.field = "Text26",
                  .formula = std::string(kTotalFormula),
                  .substituted = term(p) + "×" + term(n) + "×" + term(r.factor),
@@ -147,7 +148,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     if (r.step >= 0) {
         const FeederStep& step = feederSteps()[static_cast<std::size_t>(r.step)];
         rule = "I < " + formatNumber(step.below) + " A → " + formatNumber(step.mainSwitch) + " A, "
-            + formatNumber(step.trunkSize) + " sq";
+               + formatNumber(step.trunkSize) + " sq";
     } else if (r.current >= feederSteps().front().below) {
         rule = "I が " + formatNumber(feederSteps().front().below) + " A 以上で表の範囲外のため 0";
     } else {
@@ -164,12 +165,13 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
     t.heading = std::string(controlNamed(b, "Label57")->text);
 
     const auto factors = feederDemandFactors();
-    LookupTable demand{.caption = "需要率 f（戸数 n による）", .headers = {"戸数 n", "需要率 f"}, .selected = r.factorRow};
+    LookupTable demand{
+        .caption = "需要率 f（戸数 n による）", .headers = {"戸数 n", "需要率 f"}, .selected = r.factorRow};
     for (const FeederDemandFactor& row : factors)
         demand.rows.push_back({std::string(row.dwellings) + "戸", formatNumber(row.factor)});
     if (r.factorRow < 0)
         demand.note = "戸数 " + formatNumber(n) + " は表（" + std::string(factors.front().dwellings) + "〜"
-            + std::string(factors.back().dwellings) + "戸）にありません → 0";
+                      + std::string(factors.back().dwellings) + "戸）にありません → 0";
     t.tables.push_back(std::move(demand));
 
     // Smallest limit first; the row the step applied is marked.
@@ -177,13 +179,13 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
     LookupTable switches{.caption = "ﾒｲﾝSW と幹線ｻｲｽﾞ（電流 I = " + spacedFormula(currentFormula()) + "）",
                          .headers = {"電流 I", captionText(b, "Text27") + " (A)", captionText(b, "Text28") + " (sq)"}};
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        switches.rows.push_back({"< " + formatNumber(it->below) + " A", formatNumber(it->mainSwitch),
-                                 formatNumber(it->trunkSize)});
+        switches.rows.push_back(
+            {"< " + formatNumber(it->below) + " A", formatNumber(it->mainSwitch), formatNumber(it->trunkSize)});
     if (r.step >= 0)
         switches.selected = static_cast<int>(steps.size()) - 1 - r.step;
     else if (r.current >= steps.front().below)
         switches.note = "電流 I " + formatNumber(r.current) + " A は表（" + formatNumber(steps.front().below)
-            + " A 未満）にありません → 0";
+                        + " A 未満）にありません → 0";
     else
         switches.note = "電流が数でないため値はありません";
     t.tables.push_back(std::move(switches));

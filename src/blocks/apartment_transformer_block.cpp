@@ -65,7 +65,8 @@ struct RowFields {
     const char* dwellings;
     const char* capacity;
 };
-constexpr RowFields kRows[] = {{"Text31", "Text32", "Text33"}, {"Text34", "Text35", "Text36"}, {"Text37", "Text38", "Text39"}};
+constexpr RowFields kRows[] = {
+    {"Text31", "Text32", "Text33"}, {"Text34", "Text35", "Text36"}, {"Text37", "Text38", "Text39"}};
 
 ApartmentTransformerInput readInputs(const Fields& f)
 {
@@ -91,8 +92,8 @@ void clickCommand6(Fields& f)
 // A new dwelling count clears the whole block below it, the rows' inputs too.
 void changeText29(Fields& f)
 {
-    resetFields(f, {"Text30", "Text31", "Text32", "Text33", "Text34", "Text35", "Text36", "Text37", "Text38",
-                    "Text39", "Text40", "Text41"});
+    resetFields(f, {"Text30", "Text31", "Text32", "Text33", "Text34", "Text35", "Text36", "Text37", "Text38", "Text39",
+                    "Text40", "Text41"});
 }
 
 constexpr Handler kHandlers[] = {
@@ -131,14 +132,14 @@ std::string factorTable(bool base)
     }
     const TransformerFactorGroup& other = transformerOtherCounts();
     return text + "\nそれ以外（" + std::to_string(transformerFactorGroups().back().lastKey + 1) + "以上、端数、負）は "
-        + formatNumber(base ? other.base : other.excess);
+           + formatNumber(base ? other.base : other.excess);
 }
 
 std::string excessRow(int row)
 {
     const std::string n = std::to_string(row);
     return "容量 = " + spacedFormula(excessFormula(row)) + "  (KVA)\nd" + n + ": 戸数  c" + n + ": " + baseKva()
-        + "KVA超過容量\n" + factorTable(false);
+           + "KVA超過容量\n" + factorTable(false);
 }
 
 std::string sizeTable()
@@ -152,8 +153,10 @@ std::string sizeTable()
 
 constexpr FieldNote kNotes[] = {
     {"Text30",
-     [] { return "容量 = " + spacedFormula(baseFormula()) + "  (KVA)\nN: 戸数  " + baseKva() + ": 1戸当り " + baseKva()
-             + "KVA\n" + factorTable(true); }},
+     [] {
+         return "容量 = " + spacedFormula(baseFormula()) + "  (KVA)\nN: 戸数  " + baseKva() + ": 1戸当り " + baseKva()
+                + "KVA\n" + factorTable(true);
+     }},
     {"Text33", [] { return excessRow(2); }},
     {"Text36", [] { return excessRow(3); }},
     {"Text39", [] { return excessRow(4); }},
@@ -180,8 +183,8 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     if (r.factorGroup >= 0) {
         const TransformerFactorGroup& g = transformerFactorGroups()[static_cast<std::size_t>(r.factorGroup)];
         const std::string range = g.lastKey > g.firstKey
-            ? std::to_string(g.firstKey) + "〜" + std::to_string(g.lastKey) + "戸"
-            : std::to_string(g.firstKey) + "戸";
+                                      ? std::to_string(g.firstKey) + "〜" + std::to_string(g.lastKey) + "戸"
+                                      : std::to_string(g.firstKey) + "戸";
         s.add(SheetLookup{.caption = "需要率 f1, f2",
                           .value = factors,
                           .rule = "戸数 " + formatNumber(in.dwellings) + " → " + range});
@@ -189,8 +192,9 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         const auto groups = transformerFactorGroups();
         s.add(SheetLookup{.caption = "需要率 f1, f2",
                           .value = factors,
-                          .rule = "戸数 " + formatNumber(in.dwellings) + " は " + std::to_string(groups.front().firstKey)
-                              + "〜" + std::to_string(groups.back().lastKey) + "戸の表にないため"});
+                          .rule = "戸数 " + formatNumber(in.dwellings) + " は "
+                                  + std::to_string(groups.front().firstKey) + "〜"
+                                  + std::to_string(groups.back().lastKey) + "戸の表にないため"});
     }
     s.result(b, {.field = "Text30",
                  .formula = baseFormula(),
@@ -207,10 +211,11 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
                      .caption = "容量（" + n + "行目）"});
         s.explainOverflow(r.excess[i]);
     }
-    s.result(b, {.field = "Text40",
-                 .formula = std::string(kTotalFormula),
-                 .substituted = term(r.base) + "+" + term(r.excess[0]) + "+" + term(r.excess[1]) + "+" + term(r.excess[2]),
-                 .value = r.total});
+    s.result(b,
+             {.field = "Text40",
+              .formula = std::string(kTotalFormula),
+              .substituted = term(r.base) + "+" + term(r.excess[0]) + "+" + term(r.excess[1]) + "+" + term(r.excess[2]),
+              .value = r.total});
     s.explainOverflow(r.total);
 
     const auto sizes = transformerSizes();
@@ -264,7 +269,7 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
         transformer.selected = static_cast<int>(sizes.size()) - 1 - r.sizeRow;
     else if (r.total > sizes.front())
         transformer.note = "総容量 " + formatNumber(r.total) + " KVA は表（〜" + formatNumber(sizes.front())
-            + " KVA）にありません → 0";
+                           + " KVA）にありません → 0";
     else
         transformer.note = "総容量が数でないため値はありません";
     t.tables.push_back(std::move(transformer));

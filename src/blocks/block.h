@@ -28,7 +28,7 @@ enum class Role {
 struct ControlDef {
     std::string_view name; // object name, e.g. "Text1"
     ControlKind kind;
-    std::string_view text; // text at start: caption of a label or button, contents of a field
+    std::string_view text;        // text at start: caption of a label or button, contents of a field
     int left, top, width, height; // twips, from the page container's top-left corner
     Role role = Role::Input;      // text fields only
 
@@ -38,9 +38,9 @@ struct ControlDef {
 };
 
 struct RadioGroupDef {
-    std::string_view name;              // e.g. "WiringSystem"
+    std::string_view name; // e.g. "WiringSystem"
     std::span<const std::string_view> members;
-    std::string_view checkedAtStart;    // empty: none checked until the user picks one
+    std::string_view checkedAtStart; // empty: none checked until the user picks one
 };
 
 // What a block may do with the window, and nothing more.

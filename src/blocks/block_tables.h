@@ -18,7 +18,7 @@ struct LookupTable {
     std::string caption = {};                        // what the table is, e.g. "需要率 f"
     std::vector<std::string> headers = {};           // one per column
     std::vector<std::vector<std::string>> rows = {}; // each as wide as headers
-    int selected = -1;                          // the row the inputs select; -1 for none
+    int selected = -1;                               // the row the inputs select; -1 for none
     std::string note = {}; // shown above the table: an input beyond it, or the judgement it gives
 };
 

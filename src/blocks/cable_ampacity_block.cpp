@@ -60,7 +60,7 @@ std::string ampacityTable()
     std::string text = "許容電流 (A): ケーブルの種類とサイズで表を引きます\nｻｲｽﾞ  CV  CVT  IV\n";
     for (const AmpacityRow& row : ampacityRows())
         text += std::string(row.size) + " sq: " + std::string(row.cv) + "  " + std::string(row.cvt) + "  "
-            + std::string(row.iv) + "\n";
+                + std::string(row.iv) + "\n";
     return text + "表にないサイズは 0、種類が未選択なら表示しません";
 }
 
@@ -80,10 +80,10 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     }
     const std::string_view entry = cableAmpacity(kTypes[*type], size);
     const int row = ampacityRow(size);
-    const std::string rule = row >= 0
-        ? captionText(b, kCableMembers[*type]) + " " + std::string(ampacityRows()[static_cast<std::size_t>(row)].size)
-            + " sq → " + std::string(entry) + " A"
-        : "ｻｲｽﾞ " + formatNumber(size) + " sq は表にないため 0";
+    const std::string rule = row >= 0 ? captionText(b, kCableMembers[*type]) + " "
+                                            + std::string(ampacityRows()[static_cast<std::size_t>(row)].size) + " sq → "
+                                            + std::string(entry) + " A"
+                                      : "ｻｲｽﾞ " + formatNumber(size) + " sq は表にないため 0";
     s.lookup(b, {.field = "Text23", .value = std::string(entry), .rule = rule});
 }
 

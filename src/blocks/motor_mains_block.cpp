@@ -51,7 +51,7 @@ std::string stepTable()
     const auto steps = motorMainsSteps();
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
         text += "P ≤ " + formatNumber(it->limit) + " KW → " + formatNumber(it->wireSize) + " sq, "
-            + formatNumber(it->breaker) + " A\n";
+                + formatNumber(it->breaker) + " A\n";
     return text + formatNumber(steps.front().limit) + " KW を超えると 0（表の範囲外）";
 }
 
@@ -68,7 +68,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     if (r.step >= 0) {
         const MotorMainsStep& step = steps[static_cast<std::size_t>(r.step)];
         rule = formatNumber(step.limit) + " KW 以下 → " + formatNumber(step.wireSize) + " sq, "
-            + formatNumber(step.breaker) + " A";
+               + formatNumber(step.breaker) + " A";
     } else {
         rule = formatNumber(steps.front().limit) + " KW を超え、表の範囲外のため 0";
     }
@@ -88,19 +88,18 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
     LookupTable table{.caption = "電動機幹線の最小電線ｻｲｽﾞと遮断機容量",
                       .headers = {"電動機容量の総和 P", "最小電線ｻｲｽﾞ (sq)", "遮断機容量 (A)"}};
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        table.rows.push_back({"≤ " + formatNumber(it->limit) + " KW", formatNumber(it->wireSize),
-                              formatNumber(it->breaker)});
+        table.rows.push_back(
+            {"≤ " + formatNumber(it->limit) + " KW", formatNumber(it->wireSize), formatNumber(it->breaker)});
     if (r.step >= 0)
         table.selected = static_cast<int>(steps.size()) - 1 - r.step;
     else
         table.note = "電動機容量の総和 " + formatNumber(p) + " KW は表（〜" + formatNumber(steps.front().limit)
-            + " KW）にありません → 0";
+                     + " KW）にありません → 0";
     t.tables.push_back(std::move(table));
 }
 
 } // namespace
 
-constinit const Block motorMainsBlock{
-    "motor mains", kControls, kHandlers, {}, kNotes, writeSheet, writeTables};
+constinit const Block motorMainsBlock{"motor mains", kControls, kHandlers, {}, kNotes, writeSheet, writeTables};
 
 } // namespace ohm

@@ -85,11 +85,17 @@ constexpr std::string_view kAverageFormula = "(F×N×U×M)/(X×Y)";
 constexpr std::string_view kLampsFormula = "(E×X×Y)/(F×U×M)";
 
 constexpr FieldNote kNotes[] = {
-    {"Text4", [] { return "面積 A = " + spacedFormula(kAreaFormula) + "\n（入力された値は読まず、毎回 X と Y から計算します）"; }},
+    {"Text4",
+     [] {
+         return "面積 A = " + spacedFormula(kAreaFormula) + "\n（入力された値は読まず、毎回 X と Y から計算します）";
+     }},
     {"Text5", [] { return "部屋指数 K = " + spacedFormula(kIndexFormula); }},
     {"Text11",
-     [] { return "平均照度 E = " + spacedFormula(kAverageFormula) + "\nF: LAMP光束  N: LAMP本数  U: 照明率  M: 保守率"; }},
-    {"Text12", [] { return "所要LAMP数 N = " + spacedFormula(kLampsFormula) + "\n端数は切り上げずにそのまま表示します"; }},
+     [] {
+         return "平均照度 E = " + spacedFormula(kAverageFormula) + "\nF: LAMP光束  N: LAMP本数  U: 照明率  M: 保守率";
+     }},
+    {"Text12",
+     [] { return "所要LAMP数 N = " + spacedFormula(kLampsFormula) + "\n端数は切り上げずにそのまま表示します"; }},
 };
 
 void writeSheet(const Block& b, const Fields& f, Sheet& s)
@@ -115,13 +121,13 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.result(b, {.field = "Text11",
                  .formula = std::string(kAverageFormula),
                  .substituted = "(" + term(in.f) + "×" + term(in.n) + "×" + term(in.u) + "×" + term(in.m) + ")/(" + x
-                     + "×" + y + ")",
+                                + "×" + y + ")",
                  .value = r.averageIlluminance});
     s.explainUndefined(r.averageIlluminance, r.area, "X×Y");
     s.result(b, {.field = "Text12",
                  .formula = std::string(kLampsFormula),
                  .substituted = "(" + term(in.e) + "×" + x + "×" + y + ")/(" + term(in.f) + "×" + term(in.u) + "×"
-                     + term(in.m) + ")",
+                                + term(in.m) + ")",
                  .value = r.requiredLamps});
     s.explainUndefined(r.requiredLamps, r.lampDivisor, "F×U×M");
     if (std::isfinite(r.requiredLamps) && r.requiredLamps > 0)
@@ -162,7 +168,7 @@ void writeTables(const Block&, const Fields& f, BlockTables& t)
     const auto explain = [&undefined](double value, double divisor, const char* symbols, const char* result) {
         if (!std::isfinite(value) && divisor == 0)
             undefined += std::string(undefined.empty() ? "" : "\n") + "分母 " + symbols + " が 0 のため、" + result
-                + "は値がありません";
+                         + "は値がありません";
     };
     explain(r.roomIndex, r.indexDivisor, "h×(X+Y)", "部屋指数");
     explain(r.averageIlluminance, r.area, "X×Y", "平均照度");
@@ -178,7 +184,7 @@ void writeTables(const Block&, const Fields& f, BlockTables& t)
 
 } // namespace
 
-constinit const Block roomIlluminationBlock{
-    "room illumination", kControls, kHandlers, {}, kNotes, writeSheet, writeTables};
+constinit const Block roomIlluminationBlock{"room illumination", kControls,  kHandlers, {}, kNotes,
+                                            writeSheet,          writeTables};
 
 } // namespace ohm

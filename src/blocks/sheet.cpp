@@ -164,7 +164,7 @@ std::string Sheet::textRows() const
                        [&](const SheetInput& e) { out += "  " + e.caption + " = " + withUnit(e.value, e.unit) + "\n"; },
                        [&](const SheetResult& e) {
                            out += "  " + e.caption + " = " + e.formula + " = " + e.substituted + " = "
-                               + withUnit(e.value, e.unit) + "\n";
+                                  + withUnit(e.value, e.unit) + "\n";
                        },
                        [&](const SheetLookup& e) {
                            out += "  " + e.caption + " = " + withUnit(e.value, e.unit) + "（" + e.rule + "）\n";
@@ -182,9 +182,12 @@ std::string Sheet::htmlRows() const
         out += "<tr>";
         std::visit(Overloaded{
                        [&](const SheetHeading& e) { out += cell(e.caption, "th", "colspan=\"5\""); },
-                       [&](const SheetInput& e) { out += cell(e.caption) + cell("") + cell("") + cell(e.value) + cell(e.unit); },
+                       [&](const SheetInput& e) {
+                           out += cell(e.caption) + cell("") + cell("") + cell(e.value) + cell(e.unit);
+                       },
                        [&](const SheetResult& e) {
-                           out += cell(e.caption) + cell(e.formula) + cell(e.substituted) + cell(e.value) + cell(e.unit);
+                           out += cell(e.caption) + cell(e.formula) + cell(e.substituted) + cell(e.value)
+                                  + cell(e.unit);
                        },
                        [&](const SheetLookup& e) {
                            out += cell(e.caption) + cell("表") + cell(e.rule) + cell(e.value) + cell(e.unit);

@@ -41,7 +41,7 @@ struct SheetResult {
     std::string substituted; // the formula with the values read
     std::string value;       // as the page shows it
     std::string unit = {};
-    std::string field = {};  // the field that shows the value; empty for a figure the page does not show
+    std::string field = {}; // the field that shows the value; empty for a figure the page does not show
 };
 
 // A figure taken from a table: "ﾒｲﾝSW = 225 A（I < 225 A → 225 A, 100 sq）".

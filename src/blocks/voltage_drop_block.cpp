@@ -133,23 +133,22 @@ std::string verdictText(double percent, double length)
         return "電線長 L " + formatNumber(length) + " m は目安の表にありません";
     if (!v.judged)
         return std::isnan(percent) || std::isinf(percent) ? "電圧降下に値がないため、目安と比べられません"
-                                                           : "電圧降下が負のため、目安と比べません";
+                                                          : "電圧降下が負のため、目安と比べません";
     const DropGuidelineRow& row = kDropGuideline[static_cast<std::size_t>(v.row)];
     const std::string own = formatNumber(row.ownTransformer) + " %（構内変圧器）";
     const std::string low = formatNumber(row.lowVoltage) + " %（低圧受電）";
-    std::string text =
-        formatNumber(percent) + " % — " + guidelineRowText(static_cast<std::size_t>(v.row)) + "の目安 ";
+    std::string text = formatNumber(percent) + " % — " + guidelineRowText(static_cast<std::size_t>(v.row)) + "の目安 ";
     if (v.withinOwnTransformer == v.withinLowVoltage)
         return text + own + "、" + low + "とも" + (v.withinLowVoltage ? "以内" : "超過");
     return text + own + (v.withinOwnTransformer ? "以内" : "超過") + "、" + low
-        + (v.withinLowVoltage ? "以内" : "超過");
+           + (v.withinLowVoltage ? "以内" : "超過");
 }
 
 std::string coefficients()
 {
     return "K: 1φ3W " + formatNumber(wiringCoefficient(WiringSystem::SinglePhaseThreeWire)) + ", 3φ3W "
-        + formatNumber(wiringCoefficient(WiringSystem::ThreePhaseThreeWire)) + ", 1φ2W "
-        + formatNumber(wiringCoefficient(WiringSystem::SinglePhaseTwoWire)) + "（選択した配電方式）";
+           + formatNumber(wiringCoefficient(WiringSystem::ThreePhaseThreeWire)) + ", 1φ2W "
+           + formatNumber(wiringCoefficient(WiringSystem::SinglePhaseTwoWire)) + "（選択した配電方式）";
 }
 
 // Each result's formula, shown by its tooltip and its sheet line alike; the
@@ -192,22 +191,23 @@ std::string judgementRules()
     text += "\n内線規程 1310-1 の目安（構内変圧器 / 低圧受電）:";
     for (std::size_t i = 0; i < std::size(kDropGuideline); ++i)
         text += std::string(i ? "、" : "\n") + guidelineRowText(i) + " "
-            + formatNumber(kDropGuideline[i].ownTransformer) + " % / " + formatNumber(kDropGuideline[i].lowVoltage)
-            + " %";
+                + formatNumber(kDropGuideline[i].ownTransformer) + " % / " + formatNumber(kDropGuideline[i].lowVoltage)
+                + " %";
     text += "\n（" + formatNumber(kDropGuideline[0].upTo)
-        + " m 以下は幹線、それを超えると供給点からの合計。目安との照合で、結果は変えません）";
+            + " m 以下は幹線、それを超えると供給点からの合計。目安との照合で、結果は変えません）";
     return text + "\n最長こう長 L = " + spacedFormula(runFormula()) + "  (m)  e: 許容電圧降下値";
 }
 
 constexpr FieldNote kNotes[] = {
     {"Text16",
      [] {
-         return "電圧降下 e = " + spacedFormula(dropFormula()) + "  (V)\n" + coefficients() + "\n"
-             + judgementRules();
+         return "電圧降下 e = " + spacedFormula(dropFormula()) + "  (V)\n" + coefficients() + "\n" + judgementRules();
      }},
     {"Text17",
-     [] { return "線サイズ A = " + spacedFormula(sizeFormula()) + "  (sq)\ne: 許容電圧降下値  " + coefficients()
-             + "\n標準サイズへの切り上げはしません"; }},
+     [] {
+         return "線サイズ A = " + spacedFormula(sizeFormula()) + "  (sq)\ne: 許容電圧降下値  " + coefficients()
+                + "\n標準サイズへの切り上げはしません";
+     }},
 };
 
 // After the drop: its percentage of the nominal voltage, the guideline row for
@@ -233,7 +233,7 @@ void writeJudgement(std::size_t system, const VoltageDropInput& in, const Voltag
     std::string volts = "基準電圧 V = " + formatNumber(basis.volts) + " V（" + basisRemark(system, in.k) + "）";
     if (basis.alsoVolts > 0)
         volts += "、" + formatNumber(basis.alsoVolts) + " V の2線式回路では V = " + formatNumber(basis.alsoVolts)
-            + " V";
+                 + " V";
     s.note(volts);
     const DropVerdict v = judgeDrop(percent, in.l);
     if (v.row >= 0)
@@ -244,7 +244,7 @@ void writeJudgement(std::size_t system, const VoltageDropInput& in, const Voltag
     s.add(SheetResult{.caption = formatNumber(in.allowed) + " V 以内の最長こう長 L",
                       .formula = runFormula(),
                       .substituted = scale() + "×" + term(in.a) + "×" + term(in.allowed) + "/(" + term(in.k) + "×"
-                          + term(in.i) + ")",
+                                     + term(in.i) + ")",
                       .value = formatNumber(r.longestRun),
                       .unit = "m"});
     s.explainUndefined(r.longestRun, r.runDivisor, "K×I");
@@ -318,8 +318,7 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
             VoltageDropInput sized = in;
             sized.a = size;
             const double drop = voltageDrop(sized).drop;
-            sizes.rows.push_back(
-                {formatNumber(size), formatNumber(drop), formatNumber(dropPercent(drop, volts))});
+            sizes.rows.push_back({formatNumber(size), formatNumber(drop), formatNumber(dropPercent(drop, volts))});
         }
         if (std::isfinite(r.requiredSize) && r.requiredSize > 0) {
             const std::optional<double> next = nextStandardSize(r.requiredSize);
@@ -328,7 +327,7 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
                 sizes.selected = static_cast<int>(std::find(all.begin(), all.end(), *next) - all.begin());
             else
                 sizes.note = "所要サイズ " + formatNumber(r.requiredSize) + " sq は標準サイズ（〜"
-                    + formatNumber(all.back()) + " sq）にありません";
+                             + formatNumber(all.back()) + " sq）にありません";
         } else if (!std::isfinite(r.requiredSize)) {
             sizes.note = r.sizeDivisor == 0 ? "分母 " + sizeDivisor() + " が 0 のため、所要サイズはありません"
                                             : "所要サイズが数として表せないため、選べません";
@@ -341,7 +340,6 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
 
 } // namespace
 
-constinit const Block voltageDropBlock{
-    "voltage drop", kControls, kHandlers, kGroups, kNotes, writeSheet, writeTables};
+constinit const Block voltageDropBlock{"voltage drop", kControls, kHandlers, kGroups, kNotes, writeSheet, writeTables};
 
 } // namespace ohm

@@ -14,8 +14,8 @@ namespace ohm {
 QFont uiFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Droid Sans Fallback")});
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("Droid Sans Fallback")});
     font.setPixelSize(12);
     return font;
 }
@@ -25,8 +25,8 @@ QFont fieldFont()
     // Figures read best, and fit the narrow fields, with the fixed 6-pixel
     // digits of the monospaced gothic face.
     QFont font = uiFont();
-    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Droid Sans Fallback")});
+    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("Droid Sans Fallback")});
     return font;
 }
 

@@ -93,10 +93,7 @@ public:
     {
     }
 
-    std::string text(std::string_view field) const override
-    {
-        return edit(field)->text().toStdString();
-    }
+    std::string text(std::string_view field) const override { return edit(field)->text().toStdString(); }
 
     void setText(std::string_view field, std::string_view text) override
     {
@@ -106,16 +103,10 @@ public:
             e->setShownText(value); // textChanged runs the field's own Change handler at once
     }
 
-    bool isChecked(std::string_view radio) const override
-    {
-        return m_window.control<QRadioButton>(radio)->isChecked();
-    }
+    bool isChecked(std::string_view radio) const override { return m_window.control<QRadioButton>(radio)->isChecked(); }
 
 private:
-    FieldEdit* edit(std::string_view field) const
-    {
-        return m_window.control<FieldEdit>(field);
-    }
+    FieldEdit* edit(std::string_view field) const { return m_window.control<FieldEdit>(field); }
 
     const CalcWindow& m_window;
 };
@@ -270,9 +261,9 @@ void CalcWindow::setUpKeyboard()
     };
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(1); });
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
-                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
-                                     QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(-1); });
     connect(m_pages, &PageContainer::currentPageChanged, this, &CalcWindow::focusFirstInput);
 }

@@ -46,8 +46,8 @@ private:
     qreal m_scale = 1;
     qreal m_lineStep = 0;
     qreal m_textWidth = 0; // of the widest line
-    qreal m_top = 0;    // where the first line's box starts (above 0 when set by its ink)
-    qreal m_height = 0; // height of what is drawn
+    qreal m_top = 0;       // where the first line's box starts (above 0 when set by its ink)
+    qreal m_height = 0;    // height of what is drawn
 };
 
 } // namespace ohm

@@ -109,7 +109,8 @@ void FieldEdit::paintEvent(QPaintEvent* event)
     qsizetype whole = 0;
     while (whole < text().size() && fm.horizontalAdvance(text().left(whole + 1)) <= room)
         ++whole;
-    const qreal start = contents.left() + textMargins().left() + kInnerMargin + fm.horizontalAdvance(text().left(whole));
+    const qreal start = contents.left() + textMargins().left() + kInnerMargin
+                        + fm.horizontalAdvance(text().left(whole));
     const QRectF mark(start, contents.top(), contents.right() + 1 - start, contents.height());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

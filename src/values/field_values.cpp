@@ -9,8 +9,14 @@
 namespace ohm {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::size_t skipDigits(std::string_view s, std::size_t i)
 {
@@ -156,8 +162,7 @@ double readAsciiNumber(std::string_view s)
     double value = 0.0;
     const auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
     if (ec == std::errc::result_out_of_range) {
-        value = leadingExponent(intPart, fracPart, exponent) > 0 ? std::numeric_limits<double>::infinity()
-                                                                 : 0.0;
+        value = leadingExponent(intPart, fracPart, exponent) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     (void)end;
     return negative ? -value : value;

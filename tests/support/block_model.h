@@ -113,9 +113,9 @@ inline Results apartmentTransformer(const FieldView& v)
     in.rows[1] = {.perDwelling = v.number("Text34"), .dwellings = v.number("Text35")};
     in.rows[2] = {.perDwelling = v.number("Text37"), .dwellings = v.number("Text38")};
     const ApartmentTransformerResult r = ohm::apartmentTransformer(in);
-    return {{"Text30", formatNumber(r.base)},       {"Text33", formatNumber(r.excess[0])},
-            {"Text36", formatNumber(r.excess[1])},  {"Text39", formatNumber(r.excess[2])},
-            {"Text40", formatNumber(r.total)},      {"Text41", formatNumber(r.size)}};
+    return {{"Text30", formatNumber(r.base)},      {"Text33", formatNumber(r.excess[0])},
+            {"Text36", formatNumber(r.excess[1])}, {"Text39", formatNumber(r.excess[2])},
+            {"Text40", formatNumber(r.total)},     {"Text41", formatNumber(r.size)}};
 }
 
 } // namespace model
@@ -125,9 +125,12 @@ inline Results apartmentTransformer(const FieldView& v)
 inline bool expectedPress(const Block& block, const FieldView& view, Results& out)
 {
     const std::pair<const Block*, Results (*)(const FieldView&)> models[] = {
-        {&roomIlluminationBlock, model::roomIllumination}, {&voltageDropBlock, model::voltageDrop},
-        {&motorMainsBlock, model::motorMains},             {&cableAmpacityBlock, model::cableAmpacity},
-        {&apartmentFeederBlock, model::apartmentFeeder},   {&apartmentTransformerBlock, model::apartmentTransformer},
+        {&roomIlluminationBlock, model::roomIllumination},
+        {&voltageDropBlock, model::voltageDrop},
+        {&motorMainsBlock, model::motorMains},
+        {&cableAmpacityBlock, model::cableAmpacity},
+        {&apartmentFeederBlock, model::apartmentFeeder},
+        {&apartmentTransformerBlock, model::apartmentTransformer},
     };
     for (const auto& [b, f] : models)
         if (b == &block) {
@@ -136,7 +139,6 @@ inline bool expectedPress(const Block& block, const FieldView& view, Results& ou
         }
     return false;
 }
-
 
 // What the blocks' own handlers say about the window: the fields each watched
 // field's Change leaves at "0" (following the chain through other watched

@@ -72,10 +72,7 @@ public:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
     }
 
-    static void prepare()
-    {
-        prepareApplication(*static_cast<QApplication*>(QCoreApplication::instance()));
-    }
+    static void prepare() { prepareApplication(*static_cast<QApplication*>(QCoreApplication::instance())); }
 
 private:
     std::unique_ptr<CalcWindow> m_window;
