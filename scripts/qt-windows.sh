@@ -18,9 +18,12 @@ compiler_pkg=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix mingw-w6
 
 # Core, Gui, Widgets, PrintSupport and Test; the windows and offscreen platforms, the
 # windowsvista style, the ico image format. Debian's cleaned source has no wintab
-# headers (tablet events off); with Direct2D off, Qt 6.4.2 links the windows platform
-# plugin only with DirectWrite 3 off too (DirectWrite itself stays the font path);
-# without OpenGL the windows platform plugin compiles only with dynamic GL off too.
+# headers (tablet events off). Without Direct2D, Qt 6.4.2's Gui leaves its DirectWrite
+# font engine out (every use is under directwrite && direct2d) but the windows platform
+# plugin (DirectWrite 3) and PrintSupport's print engine (DirectWrite) still call it and
+# do not link: DirectWrite is off as well, which changes nothing in Gui, whose fonts
+# stay on the GDI path. Without OpenGL the windows platform plugin compiles only with
+# dynamic GL off too.
 options=(
   -DCMAKE_BUILD_TYPE=Release
   -DBUILD_SHARED_LIBS=ON
@@ -34,7 +37,7 @@ options=(
   -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
   -DFEATURE_tabletevent=OFF
-  -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
+  -DFEATURE_direct2d=OFF -DFEATURE_directwrite=OFF -DFEATURE_directwrite3=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF
   -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_glib=OFF
@@ -91,7 +94,13 @@ if [ "${1:-}" = "--build" ]; then
     "${options[@]}"
   cmake --build "$work/build" -j "$jobs"
   cmake --install "$work/build"
-  for p in "${unwanted_plugins[@]}"; do rm -f "$prefix/plugins/$p"; done
+  # An unwanted plugin goes with its CMake package, which would otherwise name a missing file.
+  for p in "${unwanted_plugins[@]}"; do
+    rm -f "$prefix/plugins/$p"
+    for targets in $(grep -l "plugins/$p\"" "$prefix"/lib/cmake/Qt6*/Qt6*Targets-*.cmake || true); do
+      rm -f "${targets%Targets-*.cmake}"*.cmake
+    done
+  done
   cp "$work/src/LICENSES/LGPL-3.0-only.txt" "$work/src/LICENSES/GPL-3.0-only.txt" "$prefix/"
   touch "$prefix/.complete"
   exit 0
