@@ -34,8 +34,8 @@ folder=$(ls -d "$dir"/Ohmbrel-*-windows-x64)
 
 app=""
 cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  [ -n "${WINEPREFIX:-}" ] && "$WINESERVER" -k 2>/dev/null
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+  if [ -n "${WINEPREFIX:-}" ]; then "$WINESERVER" -k 2>/dev/null || true; fi
   stop_xvfb
 }
 trap cleanup EXIT
