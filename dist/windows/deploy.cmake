@@ -1,12 +1,11 @@
-# Install step: copies the DLLs that ohmbrel.exe and its plugins import, found in
+# Install step: copies the DLLs that ohmbrel.exe, its plugins and modules import, found in
 # OHM_DIRS (Qt for Windows and the compiler's runtime), with their own imports,
 # beside the program. Imports found nowhere there are Windows' own DLLs.
-# Set before this runs: OHM_PROGRAM, OHM_PLUGINS, OHM_DIRS, OHM_OBJDUMP, OHM_WORK (a scratch folder).
+# Set before this runs: OHM_PROGRAM, OHM_DIRS, OHM_OBJDUMP, OHM_WORK (a scratch folder).
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-set(modules)
-foreach(plugin IN LISTS OHM_PLUGINS)
-  list(APPEND modules "${root}/${plugin}")
-endforeach()
+# Every DLL installed so far is walked too: the plugins and the program's own
+# modules loaded at run time (printing).
+file(GLOB_RECURSE modules "${root}/*.dll")
 # Windows names DLLs in any case and CMake looks for them in lower case: look in a
 # folder of lower-case links to the DLLs of OHM_DIRS, and install what they point to.
 set(names "${OHM_WORK}/dll-names")

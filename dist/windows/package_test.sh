@@ -16,7 +16,7 @@ root=$(ls -d "$work"/Ohmbrel-*-windows-x64)
 status=0
 fail() { echo "$*"; status=1; }
 
-for path in ohmbrel.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+for path in ohmbrel.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll ohmbrel-print.dll Qt6PrintSupport.dll \
             libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
             platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll \
             fonts/ipag.ttf fonts/ipagp.ttf fonts/IPA-Font-License.txt \

@@ -7,7 +7,8 @@
 #     glyph is drawn as a hollow box, so the ink of each glyph (each run of inked
 #     columns) lies on the border of its bounding box; real kanji have strokes
 #     inside it;
-#   - a click on page 1's 計算 changes the pixels of the result fields;
+#   - a click on page 1's 計算 changes the pixels of the result fields, and
+#     Ctrl+R then opens the report window;
 #   - ohmbrel.exe --version answers in a message box when there is no console;
 #   - the installer installs silently (/S) the same files as the zip, with a
 #     Start-menu entry, and its uninstaller removes every one of them again.
@@ -139,6 +140,17 @@ for r in "${results[@]}"; do
   [ "$n" -gt 0 ] && changed=$((changed + 1))
 done
 [ "$changed" -eq ${#results[@]} ] || fail "only $changed of ${#results[@]} result fields changed after 計算"
+
+# The press went into the session's report: Ctrl+R opens its window.
+xdotool key --window "$wid" ctrl+r 2>/dev/null
+if report=$(wait_window '計算書 — Ohmbrel'); then
+  sleep 1
+  echo "Ctrl+R opened the report window"
+  shot "$report" "$dir/report.png"
+  [ -z "$shots" ] || { mkdir -p "$shots" && cp "$dir/report.png" "$shots/windows-report.png"; }
+else
+  fail "Ctrl+R opened no window named 計算書 — Ohmbrel"
+fi
 
 if [ -n "$shots" ]; then
   mkdir -p "$shots"
