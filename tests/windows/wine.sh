@@ -28,7 +28,9 @@ CONF
 wine_prefix() {
   local dir=$1 mode=${2:-}
   rm -rf "$dir"
-  mkdir -p "$dir"
+  mkdir -p "$dir/home"
+  # Wine links the user's Documents and Desktop to $HOME: a private one.
+  export HOME="$dir/home"
   export WINEPREFIX="$dir/prefix"
   wine_no_host_fonts "$dir"
   "$WINE64" wineboot -i >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log" >&2; return 1; }
@@ -40,6 +42,7 @@ wine_prefix() {
 
 # Points at an existing prefix made by wine_prefix DIR.
 wine_use() {
+  export HOME="$1/home"
   export WINEPREFIX="$1/prefix"
   export FONTCONFIG_FILE="$1/fonts.conf"
 }

@@ -7,8 +7,9 @@
 #     glyph is drawn as a hollow box, so the ink of each glyph (each run of inked
 #     columns) lies on the border of its bounding box; real kanji have strokes
 #     inside it;
-#   - a click on page 1's 計算 changes the pixels of the result fields, and
-#     Ctrl+R then opens the report window;
+#   - a click on page 1's 計算 changes the pixels of the result fields, Ctrl+R
+#     then opens the report window, and Ctrl+Shift+S saves it as a PDF in the
+#     user's Documents folder;
 #   - ohmbrel.exe --version answers in a message box when there is no console;
 #   - the installer installs silently (/S) the same files as the zip, with a
 #     Start-menu entry, and its uninstaller removes every one of them again.
@@ -148,6 +149,25 @@ if report=$(wait_window '計算書 — Ohmbrel'); then
   echo "Ctrl+R opened the report window"
   shot "$report" "$dir/report.png"
   [ -z "$shots" ] || { mkdir -p "$shots" && cp "$dir/report.png" "$shots/windows-report.png"; }
+  # Ctrl+Shift+S offers 計算書_<date>.pdf in the user's Documents folder; Enter saves it.
+  xdotool key --window "$report" ctrl+shift+s 2>/dev/null
+  if save=$(wait_window '計算書をPDFに保存'); then
+    sleep 0.5
+    xdotool key --window "$save" Return 2>/dev/null
+    pdf=""
+    for _ in $(seq 100); do
+      pdf=$(find -L "$WINEPREFIX/drive_c/users" -path '*/Documents/計算書_*.pdf' -size +10k 2>/dev/null | head -n1)
+      [ -n "$pdf" ] && break
+      sleep 0.1
+    done
+    if [ -n "$pdf" ] && [ "$(head -c 5 "$pdf")" = "%PDF-" ]; then
+      echo "saved the report as ${pdf#"$WINEPREFIX"/} ($(stat -c %s "$pdf") bytes)"
+    else
+      fail "no PDF of the report in the user's Documents folder"
+    fi
+  else
+    fail "Ctrl+Shift+S showed no save dialog"
+  fi
 else
   fail "Ctrl+R opened no window named 計算書 — Ohmbrel"
 fi
