@@ -1,7 +1,7 @@
 # Install step: copies the DLLs that ohmbrel.exe, its plugins and modules import, found in
 # OHM_DIRS (Qt for Windows and the compiler's runtime), with their own imports,
 # beside the program. Imports found nowhere there are Windows' own DLLs.
-# Set before this runs: OHM_PROGRAM, OHM_DIRS, OHM_OBJDUMP, OHM_WORK (a scratch folder).
+# Set before this runs: OHM_PROGRAM, OHM_DIRS, OHM_OBJDUMP, OHM_STRIP, OHM_WORK (a scratch folder).
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 # Every DLL installed so far is walked too: the plugins and the program's own
 # modules loaded at run time (printing).
@@ -48,3 +48,11 @@ list(SORT files)
 file(INSTALL ${files} DESTINATION "${root}")
 list(SORT system)
 message(STATUS "Windows' own DLLs, not copied: ${system}")
+
+# Debian's mingw runtime DLLs keep their debugging sections and Qt's DLLs their
+# symbol tables: the package carries neither (libstdc++ alone goes from 23 MB to 2).
+file(GLOB_RECURSE programs "${root}/*.dll" "${root}/*.exe")
+execute_process(COMMAND "${OHM_STRIP}" --strip-unneeded ${programs} RESULT_VARIABLE stripped)
+if(NOT stripped EQUAL 0)
+  message(FATAL_ERROR "${OHM_STRIP} failed on the installed DLLs")
+endif()
