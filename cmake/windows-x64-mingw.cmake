@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 (POSIX threads, gcc 12).
 # Used both for Qt for Windows (scripts/qt-windows.sh) and for Ohmbrel's own
 # `windows` preset; OHMBREL_QT_WINDOWS names the Qt for Windows prefix when there is one.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Qt for 64-bit Windows once, with mingw-w64, from Debian's own qt6-base source
 # package (the same version as the installed host Qt, Debian's patches applied), and
 # prints its prefix. The build is cached under ${XDG_CACHE_HOME:-~/.cache}/ohmbrel/,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install step: copies the DLLs that ohmbrel.exe, its plugins and modules import, found in
 # OHM_DIRS (Qt for Windows and the compiler's runtime), with their own imports,
 # beside the program. Imports found nowhere there are Windows' own DLLs.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the portable zip from this build tree and checks it: the program and
 # every DLL its files import are in the folder (or are Windows' own), the plugins,
 # fonts, translation and licence texts are there, nothing unneeded is, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fonts that travel with the program: the Windows package carries the Japanese
 // UI fonts in a "fonts" folder beside the executable, so that every page looks

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the fresh headless Wine prefix the Windows tests run in (a CTest fixture).
 #   make_prefix.sh DIR
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CTest's emulator for the cross-built tests: runs one Qt Test executable under
 # wine64 in the headless prefix of OHMBREL_WINE_DIR (made by the wine_prefix
 # test), on Qt's offscreen platform. Passes only when the program exits with 0

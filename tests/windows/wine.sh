@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Wine for the Windows tests; sourced. A throwaway prefix that cannot see the
 # host's fonts: its fontconfig configuration names Wine's own fonts only (Tahoma,
 # MS Sans Serif and the like, no Japanese), as on a Windows without Japanese

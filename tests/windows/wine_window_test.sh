@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows build in a real window: packages the zip and the installer from
 # the build tree, then under Wine in a private Xvfb, in a fresh prefix that
 # cannot see the host's fonts, checks that
