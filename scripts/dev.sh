@@ -4,11 +4,15 @@
 #   scripts/dev.sh run    install what is missing, build, open the window
 #   scripts/dev.sh test   install what is missing, check the layout of the code, build,
 #                         run the whole test suite: the dev suite, the same suite under
-#                         the sanitizers, the fuzzers
+#                         the sanitizers, the fuzzers, and the Windows build's suite under Wine
 # and the parts of the second alone:
 #   scripts/dev.sh format-check  the layout check: clang-format would change nothing
 #   scripts/dev.sh sanitize      the suite under AddressSanitizer and UndefinedBehaviorSanitizer
 #   scripts/dev.sh fuzz          the fuzz targets, each for OHMBREL_FUZZ_SECONDS (60)
+#   scripts/dev.sh windows       Qt for Windows (once, cached), the cross-built program and
+#                                its tests, build/windows/Ohmbrel-*-windows-x64.zip and
+#                                build/windows/Ohmbrel-*-setup.exe
+#   scripts/dev.sh windows-test  that, then the Windows suite under Wine
 # and one that changes the sources:
 #   scripts/dev.sh format        lay out the code as .clang-format says
 set -euo pipefail
@@ -35,6 +39,27 @@ format_check() {
     { echo "dev.sh: the layout differs from .clang-format; scripts/dev.sh format fixes it" >&2; return 1; }
 }
 
+# The Windows build: mingw-w64, Wine, NSIS, Debian's Qt sources and the files the
+# package carries (fonts, Qt's Japanese translation), Qt for Windows, then the
+# cross-built program and tests against it, and the zip and the installer.
+# With a host build of the icon drawing at hand ($1), it is used instead of a new one.
+windows() {
+  "$here/scripts/setup.sh" --packages g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis dpkg-dev \
+    qt6-translations-l10n xdotool x11-apps imagemagick
+  OHMBREL_QT_WINDOWS=$("$here/scripts/qt-windows.sh")
+  export OHMBREL_QT_WINDOWS
+  local extra=()
+  [ -n "${1:-}" ] && [ -x "$1" ] && extra=(-DOHMBREL_HOST_MAKE_ICONS="$1")
+  cmake --preset windows "${extra[@]}" >/dev/null
+  cmake --build --preset windows -j "$(nproc)"
+  (cd "$here/build/windows" && cpack -G "ZIP;NSIS" >/dev/null)
+  ls "$here"/build/windows/Ohmbrel-*-windows-x64.zip "$here"/build/windows/Ohmbrel-*-setup.exe
+}
+windows_suite() {
+  windows "$@"
+  ctest --preset windows -j "$(nproc)"
+}
+
 case "${1:-}" in
   run)
     build dev
@@ -45,6 +70,13 @@ case "${1:-}" in
     suite dev
     suite sanitize
     suite fuzz
+    windows_suite "$here/build/dev/dist/ohm_make_icons"
+    ;;
+  windows)
+    windows
+    ;;
+  windows-test)
+    windows_suite
     ;;
   sanitize | fuzz)
     suite "$1"
@@ -56,7 +88,7 @@ case "${1:-}" in
     format_check
     ;;
   *)
-    echo "usage: scripts/dev.sh run|test|sanitize|fuzz|format|format-check" >&2
+    echo "usage: scripts/dev.sh run|test|sanitize|fuzz|windows|windows-test|format|format-check" >&2
     exit 2
     ;;
 esac

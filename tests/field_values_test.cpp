@@ -257,12 +257,31 @@ void FieldValuesTest::roundTrip()
     QVERIFY(checked > 40000);
 }
 
+#ifdef _WIN32
+namespace {
+// libstdc++ on Windows knows only the "C" locale; a German-style decimal
+// comma for the C++ side.
+struct CommaNumpunct : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+} // namespace
+#endif
+
 void FieldValuesTest::commaLocaleChangesNothing()
 {
     // A process whose C and C++ locales write the decimal point as a comma
-    // reads and writes numbers exactly as before. The locale is compiled here
-    // from the system's locale sources, so the test does not depend on which
-    // locales happen to be generated on the machine.
+    // reads and writes numbers exactly as before.
+#ifdef _WIN32
+    // Windows: the C runtime's own German locale.
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    QVERIFY2(std::setlocale(LC_ALL, "German_Germany.1252"), "the C runtime has no German_Germany.1252 locale");
+    const std::locale savedCxx = std::locale::global(std::locale(std::locale::classic(), new CommaNumpunct));
+#else
+    // The locale is compiled here from the system's locale sources, so the
+    // test does not depend on which locales happen to be generated on the machine.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QProcess localedef;
@@ -278,7 +297,12 @@ void FieldValuesTest::commaLocaleChangesNothing()
     const std::string saved = previous ? previous : "C";
     QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8"), "could not switch to de_DE.UTF-8");
     const std::locale savedCxx = std::locale::global(std::locale("de_DE.UTF-8"));
+#endif
     QCOMPARE(std::localeconv()->decimal_point[0], ',');
+    QCOMPARE(std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(), ',');
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.1f", 6.5);
+    QCOMPARE(printed, "6,5"); // the C library itself now writes a comma
 
     COMPARE_EXACT(ohm::readNumber("6.5"), 6.5);
     COMPARE_EXACT(ohm::readNumber("6,5"), 6.0);
@@ -289,7 +313,9 @@ void FieldValuesTest::commaLocaleChangesNothing()
 
     std::locale::global(savedCxx);
     std::setlocale(LC_ALL, saved.c_str());
+#ifndef _WIN32
     qunsetenv("LOCPATH");
+#endif
 }
 
 QTEST_APPLESS_MAIN(FieldValuesTest)

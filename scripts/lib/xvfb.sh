@@ -6,8 +6,10 @@ start_xvfb() {
   dir=$(mktemp -d)
   fifo="$dir/display"
   mkfifo "$fifo"
-  # -displayfd lets the server pick a free display number and tell us.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$fifo" >"$dir/xvfb.log" 2>&1 &
+  # -displayfd lets the server pick a free display number and tell us; -noreset
+  # keeps it from resetting when its last client leaves, which on a loaded
+  # machine could refuse the next program while it did.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$fifo" >"$dir/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local number
   read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; return 1; }

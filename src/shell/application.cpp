@@ -2,6 +2,7 @@
 #include "shell/application.h"
 
 #include "shell/app_icon.h"
+#include "shell/bundled_fonts.h"
 
 #include <QApplication>
 #include <QFont>
@@ -52,6 +53,7 @@ void prepareApplication(QApplication& app, bool userChoseStyle)
     QGuiApplication::setDesktopFileName(QStringLiteral(OHMBREL_DESKTOP_ID));
     if (!userChoseStyle)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    loadBundledFonts();
     QApplication::setFont(uiFont());
     QApplication::setFont(fieldFont(), "QLineEdit");
     app.setWindowIcon(appIcon());

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the portable zip from this build tree and checks it: the program and
+# every DLL its files import are in the folder (or are Windows' own), the plugins,
+# fonts, translation and licence texts are there, nothing unneeded is, and
+# ohmbrel.exe is a GUI program with its icon, version and DPI-aware manifest.
+#   package_test.sh BUILD_DIR OBJDUMP
+set -euo pipefail
+build=$1 objdump=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$build" && cpack -G ZIP -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+zip=$(ls "$work"/out/Ohmbrel-*-windows-x64.zip)
+cmake -E chdir "$work" cmake -E tar xf "$zip"
+root=$(ls -d "$work"/Ohmbrel-*-windows-x64)
+status=0
+fail() { echo "$*"; status=1; }
+
+for path in ohmbrel.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll ohmbrel-print.dll Qt6PrintSupport.dll \
+            libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
+            platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll \
+            fonts/ipag.ttf fonts/ipagp.ttf fonts/IPA-Font-License.txt \
+            translations/qtbase_ja.qm licenses/Qt/LGPL-3.0-only.txt; do
+  [ -s "$root/$path" ] || fail "missing from the zip: $path"
+done
+for path in Qt6Test.dll platforms/qoffscreen.dll platforms/qminimal.dll; do
+  [ ! -e "$root/$path" ] || fail "in the zip but not needed: $path"
+done
+
+# Every import of every program file is in the folder or in no folder of Qt or
+# the compiler (then it is Windows' own).
+qt_bin=$(sed -n 's/^OHMBREL_QT_WINDOWS:[A-Z]*=//p' "$build/CMakeCache.txt")/bin
+gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+pthread_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
+lower() { tr '[:upper:]' '[:lower:]'; }
+present=$(ls "$root" | lower)
+elsewhere=$(ls "$qt_bin" "$gcc_dir" "$pthread_dir" | lower)
+while IFS= read -r -d '' file; do
+  while read -r dll; do
+    dll=$(lower <<<"$dll")
+    grep -qxF "$dll" <<<"$present" && continue
+    grep -qxF "$dll" <<<"$elsewhere" && fail "${file#"$root"/} imports $dll, which is not in the zip"
+  done < <("$objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p')
+done < <(find "$root" \( -iname '*.dll' -o -iname '*.exe' \) -print0)
+
+exe=$root/ohmbrel.exe
+headers=$("$objdump" -p "$exe")
+grep -Eq '^Subsystem\s+0+2\s' <<<"$headers" || fail "ohmbrel.exe is not a GUI program"
+grep -aq 'PerMonitorV2' "$exe" || fail "ohmbrel.exe has no per-monitor DPI-aware manifest"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+strings=$(strings -el "$exe")
+for s in ProductName Ohmbrel ProductVersion "$version" LegalCopyright; do
+  grep -qxF "$s" <<<"$strings" || fail "ohmbrel.exe's version resource lacks \"$s\""
+done
+# The icon: 16 to 256 pixels and the 50 x 50 original, the small ones as
+# 32-bit bitmaps (their headers: 40, width, twice the height, 1 plane, 32 bits).
+hex=$(od -An -tx1 -v "$exe" | tr -d ' \n')
+le32() { printf '%02x%02x%02x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) 0 0; }
+for size in 16 24 32 48 50 64 128; do
+  grep -q "28000000$(le32 $size)$(le32 $((size * 2)))01002000" <<<"$hex" ||
+    fail "ohmbrel.exe has no ${size}x${size} icon image"
+done
+exit $status

@@ -1,0 +1,270 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows build in a real window: packages the zip and the installer from
+# the build tree, then under Wine in a private Xvfb, in a fresh prefix that
+# cannot see the host's fonts, checks that
+#   - the zip's ohmbrel.exe maps a window "Ohmbrel" with a 347 x 267 client area;
+#   - its Japanese captions are drawn from real glyphs, not boxes: a missing
+#     glyph is drawn as a hollow box, so the ink of each glyph (each run of inked
+#     columns) lies on the border of its bounding box; real kanji have strokes
+#     inside it;
+#   - a click on page 1's 計算 changes the pixels of the result fields, Ctrl+R
+#     then opens the report window, and Ctrl+Shift+S saves it as a PDF in the
+#     user's Documents folder;
+#   - ohmbrel.exe --version answers in a message box when there is no console;
+#   - the installer installs silently (/S) the same files as the zip, with a
+#     Start-menu entry, and its uninstaller removes every one of them again.
+#   wine_window_test.sh BUILD_DIR WORK_DIR [SCREENSHOT_DIR]
+# With SCREENSHOT_DIR, the screenshots of the four pages are kept there.
+set -euo pipefail
+build=$1 dir=$2 shots=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/lib/xvfb.sh"
+source "$here/wine.sh"
+
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+step() { echo "-- $*"; }
+
+rm -rf "$dir"
+mkdir -p "$dir"
+step "packaging"
+(cd "$build" && cpack -G "ZIP;NSIS" -B "$dir/out" >"$dir/cpack.log" 2>&1) || { cat "$dir/cpack.log"; exit 1; }
+zip=$(ls "$dir"/out/Ohmbrel-*-windows-x64.zip)
+setup=$(ls "$dir"/out/Ohmbrel-*-setup.exe)
+cmake -E chdir "$dir" cmake -E tar xf "$zip"
+folder=$(ls -d "$dir"/Ohmbrel-*-windows-x64)
+
+app=""
+cleanup() {
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+  if [ -n "${WINEPREFIX:-}" ]; then "$WINESERVER" -k 2>/dev/null || true; fi
+  stop_xvfb
+}
+trap cleanup EXIT
+start_xvfb
+unset QT_QPA_PLATFORM # the program runs on Qt's windows platform; Wine draws to X
+step "making a Wine prefix without the host's fonts"
+wine_prefix "$dir/wine"
+
+# Waits for a top-level window named exactly $1; prints its id.
+wait_window() {
+  local wid
+  for _ in $(seq 300); do
+    wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+shot() { # window id, file
+  xwd -silent -id "$1" | convert xwd:- "$2"
+}
+crop() { # file, WxH+X+Y, out
+  convert "$1" -crop "$2" +repage "$3"
+}
+differing() { # the number of pixels two images differ in
+  compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+ink() { # the number of dark pixels in an image
+  convert "$1" -colorspace Gray -threshold 60% -format '%[fx:round(w*h*(1-mean))]' info:
+}
+inner_ink() { # the dark pixels inside the bounding box of each run of inked columns
+  convert "$1" -colorspace Gray -threshold 60% -compress none pbm:- | awk '
+    /^#/ { next }
+    !magic { magic = 1; next }
+    !w { w = $1; h = $2; next }
+    { for (i = 1; i <= NF; i++) { p[n % w, int(n / w)] = $i; n++ } }
+    function column(c,   y, k) { k = 0; for (y = 0; y < h; y++) k += p[c, y]; return k }
+    END {
+      total = 0
+      for (x = 0; x < w; ) {
+        if (!column(x)) { x++; continue }
+        for (x0 = x; x < w && column(x); ) x++
+        x1 = x - 1; y0 = h; y1 = -1
+        for (c = x0; c <= x1; c++) for (y = 0; y < h; y++) if (p[c, y]) { if (y < y0) y0 = y; if (y > y1) y1 = y }
+        for (c = x0 + 1; c < x1; c++) for (y = y0 + 1; y < y1; y++) total += p[c, y]
+      }
+      print total
+    }'
+}
+
+step "starting the zip's ohmbrel.exe"
+wine_run "$folder/ohmbrel.exe" &
+app=$!
+wid=$(wait_window Ohmbrel) || { fail "no window named Ohmbrel mapped within 30 s"; exit 1; }
+geometry=$(xwininfo -id "$wid")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+if [ "$width" = 347 ] && [ "$height" = 267 ]; then
+  echo "window Ohmbrel mapped with a ${width}x${height} client area"
+else
+  fail "window Ohmbrel has a ${width}x${height} client area, expected 347x267"
+fi
+sleep 1 # the first paint
+xdotool mousemove --window "$wid" 0 0
+shot "$wid" "$dir/page-1.png"
+
+# The tab strip runs along the top of the page container (16, 8; 315 wide):
+# four equal tabs; 電圧降下 and 集合住宅 are tabs 2 and 4. 部屋指数 is Label1
+# (16, 40 in the container).
+tab_caption() { # page -> the caption's box inside its tab
+  awk -v p="$1" 'BEGIN {printf "60x14+%d+10", 16 + (p - 1) * 315 / 4 + 9}'
+}
+for caption in "電圧降下 $(tab_caption 2)" "集合住宅 $(tab_caption 4)" "部屋指数 49x17+32+48"; do
+  read -r text box <<<"$caption"
+  crop "$dir/page-1.png" "$box" "$dir/caption.png"
+  all=$(ink "$dir/caption.png")
+  inner=$(inner_ink "$dir/caption.png")
+  echo "$text: $all dark pixels, $inner inside the glyphs' boxes"
+  if [ "$all" -lt 20 ]; then
+    fail "$text is (nearly) blank"
+  elif [ "$inner" -lt 20 ]; then
+    fail "$text is drawn as boxes, not glyphs"
+  fi
+done
+
+# Page 1's 計算 (Command1, 16,184 49x17 in the container) and the result fields
+# its start texts change, in window coordinates: Text4 (area), Text5 (room
+# index), Text12 (lamps needed). Text11 (average illuminance) stays 0 with 0 lamps.
+results=("49x18+144+96" "49x18+264+96" "41x18+272+216")
+xdotool mousemove --window "$wid" 56 200 click 1
+sleep 0.5
+xdotool mousemove --window "$wid" 0 0
+sleep 0.3
+shot "$wid" "$dir/page-1-computed.png"
+changed=0
+for r in "${results[@]}"; do
+  crop "$dir/page-1.png" "$r" "$dir/before.png"
+  crop "$dir/page-1-computed.png" "$r" "$dir/after.png"
+  n=$(differing "$dir/before.png" "$dir/after.png")
+  echo "result field at $r: $n pixels changed"
+  [ "$n" -gt 0 ] && changed=$((changed + 1))
+done
+[ "$changed" -eq ${#results[@]} ] || fail "only $changed of ${#results[@]} result fields changed after 計算"
+
+# The press went into the session's report: Ctrl+R opens its window.
+xdotool key --window "$wid" ctrl+r 2>/dev/null
+if report=$(wait_window '計算書 — Ohmbrel'); then
+  sleep 1
+  echo "Ctrl+R opened the report window"
+  shot "$report" "$dir/report.png"
+  [ -z "$shots" ] || { mkdir -p "$shots" && cp "$dir/report.png" "$shots/windows-report.png"; }
+  # Ctrl+Shift+S offers 計算書_<date>.pdf in the user's Documents folder; Enter saves it.
+  xdotool key --window "$report" ctrl+shift+s 2>/dev/null
+  if save=$(wait_window '計算書をPDFに保存'); then
+    sleep 0.5
+    xdotool key --window "$save" Return 2>/dev/null
+    pdf=""
+    for _ in $(seq 100); do
+      pdf=$(find -L "$WINEPREFIX/drive_c/users" -path '*/Documents/計算書_*.pdf' -size +10k 2>/dev/null | head -n1)
+      [ -n "$pdf" ] && break
+      sleep 0.1
+    done
+    if [ -n "$pdf" ] && [ "$(head -c 5 "$pdf")" = "%PDF-" ]; then
+      echo "saved the report as ${pdf#"$WINEPREFIX"/} ($(stat -c %s "$pdf") bytes)"
+    else
+      fail "no PDF of the report in the user's Documents folder"
+    fi
+  else
+    fail "Ctrl+Shift+S showed no save dialog"
+  fi
+else
+  fail "Ctrl+R opened no window named 計算書 — Ohmbrel"
+fi
+
+if [ -n "$shots" ]; then
+  mkdir -p "$shots"
+  cp "$dir/page-1.png" "$shots/windows-page-1.png"
+  for page in 2 3 4; do
+    x=$(awk -v p="$page" 'BEGIN {printf "%d", 16 + (p - 0.5) * 315 / 4}')
+    xdotool mousemove --window "$wid" "$x" 18 click 1
+    xdotool mousemove --window "$wid" 0 0
+    sleep 0.5
+    shot "$wid" "$shots/windows-page-$page.png"
+  done
+  echo "screenshots in $shots"
+fi
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+app=""
+"$WINESERVER" -k 2>/dev/null || true
+"$WINESERVER" -w
+
+# The control: the same folder without its fonts shows boxes in this prefix, so
+# the glyphs above came from the program's own fonts, not from the host's.
+step "the same program without its fonts folder"
+cp -r "$folder" "$dir/no-fonts"
+rm -rf "$dir/no-fonts/fonts"
+wine_run "$dir/no-fonts/ohmbrel.exe" &
+app=$!
+if wid=$(wait_window Ohmbrel); then
+  sleep 1
+  shot "$wid" "$dir/no-fonts.png"
+  crop "$dir/no-fonts.png" "49x17+32+48" "$dir/caption.png"
+  inner=$(inner_ink "$dir/caption.png")
+  echo "部屋指数 without the fonts folder: $inner dark pixels inside the glyphs' boxes"
+  [ "$inner" -lt 20 ] || fail "without its fonts the program still found Japanese glyphs: the prefix sees other fonts"
+else
+  fail "without its fonts folder no window named Ohmbrel mapped"
+fi
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+app=""
+"$WINESERVER" -k 2>/dev/null || true
+"$WINESERVER" -w
+
+step "ohmbrel.exe --version without a console"
+wine_run "$folder/ohmbrel.exe" --version </dev/null >/dev/null 2>&1 &
+app=$!
+if box=$(wait_window ohmbrel); then
+  echo "--version answered in a message box"
+  xdotool key --window "$box" Return 2>/dev/null
+  for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app" 2>/dev/null; then
+    fail "ohmbrel.exe --version did not exit when its message box closed"
+  else
+    wait "$app" && echo "--version exited with 0" || fail "ohmbrel.exe --version exited with $?"
+  fi
+else
+  fail "ohmbrel.exe --version showed no message box"
+fi
+kill "$app" 2>/dev/null || true
+app=""
+"$WINESERVER" -k 2>/dev/null || true
+"$WINESERVER" -w
+
+step "installing silently"
+listing() { (cd "$1" && find . -type f | sort); }
+wine_run "$setup" /S || fail "the installer exited with $?"
+"$WINESERVER" -w
+installed=$(find "$WINEPREFIX/drive_c/users" -type d -path '*/AppData/Local/Programs/Ohmbrel' | head -n1)
+menu_entry=$(find "$WINEPREFIX/drive_c/users" -type f -path '*/Start Menu/Programs/Ohmbrel.lnk' | head -n1)
+if [ -z "$installed" ]; then
+  fail "nothing installed under the user's AppData/Local/Programs/Ohmbrel"
+else
+  expected=$( (listing "$folder"; echo ./Uninstall.exe) | sort)
+  if [ "$(listing "$installed")" = "$expected" ]; then
+    echo "installed the zip's $(listing "$folder" | wc -l) files and the uninstaller in ${installed#"$WINEPREFIX"/}"
+  else
+    fail "the installed files differ from the zip's:"
+    diff <(echo "$expected") <(listing "$installed") || true
+  fi
+  [ -n "$menu_entry" ] && echo "Start-menu entry: ${menu_entry#"$WINEPREFIX"/}" || fail "no Start-menu entry"
+  grep -q 'CurrentVersion\\\\Uninstall\\\\Ohmbrel' "$WINEPREFIX/user.reg" || fail "no uninstall entry in the user's registry"
+
+  step "uninstalling silently"
+  wine_run "$installed/Uninstall.exe" /S || fail "the uninstaller exited with $?"
+  "$WINESERVER" -w # the uninstaller runs on from a copy of itself
+  if [ -e "$installed" ]; then
+    fail "the uninstaller left files behind:"
+    listing "$installed"
+  else
+    echo "the uninstaller removed every file and the folder"
+  fi
+  [ -z "$menu_entry" ] || [ ! -e "$menu_entry" ] || fail "the Start-menu entry is still there"
+  ! grep -q 'CurrentVersion\\\\Uninstall\\\\Ohmbrel' "$WINEPREFIX/user.reg" || fail "the uninstall entry is still in the registry"
+fi
+
+[ "$status" -eq 0 ] && echo "all Windows window and installer checks passed"
+exit $status
