@@ -48,12 +48,12 @@ QByteArray iconImage(int size)
         return out;
     }
     const int maskStride = ((size + 31) / 32) * 4;
-    put32(out, 40);          // BITMAPINFOHEADER
-    put32(out, size);        // width
-    put32(out, size * 2);    // height of the colour bitmap and the mask together
-    put16(out, 1);           // planes
-    put16(out, 32);          // bits per pixel
-    put32(out, 0);           // BI_RGB
+    put32(out, 40);       // BITMAPINFOHEADER
+    put32(out, size);     // width
+    put32(out, size * 2); // height of the colour bitmap and the mask together
+    put16(out, 1);        // planes
+    put16(out, 32);       // bits per pixel
+    put32(out, 0);        // BI_RGB
     put32(out, std::uint32_t(size * size * 4 + maskStride * size));
     put32(out, 0);
     put32(out, 0);

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -134,8 +135,13 @@ void QtTextsTest::translationBesideTheProgram()
     }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString german = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm");
-    const QString copy = dir.filePath(QStringLiteral("qt_texts_test"));
+    // Qt for Windows has no translations of its own: there the German file
+    // waits beside the test, with the Japanese one.
+    QString german = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm");
+    if (!QFile::exists(german))
+        german = QCoreApplication::applicationDirPath() + QStringLiteral("/translations/qtbase_de.qm");
+    // Keep the program's own name: Windows starts only a file that ends in .exe.
+    const QString copy = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("translations")));
     QVERIFY(QFile::copy(german, dir.filePath(QStringLiteral("translations/qtbase_ja.qm"))));
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
