@@ -42,14 +42,15 @@ format_check() {
 # The Windows build: mingw-w64, Wine, NSIS, Debian's Qt sources and the files the
 # package carries (fonts, Qt's Japanese translation), Qt for Windows, then the
 # cross-built program and tests against it, and the zip and the installer.
-# With a host build of the icon drawing at hand ($1), it is used instead of a new one.
+# With a host build folder at hand ($1, holding the icon drawings), it is used instead of a new one.
 windows() {
   "$here/scripts/setup.sh" --packages g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis dpkg-dev \
     qt6-translations-l10n xdotool x11-apps imagemagick
   OHMBREL_QT_WINDOWS=$("$here/scripts/qt-windows.sh")
   export OHMBREL_QT_WINDOWS
   local extra=()
-  [ -n "${1:-}" ] && [ -x "$1" ] && extra=(-DOHMBREL_HOST_MAKE_ICONS="$1")
+  [ -n "${1:-}" ] && [ -x "$1/dist/ohm_make_icons" ] && [ -x "$1/src/ohm_icon_pixels" ] &&
+    extra=(-DOHMBREL_HOST_TOOLS="$1")
   cmake --preset windows "${extra[@]}" >/dev/null
   cmake --build --preset windows -j "$(nproc)"
   (cd "$here/build/windows" && cpack -G "ZIP;NSIS" >/dev/null)
@@ -70,7 +71,7 @@ case "${1:-}" in
     suite dev
     suite sanitize
     suite fuzz
-    windows_suite "$here/build/dev/dist/ohm_make_icons"
+    windows_suite "$here/build/dev"
     ;;
   windows)
     windows

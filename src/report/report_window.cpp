@@ -26,19 +26,50 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace ohm {
 namespace {
 
 // Qt's file dialog keeps its history in a settings file of its own
 // (~/.config/QtProject.conf). Ohmbrel promises to write nothing but what the
 // user saves, so that file's place is one where nothing can be created: a
-// path below /dev/null cannot be a folder, not even for root.
-void keepFileDialogFromWriting()
-{
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, QStringLiteral("/dev/null/ohmbrel-keeps-no-settings"));
-}
+// path below /dev/null cannot be a folder, not even for root. On Windows the
+// dialog writes to the registry (HKEY_CURRENT_USER\Software\QtProject), which
+// no path can move: there the key is taken away again once the dialog is gone,
+// unless it was there before (another Qt program's).
+class FileDialogTraces {
+public:
+    FileDialogTraces()
+    {
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+                QSettings::setPath(format, scope, QStringLiteral("/dev/null/ohmbrel-keeps-no-settings"));
+#ifdef Q_OS_WIN
+        HKEY key;
+        m_keyWasThere = RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) == ERROR_SUCCESS;
+        if (m_keyWasThere)
+            RegCloseKey(key);
+#endif
+    }
+    ~FileDialogTraces()
+    {
+#ifdef Q_OS_WIN
+        if (!m_keyWasThere)
+            RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+#endif
+    }
+    FileDialogTraces(const FileDialogTraces&) = delete;
+    FileDialogTraces& operator=(const FileDialogTraces&) = delete;
+
+private:
+#ifdef Q_OS_WIN
+    static constexpr const wchar_t* kKey = L"Software\\QtProject";
+    bool m_keyWasThere = true;
+#endif
+};
 
 } // namespace
 
@@ -305,7 +336,7 @@ bool ReportWindow::print()
 bool ReportWindow::saveAsPdf(QWidget* over)
 {
     QWidget* parent = over ? over : this;
-    keepFileDialogFromWriting();
+    const FileDialogTraces traces; // outlives the dialog, which writes as it goes
     QFileDialog dialog(parent, QStringLiteral("計算書をPDFに保存"));
     dialog.setObjectName(QStringLiteral("ReportSaveDialog"));
     // Qt's own dialog: a desktop's dialog may keep a list of recent files.

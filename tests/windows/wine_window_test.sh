@@ -190,6 +190,13 @@ wait "$app" 2>/dev/null || true
 app=""
 "$WINESERVER" -k 2>/dev/null || true
 "$WINESERVER" -w
+# The save went through Qt's file dialog, which keeps its history in the
+# registry on Windows; the program takes that key away again.
+if grep -q 'Software\\\\QtProject' "$WINEPREFIX/user.reg"; then
+  fail "Qt's file dialog left its settings in the registry (Software\\QtProject)"
+else
+  echo "no settings of Qt's file dialog in the registry"
+fi
 
 # The control: the same folder without its fonts shows boxes in this prefix, so
 # the glyphs above came from the program's own fonts, not from the host's.
