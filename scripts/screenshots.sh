@@ -56,15 +56,10 @@ command -v openbox >/dev/null || "$here/scripts/setup.sh" --packages openbox
 command -v pdftoppm >/dev/null || "$here/scripts/setup.sh" --packages poppler-utils
 command -v xclip >/dev/null || "$here/scripts/setup.sh" --packages xclip
 scratch=$(mktemp -d)
-trap 'kill $app ${wm:-} 2>/dev/null; stop_xvfb; rm -rf "$scratch"' EXIT
+trap 'kill $app ${WM_PID:-} 2>/dev/null; stop_xvfb; rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/Documents"
 export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache XDG_DATA_HOME=$scratch/data
-openbox >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-  grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && break
-  sleep 0.1
-done
+start_wm
 "$program" &
 app=$!
 viewable() { # the viewable window of that exact name (the search ignores case)

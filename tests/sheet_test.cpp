@@ -209,13 +209,7 @@ void SheetTest::sheetText()
     ui.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
     ui.openPage(page);
-    for (const QString& action : actions) {
-        const auto parts = action.split(QLatin1Char('='));
-        if (parts.size() == 2)
-            ui.type(parts[0], parts[1]);
-        else
-            ui.click(action);
-    }
+    ui.run(actions);
     copyWithShortcut(ui);
     QTEST(QGuiApplication::clipboard()->text(), "expected");
 }

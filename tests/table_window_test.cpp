@@ -18,17 +18,6 @@ using ohm::test::WindowDriver;
 
 namespace {
 
-void runActions(WindowDriver& ui, const QStringList& actions)
-{
-    for (const QString& action : actions) {
-        const auto parts = action.split(QLatin1Char('='));
-        if (parts.size() == 2)
-            ui.type(parts[0], parts[1]);
-        else
-            ui.click(action);
-    }
-}
-
 void pressF1In(WindowDriver& ui, const QString& field)
 {
     ui.window().activateWindow();
@@ -166,7 +155,7 @@ void TableWindowTest::f1ShowsTheBlocksTables()
     QFETCH(QString, field);
     WindowDriver ui;
     ui.openPage(page);
-    runActions(ui, actions);
+    ui.run(actions);
     pressF1In(ui, field);
     TableWindow* window = tableWindow(ui);
     QVERIFY(window);

@@ -260,13 +260,7 @@ void VoltageDropBlockTest::sheetJudgesTheDrop()
     QFETCH(QStringList, actions);
     WindowDriver ui;
     ui.openPage(1);
-    for (const QString& action : actions) {
-        const auto parts = action.split(QLatin1Char('='));
-        if (parts.size() == 2)
-            ui.type(parts[0], parts[1]);
-        else
-            ui.click(action);
-    }
+    ui.run(actions);
     QTEST(QString::fromStdString(ui.window().pageSheet(1).text()), "expected");
 }
 

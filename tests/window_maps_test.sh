@@ -12,9 +12,9 @@ source "$here/scripts/lib/xvfb.sh"
 
 start_xvfb
 app=""
-wm=""
+WM_PID=""
 scratch=$(mktemp -d)
-trap '[ -n "$app" ] && kill $app 2>/dev/null; [ -n "$wm" ] && kill $wm 2>/dev/null; stop_xvfb; rm -rf "$scratch"' EXIT
+trap '[ -n "$app" ] && kill $app 2>/dev/null; [ -n "$WM_PID" ] && kill $WM_PID 2>/dev/null; stop_xvfb; rm -rf "$scratch"' EXIT
 
 expect_window() { # scale factor, width, height
   QT_SCALE_FACTOR=$1 "$program" &
@@ -54,13 +54,7 @@ for tool in openbox xdotool xprop; do
   command -v $tool >/dev/null || { echo "$tool is missing: scripts/setup.sh installs it" >&2; exit 1; }
 done
 export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache XDG_DATA_HOME=$scratch/data
-openbox >/dev/null 2>&1 &
-wm=$!
-# A window mapped while the manager is still starting may be lost to it.
-for _ in $(seq 100); do
-  grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && break
-  sleep 0.1
-done
+start_wm
 "$program" &
 app=$!
 wid=""

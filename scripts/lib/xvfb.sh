@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts and stops a private Xvfb; sourced by the scripts and tests that need a
-# real X server. start_xvfb sets DISPLAY; stop_xvfb ends the server.
+# real X server. start_xvfb sets DISPLAY; stop_xvfb ends the server;
+# start_wm starts Openbox on it and sets WM_PID (the caller ends it).
 start_xvfb() {
   local fifo dir
   dir=$(mktemp -d)
@@ -25,4 +26,15 @@ stop_xvfb() {
     wait "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=""
   fi
+}
+
+# A window mapped while the manager is still starting may be lost to it, so
+# this returns once the manager has announced itself on the root window.
+start_wm() {
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && return 0
+    sleep 0.1
+  done
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTabBar>
 #include <QTest>
 
@@ -63,6 +64,18 @@ public:
     {
         QWidget* w = find(control);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    // A list of steps, each "Text1=6.5" (type into a field) or "Command1" (click it).
+    void run(const QStringList& actions)
+    {
+        for (const QString& action : actions) {
+            const auto parts = action.split(QLatin1Char('='));
+            if (parts.size() == 2)
+                type(parts[0], parts[1]);
+            else
+                click(action);
+        }
     }
 
     // Clicks a tab of the page container (0-based).
