@@ -143,6 +143,21 @@ for r in "${results[@]}"; do
 done
 [ "$changed" -eq ${#results[@]} ] || fail "only $changed of ${#results[@]} result fields changed after 計算"
 
+# The pages before the report window opens over the calculator (an X window
+# that another covers reads back black).
+if [ -n "$shots" ]; then
+  mkdir -p "$shots"
+  cp "$dir/page-1.png" "$shots/windows-page-1.png"
+  for page in 2 3 4; do
+    x=$(awk -v p="$page" 'BEGIN {printf "%d", 16 + (p - 0.5) * 315 / 4}')
+    xdotool mousemove --window "$wid" "$x" 18 click 1
+    xdotool mousemove --window "$wid" 0 0
+    sleep 0.5
+    shot "$wid" "$shots/windows-page-$page.png"
+  done
+  echo "screenshots in $shots"
+fi
+
 # The press went into the session's report: Ctrl+R opens its window.
 xdotool key --window "$wid" ctrl+r 2>/dev/null
 if report=$(wait_window '計算書 — Ohmbrel'); then
@@ -173,18 +188,6 @@ else
   fail "Ctrl+R opened no window named 計算書 — Ohmbrel"
 fi
 
-if [ -n "$shots" ]; then
-  mkdir -p "$shots"
-  cp "$dir/page-1.png" "$shots/windows-page-1.png"
-  for page in 2 3 4; do
-    x=$(awk -v p="$page" 'BEGIN {printf "%d", 16 + (p - 0.5) * 315 / 4}')
-    xdotool mousemove --window "$wid" "$x" 18 click 1
-    xdotool mousemove --window "$wid" 0 0
-    sleep 0.5
-    shot "$wid" "$shots/windows-page-$page.png"
-  done
-  echo "screenshots in $shots"
-fi
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
 app=""
