@@ -71,6 +71,28 @@ private:
 #endif
 };
 
+// Asks where to save, starting at `start`; empty when the user cancels. The
+// dialog and its traces are gone before anything is written, so the file the
+// user sees appear is the last thing a save does.
+QString askPdfPath(QWidget* parent, const QString& start)
+{
+    const FileDialogTraces traces; // outlives the dialog, which writes as it goes
+    QFileDialog dialog(parent, QStringLiteral("計算書をPDFに保存"));
+    dialog.setObjectName(QStringLiteral("ReportSaveDialog"));
+    // Qt's own dialog: a desktop's dialog may keep a list of recent files.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    const QFileInfo suggested(start);
+    dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 QString suggestedPdfPath()
@@ -336,20 +358,11 @@ bool ReportWindow::print()
 bool ReportWindow::saveAsPdf(QWidget* over)
 {
     QWidget* parent = over ? over : this;
-    const FileDialogTraces traces; // outlives the dialog, which writes as it goes
-    QFileDialog dialog(parent, QStringLiteral("計算書をPDFに保存"));
-    dialog.setObjectName(QStringLiteral("ReportSaveDialog"));
-    // Qt's own dialog: a desktop's dialog may keep a list of recent files.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    const QFileInfo suggested(suggestedPdfPath());
-    dialog.setDirectory(suggested.absolutePath());
-    dialog.selectFile(suggested.fileName());
-    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        const QString path = dialog.selectedFiles().constFirst();
+    QString path = suggestedPdfPath();
+    for (;;) {
+        path = askPdfPath(parent, path);
+        if (path.isEmpty())
+            return false;
         QString reason;
         if (saveReportPdf(m_report, path, &reason)) {
             m_report.markSaved();
@@ -362,9 +375,10 @@ bool ReportWindow::saveAsPdf(QWidget* over)
                         QMessageBox::Ok, parent);
         box.setObjectName(QStringLiteral("ReportSaveFailed"));
         box.exec();
-        dialog.selectFile(QFileInfo(path).fileName());
+        // Ask again with the same name; a folder that is not there is no place to start from.
+        if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+            path = QFileInfo(suggestedPdfPath()).dir().filePath(QFileInfo(path).fileName());
     }
-    return false;
 }
 
 } // namespace ohm
