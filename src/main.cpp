@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 void describe(QCommandLineParser& parser)
@@ -46,13 +50,20 @@ bool choosesStyle(int argc, char* argv[])
     return false;
 }
 
-// Nothing names a display or a platform to open the window on.
+// Nothing names a display or a platform to open the window on. Only X11 and
+// Wayland are reached through the environment: Windows always has its desktop.
 bool lacksDisplay(int argc, char* argv[])
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return false;
+#else
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         if (!qEnvironmentVariableIsEmpty(name))
             return false;
     return !hasArgument(argc, argv, {"-platform", "--platform", "-display", "--display"});
+#endif
 }
 
 // Qt's messages while QApplication opens the display are held back: when it
@@ -67,6 +78,24 @@ void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
         std::_Exit(1);
     }
     heldMessages.emplace_back(type, message);
+}
+
+// One line of complaint. A Windows program started from Explorer has no
+// console to print to: there it shows in a message box, as Qt's own command
+// line errors do.
+void complain(const QString& message)
+{
+    const QString line = QStringLiteral("ohmbrel: ") + message;
+#ifdef Q_OS_WIN
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    if (!GetConsoleWindow() && !(startup.dwFlags & STARTF_USESTDHANDLES)) {
+        MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(line.utf16()), L"ohmbrel", MB_OK | MB_ICONERROR);
+        return;
+    }
+#endif
+    std::fprintf(stderr, "%s\n", qPrintable(line));
 }
 
 } // namespace
@@ -103,7 +132,7 @@ int main(int argc, char* argv[])
     describe(parser);
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "ohmbrel: Unexpected argument '%s'.\n", qPrintable(parser.positionalArguments().first()));
+        complain(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
         return 1;
     }
     if (noDisplay) {

@@ -9,6 +9,9 @@
 #   wine_run EXE ARGS...         run a program in $WINEPREFIX; QT_* variables of the
 #                                caller reach it (Wine passes them on only in the
 #                                WINE-prefixed form)
+#   wine_start DIR EXE ARGS...   run DIR's EXE as Windows starts a program: with no
+#                                DISPLAY in its environment (Wine passes the
+#                                host's on; its X driver finds the server anyway)
 WINE64=${WINE64:-/usr/lib/wine/wine64}
 WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
 export WINEDEBUG=-all
@@ -54,6 +57,12 @@ wine_run() {
     case $v in QT_*) export "WINE$v=${!v}" ;; esac
   done
   "$WINE64" "$@"
+}
+
+wine_start() {
+  local dir=$1 exe=$2
+  shift 2
+  (cd "$dir" && wine_run cmd /c "set DISPLAY=&& $exe $*")
 }
 
 # A host path as the program sees it (Wine's Z: drive is the host's root).

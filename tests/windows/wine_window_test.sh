@@ -11,9 +11,11 @@
 #   - a click on page 1's 計算 changes the pixels of the result fields, Ctrl+R
 #     then opens the report window, and Ctrl+Shift+S saves it as a PDF in the
 #     user's Documents folder;
-#   - ohmbrel.exe --version answers in a message box when there is no console;
+#   - ohmbrel.exe --version answers in a message box when there is no console,
+#     and so does a word it does not take, which makes it exit 1;
 #   - the installer installs silently (/S) the same files as the zip, with a
 #     Start-menu entry, and its uninstaller removes every one of them again.
+# The program is started as Windows starts it, with no DISPLAY in its environment.
 #   wine_window_test.sh BUILD_DIR WORK_DIR [SCREENSHOT_DIR]
 # With SCREENSHOT_DIR, the screenshots of the four pages are kept there.
 set -euo pipefail
@@ -90,7 +92,7 @@ inner_ink() { # the dark pixels inside the bounding box of each run of inked col
 }
 
 step "starting the zip's ohmbrel.exe"
-wine_run "$folder/ohmbrel.exe" &
+wine_start "$folder" ohmbrel.exe &
 app=$!
 wid=$(wait_window Ohmbrel) || { fail "no window named Ohmbrel mapped within 30 s"; exit 1; }
 geometry=$(xwininfo -id "$wid")
@@ -206,7 +208,7 @@ fi
 step "the same program without its fonts folder"
 cp -r "$folder" "$dir/no-fonts"
 rm -rf "$dir/no-fonts/fonts"
-wine_run "$dir/no-fonts/ohmbrel.exe" &
+wine_start "$dir/no-fonts" ohmbrel.exe &
 app=$!
 if wid=$(wait_window Ohmbrel); then
   sleep 1
@@ -224,25 +226,32 @@ app=""
 "$WINESERVER" -k 2>/dev/null || true
 "$WINESERVER" -w
 
-step "ohmbrel.exe --version without a console"
-wine_run "$folder/ohmbrel.exe" --version </dev/null >/dev/null 2>&1 &
-app=$!
-if box=$(wait_window ohmbrel); then
-  echo "--version answered in a message box"
-  xdotool key --window "$box" Return 2>/dev/null
-  for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$app" 2>/dev/null; then
-    fail "ohmbrel.exe --version did not exit when its message box closed"
+# Without a console the command line answers in a message box: --version with
+# exit code 0, a word the program does not take with 1.
+for args in "--version 0" "extra 1"; do
+  read -r word code <<<"$args"
+  step "ohmbrel.exe $word without a console"
+  wine_start "$folder" ohmbrel.exe "$word" </dev/null >/dev/null 2>&1 &
+  app=$!
+  if box=$(wait_window ohmbrel); then
+    echo "$word answered in a message box"
+    xdotool key --window "$box" Return 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$app" 2>/dev/null; then
+      fail "ohmbrel.exe $word did not exit when its message box closed"
+    else
+      got=0
+      wait "$app" || got=$?
+      [ "$got" = "$code" ] && echo "$word exited with $got" || fail "ohmbrel.exe $word exited with $got, expected $code"
+    fi
   else
-    wait "$app" && echo "--version exited with 0" || fail "ohmbrel.exe --version exited with $?"
+    fail "ohmbrel.exe $word showed no message box"
   fi
-else
-  fail "ohmbrel.exe --version showed no message box"
-fi
-kill "$app" 2>/dev/null || true
-app=""
-"$WINESERVER" -k 2>/dev/null || true
-"$WINESERVER" -w
+  kill "$app" 2>/dev/null || true
+  app=""
+  "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w
+done
 
 step "installing silently"
 listing() { (cd "$1" && find . -type f | sort); }
