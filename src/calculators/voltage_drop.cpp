@@ -9,17 +9,12 @@
 
 namespace ohm {
 
+// One entry for each WiringSystem, in its order.
+static_assert(std::size(kWiringCoefficients) == std::size(kNominalVoltages));
+
 double wiringCoefficient(WiringSystem system)
 {
-    switch (system) {
-    case WiringSystem::SinglePhaseThreeWire:
-        return 17.8;
-    case WiringSystem::ThreePhaseThreeWire:
-        return 30.8;
-    case WiringSystem::SinglePhaseTwoWire:
-        return 35.6;
-    }
-    return 0;
+    return kWiringCoefficients[static_cast<std::size_t>(system)];
 }
 
 VoltageDropResult voltageDrop(const VoltageDropInput& in)

@@ -15,7 +15,9 @@ enum class WiringSystem { SinglePhaseThreeWire, ThreePhaseThreeWire, SinglePhase
 // page's formula texts print it from here.
 inline constexpr double kVoltageDropScale = 1000;
 
-// The coefficient K of the simplified formula: 1φ3W 17.8, 3φ3W 30.8, 1φ2W 35.6.
+// The coefficient K of the simplified formula, in the order of WiringSystem:
+// 1φ3W 17.8, 3φ3W 30.8, 1φ2W 35.6.
+inline constexpr double kWiringCoefficients[] = {17.8, 30.8, 35.6};
 double wiringCoefficient(WiringSystem system);
 
 // The nominal voltage a drop is stated against, as a percentage. K 17.8 of
