@@ -34,19 +34,27 @@ namespace ohm {
 namespace {
 
 // Qt's file dialog keeps its history in a settings file of its own
-// (~/.config/QtProject.conf). Ohmbrel promises to write nothing but what the
-// user saves, so that file's place is one where nothing can be created: a
-// path below /dev/null cannot be a folder, not even for root. On Windows the
-// dialog writes to the registry (HKEY_CURRENT_USER\Software\QtProject), which
-// no path can move: there the key is taken away again once the dialog is gone,
-// unless it was there before (another Qt program's).
+// (~/.config/QtProject.conf), and the print dialog opens that file dialog from
+// its "…" button. Ohmbrel promises to write nothing but what the user saves,
+// so before any dialog of the report can open, that file's place becomes one
+// where nothing can be created: a path below /dev/null cannot be a folder, not
+// even for root. Once set it stays for the rest of the run. The program itself
+// keeps no settings, so nothing else reads them.
+void keepQtSettingsAway()
+{
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null/ohmbrel-keeps-no-settings"));
+}
+
+// On Windows the file dialog writes to the registry
+// (HKEY_CURRENT_USER\Software\QtProject), which no path can move: there the
+// key is taken away again once the dialog is gone, unless it was there before
+// (another Qt program's).
 class FileDialogTraces {
 public:
     FileDialogTraces()
     {
-        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-                QSettings::setPath(format, scope, QStringLiteral("/dev/null/ohmbrel-keeps-no-settings"));
 #ifdef Q_OS_WIN
         HKEY key;
         m_keyWasThere = RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) == ERROR_SUCCESS;
@@ -112,6 +120,9 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     , m_date(new QLineEdit(this))
     , m_entries(new QTreeWidget(this))
 {
+    // Every dialog of the report (saving, printing, the print dialog's file
+    // browser) opens from this window, so none can open before this.
+    keepQtSettingsAway();
     setWindowTitle(QStringLiteral("計算書 — Ohmbrel"));
     setObjectName(QStringLiteral("ReportWindow"));
     // Closing the calculator ends the program even while the report is open.
