@@ -5,7 +5,8 @@
 // (figures, head, embedded Japanese font, pages and their footers), a failed
 // save leaves no file, closing asks only with unsaved entries, and Ctrl+Shift+T
 // keeps the window on top. The whole run has a scratch home of its own, which
-// must hold nothing afterwards but the PDFs that were saved.
+// must hold nothing afterwards but the PDFs that were saved, and nothing at all
+// after the print dialog's file browser was opened before any save.
 #include "support/window_driver.h"
 
 #include "blocks/pages.h"
@@ -46,29 +47,35 @@ QString stripped(QString s)
     return s;
 }
 
-// Runs `act` on the modal window named `name` as soon as it shows. Should it
-// not show within 20 s, whatever modal window is up is closed so that the
-// test fails instead of hanging.
-void onModal(const QString& name, std::function<void(QWidget*)> act)
+// Runs `act` on the first modal window `which` accepts as soon as it shows.
+// Should none show within 20 s, whatever modal window is up is closed so that
+// the test fails instead of hanging.
+void onModal(std::function<bool(QWidget*)> which, const QString& what, std::function<void(QWidget*)> act)
 {
     auto* timer = new QTimer(g_watchers);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, name, act, started] {
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, which, what, act, started] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name) {
+        if (modal && which(modal)) {
             timer->deleteLater();
             timer->stop();
             act(modal);
         } else if (started->elapsed() > 20'000) {
             timer->deleteLater();
             timer->stop();
-            qWarning("no modal window %s showed", qPrintable(name));
+            qWarning("no modal window %s showed", qPrintable(what));
             if (modal)
                 modal->close();
         }
     });
     timer->start(10);
+}
+
+// The same for the modal window named `name`.
+void onModal(const QString& name, std::function<void(QWidget*)> act)
+{
+    onModal([name](QWidget* modal) { return modal->objectName() == name; }, name, std::move(act));
 }
 
 // Types as the input method does: QTest's key clicks take Latin-1 only.
@@ -148,6 +155,7 @@ private slots:
     void cleanup() { qDeleteAll(g_watchers->findChildren<QTimer*>()); }
 
     void nothingOfTheReportAtStart();
+    void printDialogsFileBrowserWritesNothing();
     void pressesAppendEntriesWithTheFieldsFigures();
     void identicalPressAddsNothing();
     void removeAndClear();
@@ -253,6 +261,40 @@ void ReportTest::nothingOfTheReportAtStart()
     ReportWindow* report = ui.window().reportWindow();
     QCOMPARE(entries(report)->topLevelItemCount(), 2);
     QVERIFY(!printSupportLoaded());
+}
+
+void ReportTest::printDialogsFileBrowserWritesNothing()
+{
+    // Runs before any save, so that nothing a save sets up keeps Qt's file
+    // dialog from writing: the print dialog's "…" opens that dialog too, and
+    // leaving both must leave the home as it was.
+    QCOMPARE(filesUnder(g_home).join(QLatin1Char(' ')), QString());
+    WindowDriver ui;
+    press(ui, 0);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    bool browsed = false;
+    onModal(QStringLiteral("ReportPrintDialog"), [&browsed](QWidget* dialog) {
+        // The file is the last choice of printers, and the only one that browses.
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* browse = dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+        if (printers && browse) {
+            printers->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(printers, Qt::Key_End);
+            onModal([](QWidget* modal) { return qobject_cast<QFileDialog*>(modal) != nullptr; },
+                    QStringLiteral("the print dialog's file dialog"),
+                    [&browsed](QWidget* files) {
+                        browsed = true;
+                        QTest::keyClick(files, Qt::Key_Escape);
+                    });
+            QTest::mouseClick(browse, Qt::LeftButton, {}, browse->rect().center());
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    auto* print = report->findChild<QPushButton*>(QStringLiteral("ReportPrint"));
+    QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+    QVERIFY(browsed);
+    QCOMPARE(filesUnder(g_home).join(QLatin1Char(' ')), QString());
 }
 
 void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
