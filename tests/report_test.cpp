@@ -626,15 +626,12 @@ void ReportTest::closeAsksOnlyWithUnsavedEntries()
     }
     bool asked = false;
     QString question;
+    QStringList buttons;
     onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
         asked = true;
         question = static_cast<QMessageBox*>(box)->text();
-        QStringList buttons;
         for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
             buttons << b->text();
-        buttons.sort();
-        if (buttons != QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存"), QStringLiteral("保存しない")})
-            qWarning("buttons: %s", qPrintable(buttons.join(QLatin1Char(' '))));
         clickButton(box, answer);
     });
     const QString saved = QStringLiteral("Documents/closing.pdf");
@@ -647,8 +644,12 @@ void ReportTest::closeAsksOnlyWithUnsavedEntries()
         m_saved << saved;
     }
     QCOMPARE(asked, !answer.isEmpty());
-    if (asked)
+    if (asked) {
         QVERIFY2(question.contains(QString::number(presses)), qPrintable(question));
+        buttons.sort();
+        QCOMPARE(buttons,
+                 (QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存"), QStringLiteral("保存しない")}));
+    }
     QCOMPARE(!ui.window().isVisible(), closes);
 }
 
