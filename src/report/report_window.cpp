@@ -287,13 +287,18 @@ void ReportWindow::rebuild()
     for (int c : {0, 1, 3, 4})
         m_entries->resizeColumnToContents(c);
     m_entries->setColumnWidth(0, std::min(m_entries->columnWidth(0), 200));
-    // A new entry shows at once; after a removal the selection stays near its place.
+    // After a removal the selection stays near its place; a new entry shows at
+    // once, whatever is selected: as much of it as fits, its title first.
+    const bool appended = number > m_shownEntries;
+    m_shownEntries = number;
     if (keep >= 0 && keep < number)
         m_entries->setCurrentItem(m_entries->topLevelItem(keep));
     else if (last && keep >= number && number > 0)
         m_entries->setCurrentItem(m_entries->topLevelItem(number - 1));
-    if (last && keep < 0)
+    if (last && (appended || keep < 0)) {
         m_entries->scrollToItem(last->childCount() ? last->child(last->childCount() - 1) : last);
+        m_entries->scrollToItem(last);
+    }
 }
 
 int ReportWindow::selectedEntry() const
