@@ -21,6 +21,7 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -159,6 +160,8 @@ private slots:
     void pressesAppendEntriesWithTheFieldsFigures();
     void identicalPressAddsNothing();
     void removeAndClear();
+    void newEntryScrollsIntoView_data();
+    void newEntryScrollsIntoView();
     void savesAPdfThatReadsRight();
     void failedSaveLeavesNoFile_data();
     void failedSaveLeavesNoFile();
@@ -419,6 +422,60 @@ void ReportTest::removeAndClear()
     // An emptied report closes the calculator at once.
     ui.window().close();
     QVERIFY(!ui.window().isVisible());
+}
+
+void ReportTest::newEntryScrollsIntoView_data()
+{
+    QTest::addColumn<QString>("selected"); // the entry selected before the press
+    QTest::newRow("nothing selected") << QString();
+    QTest::newRow("the first entry selected") << QStringLiteral("first");
+    QTest::newRow("the latest entry selected") << QStringLiteral("latest");
+}
+
+void ReportTest::newEntryScrollsIntoView()
+{
+    QFETCH(QString, selected);
+    WindowDriver ui;
+    for (int page = 0; page < static_cast<int>(allPages().size()); ++page)
+        for (std::size_t block = 0; block < blocksOn(page).size(); ++block)
+            press(ui, page, static_cast<int>(block));
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    QTreeWidget* tree = entries(report);
+    const int count = static_cast<int>(allBlocks().size());
+    QCOMPARE(tree->topLevelItemCount(), count);
+    QVERIFY2(tree->verticalScrollBar()->maximum() > 0, "the entries fit the view: nothing to scroll");
+    // The list is made anew at each change: entries are known by their place.
+    const int chosenAt = selected.isEmpty() ? -1 : selected == QStringLiteral("first") ? 0 : count - 1;
+    if (chosenAt >= 0) {
+        QTreeWidgetItem* chosen = tree->topLevelItem(chosenAt);
+        tree->scrollToItem(chosen);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(chosen).center());
+        QVERIFY(chosen->isSelected());
+    }
+
+    ui.openPage(0);
+    ui.type(QStringLiteral("Text1"), QStringLiteral("9"));
+    press(ui, 0);
+    QCOMPARE(tree->topLevelItemCount(), count + 1);
+    QTreeWidgetItem* added = tree->topLevelItem(count);
+    QTreeWidgetItem* lastRow = added->child(added->childCount() - 1);
+    const QRect view = tree->viewport()->rect();
+    const QRect title = tree->visualItemRect(added);
+    QVERIFY2(
+        view.contains(title),
+        qPrintable(
+            QStringLiteral("the new entry's title at y %1, the view %2 high").arg(title.top()).arg(view.height())));
+    // The whole entry, where it fits.
+    if (tree->visualItemRect(lastRow).bottom() - title.top() < view.height())
+        QVERIFY(view.contains(tree->visualItemRect(lastRow)));
+    // The selection stays where the user put it.
+    if (chosenAt >= 0) {
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(chosenAt));
+        QVERIFY(tree->currentItem()->isSelected());
+    } else {
+        QVERIFY(tree->selectedItems().isEmpty());
+    }
 }
 
 void ReportTest::savesAPdfThatReadsRight()
