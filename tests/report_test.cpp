@@ -11,6 +11,7 @@
 
 #include "blocks/pages.h"
 #include "blocks/block_layout.h"
+#include "blocks/sheet.h"
 #include "report/report_window.h"
 
 #include <QClipboard>
@@ -328,22 +329,30 @@ void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
     QVERIFY2(shown[1].startsWith(QStringLiteral("2. 電圧降下")), qPrintable(shown[1]));
     QVERIFY2(shown[2].startsWith(QStringLiteral("3. 動力・電線")), qPrintable(shown[2]));
 
-    // Each entry holds every figure its block's fields show, results and inputs alike.
+    // Each entry holds every figure its block's fields show, results and inputs
+    // alike, each in its own row: the one captioned as the field is.
     const std::vector<const Block*> pressed{blocksOn(0)[0], blocksOn(1)[0], &motor};
     QTreeWidget* tree = entries(report);
     QCOMPARE(tree->topLevelItemCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        QStringList values;
+        const Block& block = *pressed[static_cast<std::size_t>(i)];
         QTreeWidgetItem* entry = tree->topLevelItem(i);
-        for (int row = 0; row < entry->childCount(); ++row)
-            values << entry->child(row)->text(3);
-        for (const ControlDef& def : pressed[static_cast<std::size_t>(i)]->controls)
-            if (def.isResult() || def.isInput())
-                QVERIFY2(values.contains(ui.text(QString::fromUtf8(def.name))),
-                         qPrintable(QStringLiteral("%1 shows %2, not in entry %3: %4")
-                                        .arg(QString::fromUtf8(def.name), ui.text(QString::fromUtf8(def.name)))
-                                        .arg(i + 1)
-                                        .arg(values.join(QLatin1Char(' ')))));
+        for (const ControlDef& def : block.controls) {
+            if (!def.isResult() && !def.isInput())
+                continue;
+            const QString field = QString::fromUtf8(def.name);
+            const QString caption = QString::fromStdString(captionText(block, def.name));
+            QStringList values; // of the rows with the field's caption
+            for (int row = 0; row < entry->childCount(); ++row)
+                if (entry->child(row)->text(0) == caption)
+                    values << entry->child(row)->text(3);
+            QVERIFY2(values == QStringList{ui.text(field)},
+                     qPrintable(QStringLiteral("%1 (%2) shows %3; entry %4 has %5")
+                                    .arg(field, caption, ui.text(field))
+                                    .arg(i + 1)
+                                    .arg(values.isEmpty() ? QStringLiteral("no row of that caption")
+                                                          : values.join(QStringLiteral(", ")))));
+        }
     }
     QVERIFY(tree->topLevelItem(0)->text(0).contains(QStringLiteral("計算 ")));
     // The typed width is the one the entry read, and its area is the one shown.
@@ -381,17 +390,26 @@ void ReportTest::removeAndClear()
     QVERIFY(report);
     QTreeWidget* tree = entries(report);
     QCOMPARE(tree->topLevelItemCount(), 4);
-    const QStringList before = titles(report);
+    // The entries by their titles without their numbers, which follow the removals.
+    const auto remaining = [report] {
+        QStringList out = titles(report);
+        for (QString& title : out)
+            title = title.section(QStringLiteral(". "), 1);
+        return out;
+    };
+    QStringList before = remaining();
+    QCOMPARE(before.removeDuplicates(), 0);
 
     // Delete on a selected row of the second entry (one of its sheet's rows).
     QTreeWidgetItem* row = tree->topLevelItem(1)->child(1);
     tree->scrollToItem(row); // the view shows the newest entry
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
     QTest::keyClick(tree, Qt::Key_Delete);
-    QCOMPARE(tree->topLevelItemCount(), 3);
-    QVERIFY(!titles(report).join(QLatin1Char('|')).contains(before[1].mid(3)));
+    QCOMPARE(remaining(), (QStringList{before[0], before[2], before[3]}));
 
-    // The context menu's entry removes the entry under the pointer.
+    // The context menu's entry removes the entry under the pointer, not the
+    // one still selected after the removal (now the second).
+    QVERIFY(tree->topLevelItem(1)->isSelected());
     QTreeWidgetItem* third = tree->topLevelItem(2);
     tree->scrollToItem(third);
     const QPoint at = tree->visualItemRect(third).center();
@@ -409,7 +427,7 @@ void ReportTest::removeAndClear()
     QApplication::sendEvent(tree->viewport(), &menuEvent);
     QTRY_VERIFY(sawItem);
     QTRY_COMPARE(tree->topLevelItemCount(), 2);
-    QCOMPARE(titles(report).size(), 2);
+    QCOMPARE(remaining(), (QStringList{before[0], before[2]}));
 
     // すべて消去 asks first: キャンセル keeps every entry, 消去 empties the report.
     auto* clear = report->findChild<QPushButton*>(QStringLiteral("ReportClear"));
@@ -483,7 +501,7 @@ void ReportTest::savesAPdfThatReadsRight()
     WindowDriver ui;
     // Every block once, then the room again with other widths: four pages.
     constexpr int kPdfPages = 4;
-    for (int page = 0; page < 4; ++page)
+    for (int page = 0; page < static_cast<int>(allPages().size()); ++page)
         for (std::size_t block = 0; block < blocksOn(page).size(); ++block)
             press(ui, page, static_cast<int>(block));
     for (const char* width : {"3.6", "4.8"}) {
@@ -503,7 +521,7 @@ void ReportTest::savesAPdfThatReadsRight()
     typeText(date, QStringLiteral("2027年1月8日"));
     QTreeWidget* tree = entries(report);
     const int count = tree->topLevelItemCount();
-    QCOMPARE(count, 8);
+    QCOMPARE(count, static_cast<int>(allBlocks().size()) + 2);
 
     QDir documents(g_home + QStringLiteral("/Documents"));
     const QString path = documents.filePath(QStringLiteral("report.pdf"));
