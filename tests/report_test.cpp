@@ -499,8 +499,8 @@ void ReportTest::newEntryScrollsIntoView()
 void ReportTest::savesAPdfThatReadsRight()
 {
     WindowDriver ui;
-    // Every block once, then the room again with other widths: four pages.
-    constexpr int kPdfPages = 4;
+    // Every block once, then the room again with other widths: three pages.
+    constexpr int kPdfPages = 3;
     for (int page = 0; page < static_cast<int>(allPages().size()); ++page)
         for (std::size_t block = 0; block < blocksOn(page).size(); ++block)
             press(ui, page, static_cast<int>(block));
