@@ -5,11 +5,13 @@
 // (figures, head, embedded Japanese font, pages and their footers), a failed
 // save leaves no file, closing asks only with unsaved entries, and Ctrl+Shift+T
 // keeps the window on top. The whole run has a scratch home of its own, which
-// must hold nothing afterwards but the PDFs that were saved.
+// must hold nothing afterwards but the PDFs that were saved, and nothing at all
+// after the print dialog's file browser was opened before any save.
 #include "support/window_driver.h"
 
 #include "blocks/pages.h"
 #include "blocks/block_layout.h"
+#include "blocks/sheet.h"
 #include "report/report_window.h"
 
 #include <QClipboard>
@@ -20,6 +22,7 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -46,29 +49,35 @@ QString stripped(QString s)
     return s;
 }
 
-// Runs `act` on the modal window named `name` as soon as it shows. Should it
-// not show within 20 s, whatever modal window is up is closed so that the
-// test fails instead of hanging.
-void onModal(const QString& name, std::function<void(QWidget*)> act)
+// Runs `act` on the first modal window `which` accepts as soon as it shows.
+// Should none show within 20 s, whatever modal window is up is closed so that
+// the test fails instead of hanging.
+void onModal(std::function<bool(QWidget*)> which, const QString& what, std::function<void(QWidget*)> act)
 {
     auto* timer = new QTimer(g_watchers);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, name, act, started] {
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, which, what, act, started] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name) {
+        if (modal && which(modal)) {
             timer->deleteLater();
             timer->stop();
             act(modal);
         } else if (started->elapsed() > 20'000) {
             timer->deleteLater();
             timer->stop();
-            qWarning("no modal window %s showed", qPrintable(name));
+            qWarning("no modal window %s showed", qPrintable(what));
             if (modal)
                 modal->close();
         }
     });
     timer->start(10);
+}
+
+// The same for the modal window named `name`.
+void onModal(const QString& name, std::function<void(QWidget*)> act)
+{
+    onModal([name](QWidget* modal) { return modal->objectName() == name; }, name, std::move(act));
 }
 
 // Types as the input method does: QTest's key clicks take Latin-1 only.
@@ -148,9 +157,12 @@ private slots:
     void cleanup() { qDeleteAll(g_watchers->findChildren<QTimer*>()); }
 
     void nothingOfTheReportAtStart();
+    void printDialogsFileBrowserWritesNothing();
     void pressesAppendEntriesWithTheFieldsFigures();
     void identicalPressAddsNothing();
     void removeAndClear();
+    void newEntryScrollsIntoView_data();
+    void newEntryScrollsIntoView();
     void savesAPdfThatReadsRight();
     void failedSaveLeavesNoFile_data();
     void failedSaveLeavesNoFile();
@@ -255,6 +267,40 @@ void ReportTest::nothingOfTheReportAtStart()
     QVERIFY(!printSupportLoaded());
 }
 
+void ReportTest::printDialogsFileBrowserWritesNothing()
+{
+    // Runs before any save, so that nothing a save sets up keeps Qt's file
+    // dialog from writing: the print dialog's "…" opens that dialog too, and
+    // leaving both must leave the home as it was.
+    QCOMPARE(filesUnder(g_home).join(QLatin1Char(' ')), QString());
+    WindowDriver ui;
+    press(ui, 0);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    bool browsed = false;
+    onModal(QStringLiteral("ReportPrintDialog"), [&browsed](QWidget* dialog) {
+        // The file is the last choice of printers, and the only one that browses.
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* browse = dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+        if (printers && browse) {
+            printers->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(printers, Qt::Key_End);
+            onModal([](QWidget* modal) { return qobject_cast<QFileDialog*>(modal) != nullptr; },
+                    QStringLiteral("the print dialog's file dialog"),
+                    [&browsed](QWidget* files) {
+                        browsed = true;
+                        QTest::keyClick(files, Qt::Key_Escape);
+                    });
+            QTest::mouseClick(browse, Qt::LeftButton, {}, browse->rect().center());
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    auto* print = report->findChild<QPushButton*>(QStringLiteral("ReportPrint"));
+    QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+    QVERIFY(browsed);
+    QCOMPARE(filesUnder(g_home).join(QLatin1Char(' ')), QString());
+}
+
 void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
 {
     WindowDriver ui;
@@ -283,22 +329,30 @@ void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
     QVERIFY2(shown[1].startsWith(QStringLiteral("2. 電圧降下")), qPrintable(shown[1]));
     QVERIFY2(shown[2].startsWith(QStringLiteral("3. 動力・電線")), qPrintable(shown[2]));
 
-    // Each entry holds every figure its block's fields show, results and inputs alike.
+    // Each entry holds every figure its block's fields show, results and inputs
+    // alike, each in its own row: the one captioned as the field is.
     const std::vector<const Block*> pressed{blocksOn(0)[0], blocksOn(1)[0], &motor};
     QTreeWidget* tree = entries(report);
     QCOMPARE(tree->topLevelItemCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        QStringList values;
+        const Block& block = *pressed[static_cast<std::size_t>(i)];
         QTreeWidgetItem* entry = tree->topLevelItem(i);
-        for (int row = 0; row < entry->childCount(); ++row)
-            values << entry->child(row)->text(3);
-        for (const ControlDef& def : pressed[static_cast<std::size_t>(i)]->controls)
-            if (def.isResult() || def.isInput())
-                QVERIFY2(values.contains(ui.text(QString::fromUtf8(def.name))),
-                         qPrintable(QStringLiteral("%1 shows %2, not in entry %3: %4")
-                                        .arg(QString::fromUtf8(def.name), ui.text(QString::fromUtf8(def.name)))
-                                        .arg(i + 1)
-                                        .arg(values.join(QLatin1Char(' ')))));
+        for (const ControlDef& def : block.controls) {
+            if (!def.isResult() && !def.isInput())
+                continue;
+            const QString field = QString::fromUtf8(def.name);
+            const QString caption = QString::fromStdString(captionText(block, def.name));
+            QStringList values; // of the rows with the field's caption
+            for (int row = 0; row < entry->childCount(); ++row)
+                if (entry->child(row)->text(0) == caption)
+                    values << entry->child(row)->text(3);
+            QVERIFY2(values == QStringList{ui.text(field)},
+                     qPrintable(QStringLiteral("%1 (%2) shows %3; entry %4 has %5")
+                                    .arg(field, caption, ui.text(field))
+                                    .arg(i + 1)
+                                    .arg(values.isEmpty() ? QStringLiteral("no row of that caption")
+                                                          : values.join(QStringLiteral(", ")))));
+        }
     }
     QVERIFY(tree->topLevelItem(0)->text(0).contains(QStringLiteral("計算 ")));
     // The typed width is the one the entry read, and its area is the one shown.
@@ -336,17 +390,26 @@ void ReportTest::removeAndClear()
     QVERIFY(report);
     QTreeWidget* tree = entries(report);
     QCOMPARE(tree->topLevelItemCount(), 4);
-    const QStringList before = titles(report);
+    // The entries by their titles without their numbers, which follow the removals.
+    const auto remaining = [report] {
+        QStringList out = titles(report);
+        for (QString& title : out)
+            title = title.section(QStringLiteral(". "), 1);
+        return out;
+    };
+    QStringList before = remaining();
+    QCOMPARE(before.removeDuplicates(), 0);
 
     // Delete on a selected row of the second entry (one of its sheet's rows).
     QTreeWidgetItem* row = tree->topLevelItem(1)->child(1);
     tree->scrollToItem(row); // the view shows the newest entry
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
     QTest::keyClick(tree, Qt::Key_Delete);
-    QCOMPARE(tree->topLevelItemCount(), 3);
-    QVERIFY(!titles(report).join(QLatin1Char('|')).contains(before[1].mid(3)));
+    QCOMPARE(remaining(), (QStringList{before[0], before[2], before[3]}));
 
-    // The context menu's entry removes the entry under the pointer.
+    // The context menu's entry removes the entry under the pointer, not the
+    // one still selected after the removal (now the second).
+    QVERIFY(tree->topLevelItem(1)->isSelected());
     QTreeWidgetItem* third = tree->topLevelItem(2);
     tree->scrollToItem(third);
     const QPoint at = tree->visualItemRect(third).center();
@@ -364,7 +427,7 @@ void ReportTest::removeAndClear()
     QApplication::sendEvent(tree->viewport(), &menuEvent);
     QTRY_VERIFY(sawItem);
     QTRY_COMPARE(tree->topLevelItemCount(), 2);
-    QCOMPARE(titles(report).size(), 2);
+    QCOMPARE(remaining(), (QStringList{before[0], before[2]}));
 
     // すべて消去 asks first: キャンセル keeps every entry, 消去 empties the report.
     auto* clear = report->findChild<QPushButton*>(QStringLiteral("ReportClear"));
@@ -379,12 +442,66 @@ void ReportTest::removeAndClear()
     QVERIFY(!ui.window().isVisible());
 }
 
+void ReportTest::newEntryScrollsIntoView_data()
+{
+    QTest::addColumn<QString>("selected"); // the entry selected before the press
+    QTest::newRow("nothing selected") << QString();
+    QTest::newRow("the first entry selected") << QStringLiteral("first");
+    QTest::newRow("the latest entry selected") << QStringLiteral("latest");
+}
+
+void ReportTest::newEntryScrollsIntoView()
+{
+    QFETCH(QString, selected);
+    WindowDriver ui;
+    for (int page = 0; page < static_cast<int>(allPages().size()); ++page)
+        for (std::size_t block = 0; block < blocksOn(page).size(); ++block)
+            press(ui, page, static_cast<int>(block));
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    QTreeWidget* tree = entries(report);
+    const int count = static_cast<int>(allBlocks().size());
+    QCOMPARE(tree->topLevelItemCount(), count);
+    QVERIFY2(tree->verticalScrollBar()->maximum() > 0, "the entries fit the view: nothing to scroll");
+    // The list is made anew at each change: entries are known by their place.
+    const int chosenAt = selected.isEmpty() ? -1 : selected == QStringLiteral("first") ? 0 : count - 1;
+    if (chosenAt >= 0) {
+        QTreeWidgetItem* chosen = tree->topLevelItem(chosenAt);
+        tree->scrollToItem(chosen);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(chosen).center());
+        QVERIFY(chosen->isSelected());
+    }
+
+    ui.openPage(0);
+    ui.type(QStringLiteral("Text1"), QStringLiteral("9"));
+    press(ui, 0);
+    QCOMPARE(tree->topLevelItemCount(), count + 1);
+    QTreeWidgetItem* added = tree->topLevelItem(count);
+    QTreeWidgetItem* lastRow = added->child(added->childCount() - 1);
+    const QRect view = tree->viewport()->rect();
+    const QRect title = tree->visualItemRect(added);
+    QVERIFY2(
+        view.contains(title),
+        qPrintable(
+            QStringLiteral("the new entry's title at y %1, the view %2 high").arg(title.top()).arg(view.height())));
+    // The whole entry, where it fits.
+    if (tree->visualItemRect(lastRow).bottom() - title.top() < view.height())
+        QVERIFY(view.contains(tree->visualItemRect(lastRow)));
+    // The selection stays where the user put it.
+    if (chosenAt >= 0) {
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(chosenAt));
+        QVERIFY(tree->currentItem()->isSelected());
+    } else {
+        QVERIFY(tree->selectedItems().isEmpty());
+    }
+}
+
 void ReportTest::savesAPdfThatReadsRight()
 {
     WindowDriver ui;
-    // Every block once, then the room again with other widths: four pages.
-    constexpr int kPdfPages = 4;
-    for (int page = 0; page < 4; ++page)
+    // Every block once, then the room again with other widths: three pages.
+    constexpr int kPdfPages = 3;
+    for (int page = 0; page < static_cast<int>(allPages().size()); ++page)
         for (std::size_t block = 0; block < blocksOn(page).size(); ++block)
             press(ui, page, static_cast<int>(block));
     for (const char* width : {"3.6", "4.8"}) {
@@ -404,7 +521,7 @@ void ReportTest::savesAPdfThatReadsRight()
     typeText(date, QStringLiteral("2027年1月8日"));
     QTreeWidget* tree = entries(report);
     const int count = tree->topLevelItemCount();
-    QCOMPARE(count, 8);
+    QCOMPARE(count, static_cast<int>(allBlocks().size()) + 2);
 
     QDir documents(g_home + QStringLiteral("/Documents"));
     const QString path = documents.filePath(QStringLiteral("report.pdf"));
@@ -584,15 +701,12 @@ void ReportTest::closeAsksOnlyWithUnsavedEntries()
     }
     bool asked = false;
     QString question;
+    QStringList buttons;
     onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
         asked = true;
         question = static_cast<QMessageBox*>(box)->text();
-        QStringList buttons;
         for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
             buttons << b->text();
-        buttons.sort();
-        if (buttons != QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存"), QStringLiteral("保存しない")})
-            qWarning("buttons: %s", qPrintable(buttons.join(QLatin1Char(' '))));
         clickButton(box, answer);
     });
     const QString saved = QStringLiteral("Documents/closing.pdf");
@@ -605,8 +719,12 @@ void ReportTest::closeAsksOnlyWithUnsavedEntries()
         m_saved << saved;
     }
     QCOMPARE(asked, !answer.isEmpty());
-    if (asked)
+    if (asked) {
         QVERIFY2(question.contains(QString::number(presses)), qPrintable(question));
+        buttons.sort();
+        QCOMPARE(buttons,
+                 (QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存"), QStringLiteral("保存しない")}));
+    }
     QCOMPARE(!ui.window().isVisible(), closes);
 }
 

@@ -22,8 +22,12 @@ constexpr double kEntryGapMm = 6;    // between two entries
 constexpr double kThinRuleMm = 0.15; // the rows' rules
 constexpr double kRuleMm = 0.35;     // a table's frame
 
-// Columns of an entry's table, as shares of the printable width.
-constexpr double kColumns[] = {0.18, 0.20, 0.34, 0.20, 0.08};
+// Columns of an entry's table, as shares of the printable width (180 mm on
+// A4): the captions of every block on one line ("3KVA超過容量（2行目）",
+// "4 V 以内の最長こう長 L"), the longest formula ("(F×N×U×M)/(X×Y)") and a
+// figure of 15 significant digits after "0." each on one line too; the
+// substituted formulas take the rest, and units are short (KVA at most).
+constexpr double kColumns[] = {0.23, 0.19, 0.35, 0.17, 0.06};
 enum Column { Caption, Formula, Substituted, Value, Unit };
 
 const QColor kHeadFill(0xe6, 0xe6, 0xe6);

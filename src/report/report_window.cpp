@@ -34,19 +34,27 @@ namespace ohm {
 namespace {
 
 // Qt's file dialog keeps its history in a settings file of its own
-// (~/.config/QtProject.conf). Ohmbrel promises to write nothing but what the
-// user saves, so that file's place is one where nothing can be created: a
-// path below /dev/null cannot be a folder, not even for root. On Windows the
-// dialog writes to the registry (HKEY_CURRENT_USER\Software\QtProject), which
-// no path can move: there the key is taken away again once the dialog is gone,
-// unless it was there before (another Qt program's).
+// (~/.config/QtProject.conf), and the print dialog opens that file dialog from
+// its "…" button. Ohmbrel promises to write nothing but what the user saves,
+// so before any dialog of the report can open, that file's place becomes one
+// where nothing can be created: a path below /dev/null cannot be a folder, not
+// even for root. Once set it stays for the rest of the run. The program itself
+// keeps no settings, so nothing else reads them.
+void keepQtSettingsAway()
+{
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null/ohmbrel-keeps-no-settings"));
+}
+
+// On Windows the file dialog writes to the registry
+// (HKEY_CURRENT_USER\Software\QtProject), which no path can move: there the
+// key is taken away again once the dialog is gone, unless it was there before
+// (another Qt program's).
 class FileDialogTraces {
 public:
     FileDialogTraces()
     {
-        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-                QSettings::setPath(format, scope, QStringLiteral("/dev/null/ohmbrel-keeps-no-settings"));
 #ifdef Q_OS_WIN
         HKEY key;
         m_keyWasThere = RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) == ERROR_SUCCESS;
@@ -112,6 +120,9 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     , m_date(new QLineEdit(this))
     , m_entries(new QTreeWidget(this))
 {
+    // Every dialog of the report (saving, printing, the print dialog's file
+    // browser) opens from this window, so none can open before this.
+    keepQtSettingsAway();
     setWindowTitle(QStringLiteral("計算書 — Ohmbrel"));
     setObjectName(QStringLiteral("ReportWindow"));
     // Closing the calculator ends the program even while the report is open.
@@ -276,13 +287,18 @@ void ReportWindow::rebuild()
     for (int c : {0, 1, 3, 4})
         m_entries->resizeColumnToContents(c);
     m_entries->setColumnWidth(0, std::min(m_entries->columnWidth(0), 200));
-    // A new entry shows at once; after a removal the selection stays near its place.
+    // After a removal the selection stays near its place; a new entry shows at
+    // once, whatever is selected: as much of it as fits, its title first.
+    const bool appended = number > m_shownEntries;
+    m_shownEntries = number;
     if (keep >= 0 && keep < number)
         m_entries->setCurrentItem(m_entries->topLevelItem(keep));
     else if (last && keep >= number && number > 0)
         m_entries->setCurrentItem(m_entries->topLevelItem(number - 1));
-    if (last && keep < 0)
+    if (last && (appended || keep < 0)) {
         m_entries->scrollToItem(last->childCount() ? last->child(last->childCount() - 1) : last);
+        m_entries->scrollToItem(last);
+    }
 }
 
 int ReportWindow::selectedEntry() const

@@ -49,6 +49,7 @@ private:
     QLineEdit* m_designer;
     QLineEdit* m_date;
     QTreeWidget* m_entries;
+    int m_shownEntries = 0; // as many as the list showed before its latest rebuild
 };
 
 // Where the save dialog starts: 計算書_YYYYMMDD.pdf in the user's documents
