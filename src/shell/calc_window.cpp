@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +97,31 @@ protected:
 
 private:
     std::function<QString()> m_text;
+};
+
+// Enter or Return on a focused button presses it, as Space does: once for a
+// key press, not again while the key repeats. (A push button outside a dialog
+// takes only Space; making it auto-default would draw it as the default.)
+class EnterPresses : public QObject {
+public:
+    explicit EnterPresses(QPushButton* button)
+        : QObject(button)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (!key->isAutoRepeat())
+            static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
 };
 
 } // namespace
@@ -482,9 +508,11 @@ void CalcWindow::focusFirstInput(int page)
 void CalcWindow::connectBlock(const Block& block)
 {
     describeBlock(block);
-    // Enter in any input of the block does what its button does.
+    // Enter in any input of the block does what its button does, and so does
+    // Enter on the button itself.
     if (const ControlDef* button = buttonOf(block)) {
         auto* push = control<QPushButton>(button->name);
+        new EnterPresses(push);
         for (const ControlDef& def : block.controls)
             if (def.isInput())
                 connect(control<QLineEdit>(def.name), &QLineEdit::returnPressed, push, &QPushButton::click);
