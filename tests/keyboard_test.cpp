@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The keyboard through real key events: Enter presses the block's button, Tab
-// walks each page in reading order, Ctrl+Tab and Ctrl+PgDown switch pages.
+// The keyboard through real key events: Enter presses the block's button, in
+// an input or on the button itself, Tab walks each page in reading order,
+// Ctrl+Tab and Ctrl+PgDown switch pages.
 #include "support/window_driver.h"
 
 #include "shell/field_edit.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
 
 using ohm::test::WindowDriver;
 
@@ -35,6 +38,9 @@ private slots:
     void enterPressesTheBlocksButton_data();
     void enterPressesTheBlocksButton();
     void enterInAResultPressesNothing();
+    void enterOnAFocusedButtonPressesIt_data();
+    void enterOnAFocusedButtonPressesIt();
+    void heldEnterOnAButtonPressesOnce();
     void tabWalksReadingOrder_data();
     void tabWalksReadingOrder();
     void shortcutsSwitchPages_data();
@@ -87,6 +93,89 @@ void KeyboardTest::enterInAResultPressesNothing()
     QCOMPARE(ui.text("Text41"), QStringLiteral("0"));
     QTest::keyClick(ui.find<QLineEdit>("Text26"), Qt::Key_Enter); // read-only result of the feeder
     QCOMPARE(ui.text("Text26"), QStringLiteral("32.76"));
+}
+
+void KeyboardTest::enterOnAFocusedButtonPressesIt_data()
+{
+    // Each block's watched input typed first resets its results, so the press
+    // shows; then the key on the focused button, as Space does it.
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    struct Press {
+        const char* name;
+        int page;
+        QStringList steps;
+        const char* button;
+        const char* result;
+        const char* expected;
+    };
+    const Press presses[] = {
+        {"lighting", 0, {"Text1=6"}, "Command1", "Text4", "27"},
+        {"voltage drop", 1, {"Text13=100"}, "Command2", "Text16", "2.96666666666667"},
+        {"motor mains", 2, {"Text19=6"}, "Command3", "Text21", "75"},
+        {"cable", 2, {"Option4", "Text22=60"}, "Command4", "Text23", "105"},
+        {"feeder", 3, {"Text25=10"}, "Command5", "Text27", "225"},
+        {"transformer", 3, {"Text29=20"}, "Command6", "Text41", "50"},
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+        {"Space", Qt::Key_Space, Qt::NoModifier},
+    };
+    for (const auto& key : keys)
+        for (const Press& p : presses)
+            QTest::addRow("%s, %s", p.name, key.name)
+                << p.page << p.steps << p.button << p.result << p.expected << int(key.key) << int(key.modifiers);
+}
+
+void KeyboardTest::enterOnAFocusedButtonPressesIt()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, button);
+    QFETCH(QString, result);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowDriver ui;
+    ui.openPage(page);
+    ui.run(steps);
+    QCOMPARE(ui.text(result), QStringLiteral("0"));
+    auto* push = ui.find<QPushButton>(button);
+    push->setFocus(Qt::TabFocusReason);
+    QSignalSpy presses(&ui.window(), &ohm::CalcWindow::blockPressed);
+    QTest::keyClick(push, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTEST(ui.text(result), "expected");
+    QCOMPARE(presses.count(), 1);
+    QCOMPARE(QApplication::focusWidget(), push);
+}
+
+void KeyboardTest::heldEnterOnAButtonPressesOnce()
+{
+    // A key held down repeats its press; the button is pressed once, as by a held Space.
+    WindowDriver ui;
+    ui.openPage(1);
+    auto* push = ui.find<QPushButton>("Command2");
+    push->setFocus(Qt::TabFocusReason);
+    QSignalSpy presses(&ui.window(), &ohm::CalcWindow::blockPressed);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        QTest::keyPress(push, key);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(push, &repeat);
+        }
+        QTest::keyRelease(push, key);
+    }
+    QCOMPARE(presses.count(), 2);
+    QCOMPARE(ui.text("Text16"), QStringLiteral("4.45"));
 }
 
 void KeyboardTest::tabWalksReadingOrder_data()

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Page 2 through real input events: the wiring system, both results, the reset rule.
+// Page 2 through real input events: the wiring system, both results, the
+// reset rule, the sheet's judgement and the results' tooltips.
 #include "support/window_driver.h"
 
 #include "blocks/sheet.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
 
 using ohm::test::WindowDriver;
 
@@ -21,7 +25,24 @@ private slots:
     void checkedSystemCannotBeUnchecked();
     void sheetJudgesTheDrop_data();
     void sheetJudgesTheDrop();
+    void tooltipsWorkOutTheFiguresShown_data();
+    void tooltipsWorkOutTheFiguresShown();
 };
+
+namespace {
+
+// The tooltip as Qt shows it when the pointer rests on the widget.
+QString shownTip(QWidget* widget)
+{
+    const QPoint at = widget->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    const QString tip = QToolTip::text();
+    QToolTip::hideText();
+    return tip;
+}
+
+} // namespace
 
 void VoltageDropBlockTest::startState()
 {
@@ -262,6 +283,77 @@ void VoltageDropBlockTest::sheetJudgesTheDrop()
     ui.openPage(1);
     ui.run(actions);
     QTEST(QString::fromStdString(ui.window().pageSheet(1).text()), "expected");
+}
+
+void VoltageDropBlockTest::tooltipsWorkOutTheFiguresShown_data()
+{
+    // Under its fixed rule, a result's tooltip works out the value the field
+    // shows, in the sheet's own lines; a value the inputs no longer give (a
+    // reset 0, a length typed since the press) or "---" gets no figures.
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("figures"); // empty: the rule alone
+
+    const QString startDrop = QStringLiteral(
+        "電圧降下 e = K×L×I/(1000×A) = 17.8×100×150/(1000×60) = 4.45 V\n"
+        "電圧降下率 = e×100/V = 4.45×100/100 = 4.45 %\n"
+        "  → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
+        "  → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
+        "  → 4.45 % — 120 m 以下の目安 5 %（構内変圧器）以内、4 %（低圧受電）超過（目安との照合のみ）\n"
+        "4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(17.8×150) = 89.8876404494382 m");
+    // clang-format off
+    QTest::newRow("drop pressed at the start texts") << QStringList{"Command2"} << "Text16" << startDrop;
+    QTest::newRow("drop pressed again after a reset")
+        << QStringList{"Command2", "Text13=100", "Text13=150", "Command2"} << "Text16" << startDrop;
+    QTest::newRow("required size pressed at the start texts")
+        << QStringList{"Command2"} << "Text17"
+        << QStringLiteral("線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×100×150/(1000×4) = 66.75 sq\n"
+                          "  → 標準サイズでは 100 sq\n"
+                          "  → 簡略計算式による");
+    QTest::newRow("3φ3W against 200 V")
+        << QStringList{"Option2", "Command2"} << "Text16"
+        << QStringLiteral(
+               "電圧降下 e = K×L×I/(1000×A) = 30.8×100×150/(1000×60) = 7.7 V\n"
+               "電圧降下率 = e×100/V = 7.7×100/200 = 3.85 %\n"
+               "  → 基準電圧 V = 200 V（3φ3W の線間）\n"
+               "  → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
+               "  → 3.85 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
+               "4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(30.8×150) = 51.9480519480519 m");
+    QTest::newRow("zero current: a drop of 0 and no longest run")
+        << QStringList{"Text13=0", "Command2"} << "Text16"
+        << QStringLiteral(
+               "電圧降下 e = K×L×I/(1000×A) = 17.8×100×0/(1000×60) = 0 V\n"
+               "電圧降下率 = e×100/V = 0×100/100 = 0 %\n"
+               "  → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
+               "  → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
+               "  → 0 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
+               "4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(17.8×0) = --- m\n"
+               "  → 分母 K×I が 0 のため、値はありません");
+    QTest::newRow("start texts, not pressed") << QStringList{} << "Text16" << "";
+    QTest::newRow("drop reset by a new current") << QStringList{"Command2", "Text13=100"} << "Text16" << "";
+    QTest::newRow("required size reset by a new current") << QStringList{"Command2", "Text13=100"} << "Text17" << "";
+    QTest::newRow("length typed since the press") << QStringList{"Command2", "Text14=50"} << "Text16" << "";
+    QTest::newRow("system checked since the press") << QStringList{"Command2", "Option3"} << "Text16" << "";
+    QTest::newRow("zero size: no drop") << QStringList{"Text15=0", "Command2"} << "Text16" << "";
+    QTest::newRow("empty allowed drop: no size") << QStringList{"Text18=", "Command2"} << "Text17" << "";
+    // clang-format on
+}
+
+void VoltageDropBlockTest::tooltipsWorkOutTheFiguresShown()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QString, field);
+    QFETCH(QString, figures);
+    WindowDriver ui;
+    ui.openPage(1);
+    ui.run(actions);
+    QWidget* widget = ui.find(field);
+    const QString rule = widget->toolTip();
+    QVERIFY(!rule.isEmpty());
+    const QString tip = shownTip(widget);
+    QCOMPARE(tip, figures.isEmpty() ? rule : rule + "\n\n" + figures);
+    // Resting on it changed nothing the page shows, nor the rule screen readers read.
+    QCOMPARE(widget->toolTip(), rule);
 }
 
 QTEST_MAIN(VoltageDropBlockTest)

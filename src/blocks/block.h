@@ -62,9 +62,12 @@ struct Handler {
 };
 
 // The rule behind a result field, in the page's own symbols, for its tooltip.
+// With figures, the tooltip goes on with the sheet's working of the value the
+// field shows at the moment it opens (blocks/field_tip.h).
 struct FieldNote {
     std::string_view field;
     std::string (*text)();
+    bool figures = false;
 };
 
 class Sheet;

@@ -198,16 +198,24 @@ std::string judgementRules()
     return text + "\n最長こう長 L = " + spacedFormula(runFormula()) + "  (m)  e: 許容電圧降下値";
 }
 
+// Both tooltips go on with the sheet's figures for the value shown: the
+// percentage, the guideline's verdict and the longest run under the drop, the
+// next standard size under the required size.
 constexpr FieldNote kNotes[] = {
-    {"Text16",
-     [] {
-         return "電圧降下 e = " + spacedFormula(dropFormula()) + "  (V)\n" + coefficients() + "\n" + judgementRules();
-     }},
-    {"Text17",
-     [] {
-         return "線サイズ A = " + spacedFormula(sizeFormula()) + "  (sq)\ne: 許容電圧降下値  " + coefficients()
-                + "\n標準サイズへの切り上げはしません";
-     }},
+    {.field = "Text16",
+     .text =
+         [] {
+             return "電圧降下 e = " + spacedFormula(dropFormula()) + "  (V)\n" + coefficients() + "\n"
+                    + judgementRules();
+         },
+     .figures = true},
+    {.field = "Text17",
+     .text =
+         [] {
+             return "線サイズ A = " + spacedFormula(sizeFormula()) + "  (sq)\ne: 許容電圧降下値  " + coefficients()
+                    + "\n標準サイズへの切り上げはしません";
+         },
+     .figures = true},
 };
 
 // After the drop: its percentage of the nominal voltage, the guideline row for

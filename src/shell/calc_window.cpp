@@ -3,6 +3,7 @@
 
 #include "blocks/block_layout.h"
 #include "blocks/block_tables.h"
+#include "blocks/field_tip.h"
 #include "blocks/pages.h"
 #include "blocks/sheet.h"
 #include "blocks/window_layout.h"
@@ -20,6 +21,8 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +30,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QToolTip>
 #include <QWindow>
+
+#include <functional>
 
 namespace ohm {
 namespace {
@@ -65,6 +71,58 @@ QWidget* makeControl(const ControlDef& def, QWidget* parent)
     widget->setGeometry(twipsToPixels(def.left, def.top, def.width, def.height));
     return widget;
 }
+
+// A tooltip worked out when it is about to show, so that it can speak of the
+// figures on the page at that moment; until then it costs nothing. The
+// widget's own toolTip stays the fixed rule (screen readers read that).
+class LiveTip : public QObject {
+public:
+    LiveTip(QWidget* widget, std::function<QString()> text)
+        : QObject(widget)
+        , m_text(std::move(text))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_text(), widget, {},
+                           widget->toolTipDuration());
+        return true;
+    }
+
+private:
+    std::function<QString()> m_text;
+};
+
+// Enter or Return on a focused button presses it, as Space does: once for a
+// key press, not again while the key repeats. (A push button outside a dialog
+// takes only Space; making it auto-default would draw it as the default.)
+class EnterPresses : public QObject {
+public:
+    explicit EnterPresses(QPushButton* button)
+        : QObject(button)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (!key->isAutoRepeat())
+            static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -249,8 +307,12 @@ void CalcWindow::describeBlock(const Block& block)
             control<QLabel>(caption->name)->setBuddy(widget);
         }
     }
-    for (const FieldNote& note : block.notes)
-        control<QWidget>(note.field)->setToolTip(qstr(note.text()));
+    for (const FieldNote& note : block.notes) {
+        QWidget* field = control<QWidget>(note.field);
+        field->setToolTip(qstr(note.text()));
+        if (note.figures)
+            new LiveTip(field, [this, &block, &note] { return qstr(fieldTip(block, *m_fields, note)); });
+    }
 }
 
 void CalcWindow::setUpKeyboard()
@@ -446,9 +508,11 @@ void CalcWindow::focusFirstInput(int page)
 void CalcWindow::connectBlock(const Block& block)
 {
     describeBlock(block);
-    // Enter in any input of the block does what its button does.
+    // Enter in any input of the block does what its button does, and so does
+    // Enter on the button itself.
     if (const ControlDef* button = buttonOf(block)) {
         auto* push = control<QPushButton>(button->name);
+        new EnterPresses(push);
         for (const ControlDef& def : block.controls)
             if (def.isInput())
                 connect(control<QLineEdit>(def.name), &QLineEdit::returnPressed, push, &QPushButton::click);

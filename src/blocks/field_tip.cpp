@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "blocks/field_tip.h"
+
+#include "blocks/sheet.h"
+#include "values/field_values.h"
+
+#include <variant>
+
+namespace ohm {
+namespace {
+
+// Entries that explain the figure before them and belong to no field of their own.
+bool belongsToPrevious(const SheetEntry& entry)
+{
+    if (std::holds_alternative<SheetNote>(entry))
+        return true;
+    const auto* result = std::get_if<SheetResult>(&entry);
+    return result && result->field.empty();
+}
+
+// Sheet rows are indented by two spaces under their heading; a tooltip has none.
+std::string withoutIndent(const std::string& rows)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start < rows.size()) {
+        std::size_t end = rows.find('\n', start);
+        if (end == std::string::npos)
+            end = rows.size();
+        std::string_view line(rows.data() + start, end - start);
+        if (line.starts_with("  "))
+            line.remove_prefix(2);
+        out += (out.empty() ? "" : "\n") + std::string(line);
+        start = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string fieldFigures(const Block& block, const Fields& fields, std::string_view field)
+{
+    if (!block.sheet)
+        return {};
+    const std::string shown = fields.text(field);
+    if (shown.empty() || shown == kUndefinedText)
+        return {};
+    Sheet sheet;
+    block.sheet(block, fields, sheet);
+    const std::vector<SheetEntry>& entries = sheet.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto* result = std::get_if<SheetResult>(&entries[i]);
+        if (!result || result->field != field)
+            continue;
+        // The field shows another value than the inputs now give: these
+        // figures would explain a number the page does not show.
+        if (result->value != shown)
+            return {};
+        Sheet figures;
+        figures.add(entries[i]);
+        for (std::size_t j = i + 1; j < entries.size() && belongsToPrevious(entries[j]); ++j)
+            figures.add(entries[j]);
+        return withoutIndent(figures.textRows());
+    }
+    return {};
+}
+
+std::string fieldTip(const Block& block, const Fields& fields, const FieldNote& note)
+{
+    std::string tip = note.text();
+    if (note.figures)
+        if (const std::string figures = fieldFigures(block, fields, note.field); !figures.empty())
+            tip += "\n\n" + figures;
+    return tip;
+}
+
+} // namespace ohm
