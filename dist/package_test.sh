@@ -4,9 +4,9 @@
 # leaves it in PACKAGE_DIR): what it holds and where, its control fields,
 # lintian --pedantic, hardening-check, and the AppStream catalogue composed
 # from it.
-#   package_test.sh PACKAGE_DIR ID VERSION
+#   package_test.sh PACKAGE_DIR ID VERSION CHANGELOG.md
 set -euo pipefail
-dir=$1 id=$2 version=$3
+dir=$1 id=$2 version=$3 changelog=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -51,7 +51,13 @@ grep -q 'width="50" height="50" fill=' "$root/$icons/scalable/apps/$id.svg" && f
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), want $version"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo has no release $version"
 gunzip -c "$root/usr/share/doc/ohmbrel/changelog.gz" | head -n1 | grep -q "^ohmbrel ($version) " || fail "changelog does not start at $version"
-gunzip -c "$root/usr/share/man/man1/ohmbrel.1.gz" | grep -q "\"ohmbrel $version\"" || fail "man page is not of $version"
+# The man page is dated as the newest release of CHANGELOG.md ("## VERSION — YYYY-MM-DD").
+newest=$(grep -m1 '^## ' "$changelog" || true)
+release_date=$(sed -nE 's/^## [^ ]+ — ([0-9]{4}-[0-9]{2}-[0-9]{2})$/\1/p' <<<"$newest")
+[ -n "$release_date" ] || fail "the newest release in $changelog is headed '$newest', not '## VERSION — YYYY-MM-DD'"
+th=$(gunzip -c "$root/usr/share/man/man1/ohmbrel.1.gz" | grep -m1 '^\.TH ' || true)
+[ "$th" = ".TH OHMBREL 1 \"$release_date\" \"ohmbrel $version\" \"User Commands\"" ] \
+  || fail "the man page's title line is '$th', want it dated $release_date and of ohmbrel $version"
 # The man page says what --help says: its description and every option.
 man=$(gunzip -c "$root/usr/share/man/man1/ohmbrel.1.gz" | sed 's/\\-/-/g')
 help=$("$root/usr/bin/ohmbrel" --help) || fail "the packaged program's --help"
