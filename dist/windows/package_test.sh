@@ -4,9 +4,9 @@
 # every DLL its files import are in the folder (or are Windows' own), the plugins,
 # fonts, translation and licence texts are there, nothing unneeded is, and
 # ohmbrel.exe is a GUI program with its icon, version and DPI-aware manifest.
-#   package_test.sh BUILD_DIR OBJDUMP
+#   package_test.sh BUILD_DIR OBJDUMP CHANGELOG.md
 set -euo pipefail
-build=$1 objdump=$2
+build=$1 objdump=$2 changelog=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -50,7 +50,11 @@ grep -Eq '^Subsystem\s+0+2\s' <<<"$headers" || fail "ohmbrel.exe is not a GUI pr
 grep -aq 'PerMonitorV2' "$exe" || fail "ohmbrel.exe has no per-monitor DPI-aware manifest"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 strings=$(strings -el "$exe")
-for s in ProductName Ohmbrel ProductVersion "$version" LegalCopyright; do
+# The copyright year is the newest release's in CHANGELOG.md ("## VERSION — YYYY-MM-DD"),
+# not the day of the build.
+year=$(grep -m1 '^## ' "$changelog" | sed -nE 's/^## [^ ]+ — ([0-9]{4})-[0-9]{2}-[0-9]{2}$/\1/p')
+[ -n "$year" ] || fail "the newest release in $changelog has no date"
+for s in ProductName Ohmbrel ProductVersion "$version" LegalCopyright "Copyright (C) $year The Ohmbrel developers"; do
   grep -qxF "$s" <<<"$strings" || fail "ohmbrel.exe's version resource lacks \"$s\""
 done
 # The icon: 16 to 256 pixels and the 50 x 50 original, the small ones as
