@@ -87,6 +87,16 @@ grep -Eq '<url|<screenshot' "$root/usr/share/metainfo/$id.metainfo.xml" && fail 
 head -n1 "$root/usr/share/doc/ohmbrel/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   || fail "copyright is not machine-readable (DEP-5)"
 grep -qx 'License: GPL-3+' "$root/usr/share/doc/ohmbrel/copyright" || fail "copyright does not name GPL-3+"
+# The AppStream file is CC0-1.0, as its metadata_license says: the copyright
+# file has a Files paragraph for it and the CC0-1.0 licence paragraph.
+grep -q '<metadata_license>CC0-1.0</metadata_license>' "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo's metadata_license is not CC0-1.0"
+awk -v files="Files: dist/$id.metainfo.xml.in" '
+  BEGIN { RS = "" }
+  { n = split($0, line, "\n") }
+  line[1] == files { for (i = 2; i <= n; i++) if (line[i] == "License: CC0-1.0") stanza = 1 }
+  line[1] == "License: CC0-1.0" && n > 1 && line[2] ~ /^ / { text = 1 }
+  END { exit !(stanza && text) }' "$root/usr/share/doc/ohmbrel/copyright" \
+  || fail "copyright lacks the CC0-1.0 paragraphs of $id.metainfo.xml.in"
 
 # lintian, pedantic tags and information included: not one tag. (Run as root,
 # it says so on stderr; that is no tag.)
