@@ -50,19 +50,22 @@ options=(
 # Plugins built but not wanted in Qt for Windows, removed after the install.
 unwanted_plugins=(platforms/qminimal.dll platforms/qdirect2d.dll)
 
-# The third-party code these options build into Qt6Core, Qt6Gui, Qt6Widgets,
-# Qt6PrintSupport and the windows, windowsvista and ico plugins, each as
-# FOLDER:ID, an entry of FOLDER/qt_attribution.json in Qt's source, whose notice
-# (copyright and licence texts) goes with every copy. Found from the build's own
-# record (the bundled libraries it compiles: src/3rdparty/freetype, harfbuzz-ng,
-# libpng, zlib, pcre2, and double-conversion and md4c into Core and Gui) and the
-# sources that include third-party code in Qt's own files (the hashes of
-# QCryptographicHash, the CBOR reader, the easing curves, QHash's SipHash, the
+# The code under licences other than Qt's own that these options build into
+# Qt6Core, Qt6Gui, Qt6Widgets, Qt6PrintSupport and the windows, windowsvista and
+# ico plugins, and into the start-up library Qt links into every Windows program
+# (QtEntryPoint, whose one file is BSD-3-Clause): its notices (copyright and
+# licence texts) go with every copy. Third-party code is FOLDER:ID, an entry of
+# FOLDER/qt_attribution.json in Qt's source; a file of Qt's own ID=FILE=LICENCE.
+# Found from the build's own record (the bundled libraries it compiles: FreeType,
+# HarfBuzz, libpng, zlib, PCRE2, and double-conversion and md4c within Core and
+# Gui), the sources that include third-party code in Qt's own files (the hashes
+# of QCryptographicHash, the CBOR reader, the easing curves, QHash's SipHash, the
 # Unicode tables, the PDF writer's glyph list and colour profile, the raster and
-# region code, the gradient presets). Left out, as not built here: what is for
-# other systems (forkfd, macOS, Android, WebAssembly, ARM's pixman, xcb), for the
-# modules and features that are off (network, D-Bus, OpenGL, Vulkan, JPEG), and
-# Qt Test's (not shipped with the program).
+# region code, the gradient presets), and the source package's debian/copyright.
+# Left out, as not built here: what is for other systems (forkfd, macOS, Android,
+# WebAssembly, ARM's pixman, xcb), for what is off (network, D-Bus, OpenGL,
+# Vulkan, JPEG), HarfBuzz's own Unicode functions (Qt gives it its own), and Qt
+# Test's (not shipped with the program).
 notices=(
   src/3rdparty/double-conversion:doubleconversion
   src/3rdparty/pcre2:pcre2 src/3rdparty/pcre2:pcre2-sljit
@@ -83,6 +86,7 @@ notices=(
   src/gui/painting:grayraster src/gui/painting:smooth-scaling-algorithm src/gui/painting:xserverhelper
   src/gui/text:aglfn
   util/gradientgen:webgradients
+  qtentrypoint_win=src/entrypoint/qtentrypoint_win.cpp=LICENSES/BSD-3-Clause.txt
 )
 
 key=$(printf '%s\n' "$version" "$compiler" "$compiler_pkg" "${options[@]}" "${unwanted_plugins[@]}" |
@@ -94,9 +98,11 @@ if [ "${1:-}" = "--key" ]; then
   echo "$prefix"
   exit 0
 fi
-# The notices are current when written from this list (recorded beside them).
+# The notices are current when written from this list by this writer (both
+# recorded beside them).
+notices_record() { echo "${notices[*]}"; sha256sum <"$here/scripts/lib/qt-notices.cmake"; }
 notices_current() {
-  [ -f "$prefix/third-party/README.txt" ] && [ "$(cat "$prefix/third-party.entries" 2>/dev/null)" = "${notices[*]}" ]
+  [ -f "$prefix/third-party/README.txt" ] && [ "$(cat "$prefix/third-party.entries" 2>/dev/null)" = "$(notices_record)" ]
 }
 if [ -f "$prefix/.complete" ] && notices_current; then
   echo "$prefix"
@@ -138,7 +144,7 @@ write_notices() {
     -DENTRIES="${notices[*]}" -P "$here/scripts/lib/qt-notices.cmake"
   rm -rf "$prefix/third-party"
   mv "$prefix/third-party.new" "$prefix/third-party"
-  echo "${notices[*]}" >"$prefix/third-party.entries"
+  notices_record >"$prefix/third-party.entries"
 }
 
 # The build itself runs as a child of this script (--build WORK), so that any

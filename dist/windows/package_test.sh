@@ -24,9 +24,10 @@ for path in ohmbrel.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll ohmbrel-pr
             translations/qtbase_ja.qm licenses/Qt/LGPL-3.0-only.txt; do
   [ -s "$root/$path" ] || fail "missing from the zip: $path"
 done
-# The licence texts: the compiler runtime's, and a notice for each piece of
-# third-party code built into the Qt DLLs and plugins in the folder (each with a
-# line of its licence's own text), all listed in the folder's index.
+# The licence texts: the compiler runtime's, and a notice for each piece of code
+# under a licence other than Qt's own built into the Qt DLLs and plugins in the
+# folder or linked into ohmbrel.exe (Qt's Windows entry point), each with a line
+# of its licence's own text, all listed in the folder's index.
 for path in licenses/Qt/GPL-3.0-only.txt licenses/mingw-w64/gcc-runtime-copyright.txt \
             licenses/mingw-w64/mingw-w64-copyright.txt licenses/Qt/third-party/README.txt; do
   [ -s "$root/$path" ] || fail "missing from the zip: $path"
@@ -72,6 +73,7 @@ smooth-scaling-algorithm    Imlib2
 xserverhelper               X Consortium
 aglfn                       Adobe Systems
 webgradients                itmeo
+qtentrypoint_win            Redistribution and use in source and binary forms
 NOTICES
 for path in Qt6Test.dll platforms/qoffscreen.dll platforms/qminimal.dll; do
   [ ! -e "$root/$path" ] || fail "in the zip but not needed: $path"

@@ -1,10 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Writes the notices of the third-party code built into Qt for Windows, from Qt's
-# own records in its source: each component's qt_attribution.json entry (name,
-# version, use, copyright, licence) and the licence files it names, verbatim.
-#   cmake -DSRC=QT_SOURCE -DOUT=FOLDER -DFROM="WHAT THE SOURCE IS" -DENTRIES="DIR:ID;..." -P qt-notices.cmake
-# DIR is a folder of the source holding a qt_attribution.json, ID an entry's "Id"
-# in it. OUT gets ID.txt for each and README.txt, an index.
+# Writes the notices of the code in Qt for Windows under licences other than Qt's
+# own, from Qt's records in its source, verbatim.
+#   cmake -DSRC=QT_SOURCE -DOUT=FOLDER -DFROM="WHAT THE SOURCE IS" -DENTRIES="ENTRY;..." -P qt-notices.cmake
+# An ENTRY is either
+#   DIR:ID            the entry "Id": ID of DIR/qt_attribution.json (third-party
+#                     code): its name, version, use, copyright and licence, and the
+#                     licence files it names;
+#   ID=FILE=LICENCE   a file of Qt's own under another licence (its header's
+#                     copyright and SPDX lines) with the text of LICENCE.
+# OUT gets ID.txt for each and README.txt, an index.
 foreach(var IN ITEMS SRC OUT FROM ENTRIES)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "qt-notices.cmake: set ${var}")
@@ -24,10 +28,49 @@ endfunction()
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 set(index "")
+# One notice: OUT/ID.txt, and its line in the index.
+function(write_notice id title usage from licence copyright)
+  set(text "${title}\n\nIn Qt: ${usage}\nSource: ${from} of ${FROM}\nLicence: ${licence}\n\n${copyright}\n")
+  foreach(path IN LISTS ARGN)
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "qt-notices.cmake: ${id}'s licence file ${path} is missing")
+    endif()
+    file(RELATIVE_PATH shown "${SRC}" "${path}")
+    file(READ "${path}" body)
+    string(APPEND text "\n---- ${shown} ----\n\n${body}")
+  endforeach()
+  file(WRITE "${OUT}/${id}.txt" "${text}")
+  set(index "${index}${id}.txt  ${title} (${licence})\n" PARENT_SCOPE)
+endfunction()
+
 foreach(entry IN LISTS ENTRIES)
+  if(entry MATCHES "^([^=]+)=([^=]+)=([^=]+)$")
+    set(id "${CMAKE_MATCH_1}")
+    set(file "${CMAKE_MATCH_2}")
+    set(licence_file "${CMAKE_MATCH_3}")
+    if(NOT EXISTS "${SRC}/${file}")
+      message(FATAL_ERROR "qt-notices.cmake: no ${file} in the Qt source")
+    endif()
+    file(STRINGS "${SRC}/${file}" lines REGEX "Copyright" LIMIT_COUNT 10)
+    file(STRINGS "${SRC}/${file}" spdx REGEX "SPDX-License-Identifier: " LIMIT_COUNT 1)
+    set(copyright "")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[/*# ]+" "" line "${line}")
+      string(APPEND copyright "${line}\n")
+    endforeach()
+    string(STRIP "${copyright}" copyright)
+    string(REGEX REPLACE ".*SPDX-License-Identifier: *" "" spdx "${spdx}")
+    if(copyright STREQUAL "" OR spdx STREQUAL "")
+      message(FATAL_ERROR "qt-notices.cmake: ${file} has no copyright or SPDX line")
+    endif()
+    get_filename_component(name "${file}" NAME)
+    write_notice(${id} "${name}" "linked into programs, as a static library"
+      "${file}" "${spdx}" "${copyright}" "${SRC}/${licence_file}")
+    continue()
+  endif()
   string(REGEX MATCH "^([^:]+):(.+)$" ok "${entry}")
   if(NOT ok)
-    message(FATAL_ERROR "qt-notices.cmake: '${entry}' is not DIR:ID")
+    message(FATAL_ERROR "qt-notices.cmake: '${entry}' is neither DIR:ID nor ID=FILE=LICENCE")
   endif()
   set(dir "${CMAKE_MATCH_1}")
   set(id "${CMAKE_MATCH_2}")
@@ -85,24 +128,19 @@ foreach(entry IN LISTS ENTRIES)
   if(NOT LicenseId STREQUAL "")
     string(APPEND licence " (${LicenseId})")
   endif()
-  set(text "${Name}")
+  set(title "${Name}")
   if(NOT Version STREQUAL "")
-    string(APPEND text " ${Version}")
+    string(APPEND title " ${Version}")
   endif()
-  string(APPEND text "\n\nIn Qt: ${QtUsage}\nSource: ${dir} of ${FROM}\nLicence: ${licence}\n\n${Copyright}\n")
+  set(paths)
   foreach(f IN LISTS files)
     get_filename_component(path "${SRC}/${dir}/${f}" ABSOLUTE)
-    if(NOT EXISTS "${path}")
-      message(FATAL_ERROR "qt-notices.cmake: ${dir}: ${id}'s licence file ${f} is missing")
-    endif()
-    file(RELATIVE_PATH shown "${SRC}" "${path}")
-    file(READ "${path}" body)
-    string(APPEND text "\n---- ${shown} ----\n\n${body}")
+    list(APPEND paths "${path}")
   endforeach()
-  file(WRITE "${OUT}/${id}.txt" "${text}")
-  string(APPEND index "${id}.txt  ${Name} (${licence})\n")
+  write_notice(${id} "${title}" "${QtUsage}" "${dir}" "${licence}" "${Copyright}" ${paths})
 endforeach()
 
 file(WRITE "${OUT}/README.txt"
-  "Third-party code built into the Qt libraries and plugins of this program\n"
-  "(from ${FROM}), and the notices of its licences, one file each:\n\n${index}")
+  "The code in the Qt libraries and plugins of this program, and in the start-up\n"
+  "code Qt links into it, that is under licences other than Qt's own (from\n"
+  "${FROM}): the notices of those licences, one file each.\n\n${index}")
