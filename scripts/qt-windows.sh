@@ -7,8 +7,9 @@
 # so that a change to any of them builds a new one.
 # The prefix also holds the licence texts that go with copies of it: Qt's own
 # (LGPL-3.0-only.txt, GPL-3.0-only.txt) and, in third-party/, the notices of the
-# third-party code built into its libraries and plugins (see notices below). A
-# prefix built before it had them gets them from the source, not a new build.
+# code under other licences built into its libraries, plugins and entry point
+# (see notices below). A prefix built before it had them gets them from the
+# source alone, not a new build.
 #   scripts/qt-windows.sh           build when missing; print the prefix
 #   scripts/qt-windows.sh --key     print the prefix only (nothing is built)
 # Needs: qt6-base-dev (host tools), g++-mingw-w64-x86-64-posix, dpkg-dev, cmake, ninja.
