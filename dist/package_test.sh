@@ -4,9 +4,9 @@
 # leaves it in PACKAGE_DIR): what it holds and where, its control fields,
 # lintian --pedantic, hardening-check, and the AppStream catalogue composed
 # from it.
-#   package_test.sh PACKAGE_DIR ID VERSION
+#   package_test.sh PACKAGE_DIR ID VERSION CHANGELOG.md
 set -euo pipefail
-dir=$1 id=$2 version=$3
+dir=$1 id=$2 version=$3 changelog=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -51,7 +51,13 @@ grep -q 'width="50" height="50" fill=' "$root/$icons/scalable/apps/$id.svg" && f
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), want $version"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo has no release $version"
 gunzip -c "$root/usr/share/doc/ohmbrel/changelog.gz" | head -n1 | grep -q "^ohmbrel ($version) " || fail "changelog does not start at $version"
-gunzip -c "$root/usr/share/man/man1/ohmbrel.1.gz" | grep -q "\"ohmbrel $version\"" || fail "man page is not of $version"
+# The man page is dated as the newest release of CHANGELOG.md ("## VERSION — YYYY-MM-DD").
+newest=$(grep -m1 '^## ' "$changelog" || true)
+release_date=$(sed -nE 's/^## [^ ]+ — ([0-9]{4}-[0-9]{2}-[0-9]{2})$/\1/p' <<<"$newest")
+[ -n "$release_date" ] || fail "the newest release in $changelog is headed '$newest', not '## VERSION — YYYY-MM-DD'"
+th=$(gunzip -c "$root/usr/share/man/man1/ohmbrel.1.gz" | grep -m1 '^\.TH ' || true)
+[ "$th" = ".TH OHMBREL 1 \"$release_date\" \"ohmbrel $version\" \"User Commands\"" ] \
+  || fail "the man page's title line is '$th', want it dated $release_date and of ohmbrel $version"
 # The man page says what --help says: its description and every option.
 man=$(gunzip -c "$root/usr/share/man/man1/ohmbrel.1.gz" | sed 's/\\-/-/g')
 help=$("$root/usr/bin/ohmbrel" --help) || fail "the packaged program's --help"
@@ -81,6 +87,16 @@ grep -Eq '<url|<screenshot' "$root/usr/share/metainfo/$id.metainfo.xml" && fail 
 head -n1 "$root/usr/share/doc/ohmbrel/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   || fail "copyright is not machine-readable (DEP-5)"
 grep -qx 'License: GPL-3+' "$root/usr/share/doc/ohmbrel/copyright" || fail "copyright does not name GPL-3+"
+# The AppStream file is CC0-1.0, as its metadata_license says: the copyright
+# file has a Files paragraph for it and the CC0-1.0 licence paragraph.
+grep -q '<metadata_license>CC0-1.0</metadata_license>' "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo's metadata_license is not CC0-1.0"
+awk -v files="Files: dist/$id.metainfo.xml.in" '
+  BEGIN { RS = "" }
+  { n = split($0, line, "\n") }
+  line[1] == files { for (i = 2; i <= n; i++) if (line[i] == "License: CC0-1.0") stanza = 1 }
+  line[1] == "License: CC0-1.0" && n > 1 && line[2] ~ /^ / { text = 1 }
+  END { exit !(stanza && text) }' "$root/usr/share/doc/ohmbrel/copyright" \
+  || fail "copyright lacks the CC0-1.0 paragraphs of $id.metainfo.xml.in"
 
 # lintian, pedantic tags and information included: not one tag. (Run as root,
 # it says so on stderr; that is no tag.)

@@ -4,9 +4,9 @@
 # every DLL its files import are in the folder (or are Windows' own), the plugins,
 # fonts, translation and licence texts are there, nothing unneeded is, and
 # ohmbrel.exe is a GUI program with its icon, version and DPI-aware manifest.
-#   package_test.sh BUILD_DIR OBJDUMP
+#   package_test.sh BUILD_DIR OBJDUMP CHANGELOG.md
 set -euo pipefail
-build=$1 objdump=$2
+build=$1 objdump=$2 changelog=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,6 +24,57 @@ for path in ohmbrel.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll ohmbrel-pr
             translations/qtbase_ja.qm licenses/Qt/LGPL-3.0-only.txt; do
   [ -s "$root/$path" ] || fail "missing from the zip: $path"
 done
+# The licence texts: the compiler runtime's, and a notice for each piece of code
+# under a licence other than Qt's own built into the Qt DLLs and plugins in the
+# folder or linked into ohmbrel.exe (Qt's Windows entry point), each with a line
+# of its licence's own text, all listed in the folder's index.
+for path in licenses/Qt/GPL-3.0-only.txt licenses/mingw-w64/gcc-runtime-copyright.txt \
+            licenses/mingw-w64/mingw-w64-copyright.txt licenses/Qt/third-party/README.txt; do
+  [ -s "$root/$path" ] || fail "missing from the zip: $path"
+done
+grep -q 'winpthreads' "$root/licenses/mingw-w64/mingw-w64-copyright.txt" 2>/dev/null ||
+  fail "the mingw-w64 copyright does not cover winpthreads (libwinpthread-1.dll)"
+notices=$root/licenses/Qt/third-party
+while read -r id text; do
+  notice=$notices/$id.txt
+  if [ ! -s "$notice" ]; then
+    fail "missing from the zip: the notice licenses/Qt/third-party/$id.txt"
+    continue
+  fi
+  grep -qiF "$text" "$notice" || fail "licenses/Qt/third-party/$id.txt lacks its licence's text ($text)"
+  grep -q "^$id\.txt " "$notices/README.txt" || fail "licenses/Qt/third-party/README.txt does not list $id"
+done <<'NOTICES'
+freetype                    The FreeType Project LICENSE
+freetype-zlib               Jean-loup Gailly and Mark Adler
+freetype-bdf                Francesco Zappa Nardelli
+freetype-pcf                Francesco Zappa Nardelli
+grayraster                  The FreeType Project LICENSE
+harfbuzz-ng                 HarfBuzz is licensed under the so-called "Old MIT" license
+libpng                      PNG Reference Library License version 2
+zlib                        Jean-loup Gailly and Mark Adler
+pcre2                       PCRE2 LICENCE
+pcre2-sljit                 Zoltan Herczeg
+doubleconversion            the V8 project authors
+md4c                        The MIT License
+tinycbor                    Intel Corporation
+easing                      Robert Penner
+sha1                        Public Domain
+md4                         Public Domain
+md5                         Public Domain
+sha3_endian                 Brian Gladman
+sha3_keccak                 CC0
+rfc6234                     IETF Trust
+blake2                      CC0 1.0 Universal
+siphash                     CC0 1.0 Universal
+unicode-character-database  UNICODE, INC. LICENSE AGREEMENT - DATA FILES AND SOFTWARE
+unicode-cldr                UNICODE, INC. LICENSE AGREEMENT - DATA FILES AND SOFTWARE
+icc-sRGB-color-profile      International Color Consortium
+smooth-scaling-algorithm    Imlib2
+xserverhelper               X Consortium
+aglfn                       Adobe Systems
+webgradients                itmeo
+qtentrypoint_win            Redistribution and use in source and binary forms
+NOTICES
 for path in Qt6Test.dll platforms/qoffscreen.dll platforms/qminimal.dll; do
   [ ! -e "$root/$path" ] || fail "in the zip but not needed: $path"
 done
@@ -50,7 +101,11 @@ grep -Eq '^Subsystem\s+0+2\s' <<<"$headers" || fail "ohmbrel.exe is not a GUI pr
 grep -aq 'PerMonitorV2' "$exe" || fail "ohmbrel.exe has no per-monitor DPI-aware manifest"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 strings=$(strings -el "$exe")
-for s in ProductName Ohmbrel ProductVersion "$version" LegalCopyright; do
+# The copyright year is the newest release's in CHANGELOG.md ("## VERSION — YYYY-MM-DD"),
+# not the day of the build.
+year=$(grep -m1 '^## ' "$changelog" | sed -nE 's/^## [^ ]+ — ([0-9]{4})-[0-9]{2}-[0-9]{2}$/\1/p')
+[ -n "$year" ] || fail "the newest release in $changelog has no date"
+for s in ProductName Ohmbrel ProductVersion "$version" LegalCopyright "Copyright (C) $year The Ohmbrel developers"; do
   grep -qxF "$s" <<<"$strings" || fail "ohmbrel.exe's version resource lacks \"$s\""
 done
 # The icon: 16 to 256 pixels and the 50 x 50 original, the small ones as
