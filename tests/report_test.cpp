@@ -6,7 +6,8 @@
 // save leaves no file, closing asks only with unsaved entries, and Ctrl+Shift+T
 // keeps the window on top. The whole run has a scratch home of its own, which
 // must hold nothing afterwards but the PDFs that were saved, and nothing at all
-// after the print dialog's file browser was opened before any save.
+// after the print dialog's file browser was opened before any save; on Windows
+// the user's own folders and Qt's registry key gain nothing else.
 #include "support/window_driver.h"
 
 #include "blocks/pages.h"
@@ -33,14 +34,18 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 using namespace ohm;
 using ohm::test::WindowDriver;
 
 namespace {
 
-QString g_home;                // the scratch home, set up in main() before the application
+QString g_home;                // the scratch home (not on Windows), set up in main() before the application
 QObject* g_watchers = nullptr; // parent of the modal-window watchers still waiting
 
 QString stripped(QString s)
@@ -113,13 +118,90 @@ void answerSaveDialog(QWidget* dialog, const QString& path, QString* suggested =
     QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
 }
 
-QString run(const QString& program, const QStringList& args)
+#ifdef Q_OS_WIN
+// The Windows build runs its tests under Wine, whose Z: drive is the host's
+// root: the host's own programs and folders are reached through Wine's
+// translation of paths. Empty where there is none (not under Wine).
+template <typename Function>
+Function wineFunction(const char* name)
 {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
+QString hostPath(const QString& path)
+{
+    const auto toHost = wineFunction<char*(CDECL*)(LPCWSTR)>("wine_get_unix_file_name");
+    char* host = toHost ? toHost(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16())) : nullptr;
+    if (!host)
+        return {};
+    const QString out = QString::fromUtf8(host);
+    HeapFree(GetProcessHeap(), 0, host);
+    return out;
+}
+
+QString pathOfHost(const QString& path)
+{
+    const auto fromHost = wineFunction<WCHAR*(CDECL*)(LPCSTR)>("wine_get_dos_file_name");
+    WCHAR* local = fromHost ? fromHost(path.toUtf8().constData()) : nullptr;
+    if (!local)
+        return {};
+    const QString out = QDir::fromNativeSeparators(QString::fromWCharArray(local));
+    HeapFree(GetProcessHeap(), 0, local);
+    return out;
+}
+#endif
+
+// One of poppler's tools (pdftotext, pdfinfo, pdffonts); empty when missing.
+QString pdfTool(const QString& name)
+{
+#ifdef Q_OS_WIN
+    const QString tool = pathOfHost(QStringLiteral("/usr/bin/") + name);
+    return QFileInfo(tool).isFile() ? tool : QString();
+#else
+    return QStandardPaths::findExecutable(name);
+#endif
+}
+
+// A PDF's path as the tools read it.
+QString pdfArgument(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return hostPath(path);
+#else
+    return path;
+#endif
+}
+
+// Runs a poppler tool on `pdf` with the arguments before it (`args`) and after it (`tail`).
+QString run(const QString& program, const QStringList& args, const QString& pdf, const QStringList& tail = {})
+{
+#ifdef Q_OS_WIN
+    // Wine starts a host program but cannot wait for it: the host's shell runs
+    // the tool and renames its output into place once the tool has succeeded.
+    QTemporaryDir out;
+    const QString done = out.filePath(QStringLiteral("out"));
+    QStringList shell{
+        QStringLiteral("-c"),
+        QStringLiteral("out=$1; shift; \"$@\" >\"$out.part\" 2>\"$out.err\" && mv \"$out.part\" \"$out\""),
+        QStringLiteral("sh"), hostPath(out.path()) + QStringLiteral("/out"), QStringLiteral("/usr/bin/") + program};
+    shell << args << pdfArgument(pdf) << tail;
+    if (!QProcess::startDetached(pathOfHost(QStringLiteral("/bin/sh")), shell)
+        || !QTest::qWaitFor([&done] { return QFileInfo::exists(done); }, 30'000)) {
+        QFile errors(done + QStringLiteral(".err"));
+        errors.open(QIODevice::ReadOnly);
+        qWarning("%s failed: %s", qPrintable(program), errors.readAll().constData());
+        return {};
+    }
+    QFile text(done);
+    text.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(text.readAll());
+#else
     QProcess p;
-    p.start(program, args);
+    p.start(pdfTool(program), QStringList(args) << pdfArgument(pdf) << tail);
     if (!p.waitForFinished(30'000) || p.exitCode() != 0)
         qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
     return QString::fromUtf8(p.readAllStandardOutput());
+#endif
 }
 
 std::span<const Block* const> blocksOn(int page)
@@ -130,9 +212,19 @@ std::span<const Block* const> blocksOn(int page)
 // Whether Qt Print Support has been loaded into this process.
 bool printSupportLoaded()
 {
+#ifdef Q_OS_WIN
+    // The print module and the Qt DLL it brings, by the names the build gave them.
+    const bool module = GetModuleHandleW(L"" OHMBREL_PRINT_MODULE_DLL) != nullptr;
+    const bool qt = GetModuleHandleW(L"" OHMBREL_PRINT_SUPPORT_DLL) != nullptr;
+    if (module != qt)
+        qWarning("the print module is %s, Qt Print Support %s", module ? "loaded" : "not loaded",
+                 qt ? "loaded" : "not loaded");
+    return module || qt;
+#else
     QFile maps(QStringLiteral("/proc/self/maps"));
     maps.open(QIODevice::ReadOnly);
     return maps.readAll().contains("libQt6PrintSupport");
+#endif
 }
 
 QStringList filesUnder(const QString& folder)
@@ -145,7 +237,120 @@ QStringList filesUnder(const QString& folder)
     return files;
 }
 
+// What a PDF of the report can hold of a text. The Windows tests see no fonts
+// but the program's own (IPA Gothic and IPA P Gothic), which lack a few signs
+// (≤) that a system's other fonts supply to the PDF; elsewhere the text whole.
+QString drawable(const QString& text)
+{
+#ifdef Q_OS_WIN
+    const QFont font(QStringLiteral("IPAGothic"));
+    if (QFontInfo(font).family() != font.family())
+        return text; // not the fonts this expects: nothing left out
+    const QFontMetrics ipa(font);
+    QString out;
+    for (QChar c : text)
+        if (ipa.inFont(c))
+            out += c;
+    return out;
+#else
+    return text;
+#endif
+}
+
+// The user's documents folder, where saving starts.
+QDir documentsFolder()
+{
+#ifdef Q_OS_WIN
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+#else
+    return QDir(g_home + QStringLiteral("/Documents"));
+#endif
+}
+
+#ifdef Q_OS_WIN
+// A file by its place on its volume: Wine links several of the profile's
+// folders to one host folder, and a file reached through two of them is one.
+QString fileIdentity(const QString& path)
+{
+    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return path;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return known ? QStringLiteral("%1:%2:%3")
+                       .arg(info.dwVolumeSerialNumber)
+                       .arg(info.nFileIndexHigh)
+                       .arg(info.nFileIndexLow)
+                 : path;
+}
+#endif
+
+// Whatever a session could leave for the user, each by its name below the
+// home ("Documents/report.pdf"). Elsewhere the run has a scratch home; Windows
+// keeps the user's folders where the profile says (for the test suite a
+// throwaway Wine prefix of this test's own), and Qt's file dialog writes to
+// the registry rather than to a file.
+QStringList userTraces()
+{
+#ifdef Q_OS_WIN
+    QStringList traces;
+    QSet<QString> seen;
+    const auto add = [&](const QDir& folder, const QString& name, const QString& file) {
+        if (!seen.contains(fileIdentity(folder.filePath(file)))) {
+            seen << fileIdentity(folder.filePath(file));
+            traces << name + file;
+        }
+    };
+    const QDir documents = documentsFolder();
+    for (const QString& file : filesUnder(documents.path()))
+        add(documents, QStringLiteral("Documents/"), file);
+    const QDir appData(QDir::home().filePath(QStringLiteral("AppData")));
+    const QString temporary = appData.relativeFilePath(QDir::tempPath()) + QLatin1Char('/');
+    for (const QString& file : filesUnder(appData.path()))
+        if (!file.startsWith(temporary))
+            add(appData, QStringLiteral("AppData/"), file);
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\QtProject", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        RegCloseKey(key);
+        traces << QStringLiteral("HKEY_CURRENT_USER\\Software\\QtProject");
+    }
+    return traces;
+#else
+    return filesUnder(g_home);
+#endif
+}
+
+// A folder that no file can be created in.
+QString unwritableFolder(const QTemporaryDir& scratch)
+{
+#ifdef Q_OS_WIN
+    // A read-only attribute keeps no file out of a Windows folder, and under
+    // Wine the tests run as whoever runs the suite, often root, whom no mode
+    // stops; but the host's sysfs, on Wine's Z: drive, takes no new files from
+    // anyone. Empty where there is none.
+    Q_UNUSED(scratch);
+    return pathOfHost(QStringLiteral("/sys"));
+#else
+    // Root may write into any folder whatever its mode; sysfs takes no new files even from root.
+    QDir readOnly(scratch.filePath(QStringLiteral("read-only")));
+    readOnly.mkpath(QStringLiteral("."));
+    QFile::setPermissions(readOnly.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    return geteuid() == 0 ? QStringLiteral("/sys") : readOnly.path();
+#endif
+}
+
 } // namespace
+
+#ifdef Q_OS_WIN
+// Windows' print dialog is its own, not Qt's widgets, and no test can leave it
+// by keys; with no printer (as in the test prefix) Qt shows none at all.
+constexpr bool kQtPrintDialog = false;
+#else
+constexpr bool kQtPrintDialog = true;
+#endif
 
 class ReportTest : public QObject {
     Q_OBJECT
@@ -184,7 +389,15 @@ private:
     static QStringList titles(ReportWindow* report);
     static void press(WindowDriver& ui, int page, int block = 0);
 
-    QStringList m_saved; // every PDF this run saved, relative to the home
+    QStringList m_saved;  // every PDF this run saved, relative to the home
+    QStringList m_before; // what the user's folders held before (on Windows)
+    QStringList newTraces() const
+    {
+        QStringList traces = userTraces();
+        for (const QString& old : m_before)
+            traces.removeOne(old);
+        return traces;
+    }
     QTemporaryDir m_scratch;
 };
 
@@ -194,7 +407,8 @@ void ReportTest::initTestCase()
     // Closing a window in these tests must not end the application.
     QApplication::setQuitOnLastWindowClosed(false);
     g_watchers = new QObject(this);
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+    m_before = userTraces();
+    QVERIFY2(!pdfTool(QStringLiteral("pdftotext")).isEmpty(),
              "pdftotext is missing: scripts/setup.sh installs poppler-utils");
 }
 
@@ -203,7 +417,7 @@ void ReportTest::cleanupTestCase()
     // Nothing but what the user saved: no settings of Qt's file dialog, no cache, no history.
     QStringList expected = m_saved;
     expected.sort();
-    QCOMPARE(filesUnder(g_home), expected);
+    QCOMPARE(newTraces().join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
 }
 
 ReportWindow* ReportTest::openReport(WindowDriver& ui)
@@ -272,7 +486,9 @@ void ReportTest::printDialogsFileBrowserWritesNothing()
     // Runs before any save, so that nothing a save sets up keeps Qt's file
     // dialog from writing: the print dialog's "…" opens that dialog too, and
     // leaving both must leave the home as it was.
-    QCOMPARE(filesUnder(g_home).join(QLatin1Char(' ')), QString());
+    QCOMPARE(newTraces().join(QLatin1Char(' ')), QString());
+    if (!kQtPrintDialog)
+        QSKIP("Windows' own print dialog has no file browser of Qt's (the run's traces are checked at its end)");
     WindowDriver ui;
     press(ui, 0);
     ReportWindow* report = openReport(ui);
@@ -298,7 +514,7 @@ void ReportTest::printDialogsFileBrowserWritesNothing()
     auto* print = report->findChild<QPushButton*>(QStringLiteral("ReportPrint"));
     QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
     QVERIFY(browsed);
-    QCOMPARE(filesUnder(g_home).join(QLatin1Char(' ')), QString());
+    QCOMPARE(newTraces().join(QLatin1Char(' ')), QString());
 }
 
 void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
@@ -523,7 +739,7 @@ void ReportTest::savesAPdfThatReadsRight()
     const int count = tree->topLevelItemCount();
     QCOMPARE(count, static_cast<int>(allBlocks().size()) + 2);
 
-    QDir documents(g_home + QStringLiteral("/Documents"));
+    const QDir documents = documentsFolder();
     const QString path = documents.filePath(QStringLiteral("report.pdf"));
     QString suggested;
     onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) { answerSaveDialog(dialog, path, &suggested); });
@@ -541,7 +757,7 @@ void ReportTest::savesAPdfThatReadsRight()
     QCOMPARE(documents.entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")}); // no temporary left
 
     // Four A4 pages, each with its footer.
-    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    const QString info = run(QStringLiteral("pdfinfo"), {}, path);
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPdfPages))), qPrintable(info));
     QVERIFY2(
         info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts \\(A4\\)"))),
@@ -550,7 +766,8 @@ void ReportTest::savesAPdfThatReadsRight()
     for (int p = 1; p <= kPdfPages; ++p) {
         pages << run(QStringLiteral("pdftotext"),
                      {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
-                      QString::number(p), path, QStringLiteral("-")});
+                      QString::number(p)},
+                     path, {QStringLiteral("-")});
         QVERIFY2(stripped(pages.last()).endsWith(QStringLiteral("%1/%2").arg(p).arg(kPdfPages)),
                  qPrintable(pages.last().right(80)));
     }
@@ -560,7 +777,7 @@ void ReportTest::savesAPdfThatReadsRight()
     QVERIFY(stripped(pages[0]).contains(QStringLiteral("日付2027年1月8日")));
 
     // Nothing printed within the 15 mm margins (42.5 pt) of the 595 × 842 pt page.
-    const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, path, {QStringLiteral("-")});
     double left = 1e9, right = 0, top = 1e9, bottom = 0;
     static const QRegularExpression word(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\""));
@@ -592,7 +809,7 @@ void ReportTest::savesAPdfThatReadsRight()
         const QString rest = stripped(pages[page]).mid(at);
         for (int row = 0; row < entry->childCount(); ++row)
             for (int column : {2, 3})
-                QVERIFY2(rest.contains(stripped(entry->child(row)->text(column))),
+                QVERIFY2(rest.contains(stripped(drawable(entry->child(row)->text(column)))),
                          qPrintable(QStringLiteral("entry %1 row %2: %3 not on page %4 after its title")
                                         .arg(i + 1)
                                         .arg(row + 1)
@@ -601,7 +818,7 @@ void ReportTest::savesAPdfThatReadsRight()
     }
 
     // The Japanese font is embedded.
-    const QString fonts = run(QStringLiteral("pdffonts"), {path});
+    const QString fonts = run(QStringLiteral("pdffonts"), {}, path);
     bool embedded = false;
     for (const QString& line : fonts.split(QLatin1Char('\n')))
         // name, type, encoding, then "emb sub uni" and the object's number.
@@ -623,16 +840,14 @@ void ReportTest::failedSaveLeavesNoFile_data()
     QFile file(scratch->filePath(QStringLiteral("file")));
     file.open(QIODevice::WriteOnly);
     QTest::newRow("a file where the folder should be") << file.fileName();
-    // Root may write into any folder whatever its mode; sysfs takes no new files even from root.
-    QDir readOnly(scratch->filePath(QStringLiteral("read-only")));
-    readOnly.mkpath(QStringLiteral("."));
-    QFile::setPermissions(readOnly.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QTest::newRow("folder that cannot be written") << (geteuid() == 0 ? QStringLiteral("/sys") : readOnly.path());
+    QTest::newRow("folder that cannot be written") << unwritableFolder(m_scratch);
 }
 
 void ReportTest::failedSaveLeavesNoFile()
 {
     QFETCH(QString, folder);
+    if (folder.isEmpty())
+        QSKIP("no such folder here: not under Wine");
     WindowDriver ui;
     press(ui, 0);
     ReportWindow* report = openReport(ui);
@@ -653,7 +868,7 @@ void ReportTest::failedSaveLeavesNoFile()
     auto* save = report->findChild<QPushButton*>(QStringLiteral("ReportSave"));
     QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
 
-    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     const QString reason = message.section(QStringLiteral("理由: "), 1).section(QLatin1Char('\n'), 0, 0);
     QVERIFY2(!reason.trimmed().isEmpty(), qPrintable(message));
     QVERIFY(!QFileInfo::exists(path));
@@ -709,14 +924,13 @@ void ReportTest::closeAsksOnlyWithUnsavedEntries()
             buttons << b->text();
         clickButton(box, answer);
     });
-    const QString saved = QStringLiteral("Documents/closing.pdf");
+    const QString saved = documentsFolder().filePath(QStringLiteral("closing.pdf"));
     if (answer == QStringLiteral("保存"))
-        onModal(QStringLiteral("ReportSaveDialog"),
-                [saved](QWidget* dialog) { answerSaveDialog(dialog, QDir(g_home).filePath(saved)); });
+        onModal(QStringLiteral("ReportSaveDialog"), [saved](QWidget* dialog) { answerSaveDialog(dialog, saved); });
     ui.window().close();
     if (answer == QStringLiteral("保存")) {
-        QVERIFY(QFileInfo(QDir(g_home).filePath(saved)).size() > 0);
-        m_saved << saved;
+        QVERIFY(QFileInfo(saved).size() > 0);
+        m_saved << QStringLiteral("Documents/closing.pdf");
     }
     QCOMPARE(asked, !answer.isEmpty());
     if (asked) {
@@ -736,12 +950,13 @@ void ReportTest::printsThroughTheSystemDialog()
     QVERIFY(report);
     // Ctrl+P loads the print module and shows the print dialog; leaving it prints nothing.
     bool shown = false;
-    onModal(QStringLiteral("ReportPrintDialog"), [&shown](QWidget* dialog) {
-        shown = dialog->windowTitle() == QStringLiteral("計算書を印刷");
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
+    if (kQtPrintDialog)
+        onModal(QStringLiteral("ReportPrintDialog"), [&shown](QWidget* dialog) {
+            shown = dialog->windowTitle() == QStringLiteral("計算書を印刷");
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
     QTest::keyClick(report, Qt::Key_P, Qt::ControlModifier);
-    QVERIFY(shown);
+    QVERIFY(shown || !kQtPrintDialog);
     QVERIFY(printSupportLoaded());
     // Nothing was printed: the entry is still unsaved.
     bool asked = false;
@@ -751,6 +966,8 @@ void ReportTest::printsThroughTheSystemDialog()
     });
     ui.window().close();
     QVERIFY(asked);
+    if (!kQtPrintDialog)
+        QSKIP("Windows' own print dialog: printing to a file is not driven by a test");
 
     // Printed to a file through the same dialog: the pages are the report's.
     // Only where the dialog offers nothing but a file: no real printer gets a job.
@@ -777,7 +994,7 @@ void ReportTest::printsThroughTheSystemDialog()
         QSKIP("the print dialog offers printers besides a file");
     QVERIFY(QFileInfo(path).size() > 0);
     const QString text = stripped(
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")}));
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-raw")}, path, {QStringLiteral("-")}));
     QVERIFY2(text.contains(QStringLiteral("(6.5×4.5)/(2.7×(6.5+4.5))")), qPrintable(text.left(300)));
     QVERIFY(text.endsWith(QStringLiteral("1/1")));
     // Printed: closing asks nothing.
@@ -835,6 +1052,7 @@ void ReportTest::staysOnTopToggles()
 
 int main(int argc, char* argv[])
 {
+#ifndef Q_OS_WIN
     // A scratch home and XDG folders, before Qt reads any of them.
     QTemporaryDir home;
     g_home = home.path();
@@ -842,6 +1060,7 @@ int main(int argc, char* argv[])
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qunsetenv(name);
     QDir(home.path()).mkpath(QStringLiteral("Documents"));
+#endif
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     ReportTest test;
