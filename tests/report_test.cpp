@@ -288,6 +288,25 @@ QString fileIdentity(const QString& path)
 }
 #endif
 
+// Where the test saves, and each saved file's name below the home. On Windows
+// the user's documents outlive the run (a second run in the same prefix would
+// find its files there and be asked whether to replace them): there it saves
+// into a folder of this run's own within them, removed at the end.
+QDir savesFolder()
+{
+#ifdef Q_OS_WIN
+    static const QTemporaryDir run(documentsFolder().filePath(QStringLiteral("report_test-XXXXXX")));
+    return QDir(run.path());
+#else
+    return documentsFolder();
+#endif
+}
+
+QString savedName(const QString& file)
+{
+    return QStringLiteral("Documents/") + documentsFolder().relativeFilePath(savesFolder().filePath(file));
+}
+
 // Whatever a session could leave for the user, each by its name below the
 // home ("Documents/report.pdf"). Elsewhere the run has a scratch home; Windows
 // keeps the user's folders where the profile says (for the test suite a
@@ -740,12 +759,12 @@ void ReportTest::savesAPdfThatReadsRight()
     QCOMPARE(count, static_cast<int>(allBlocks().size()) + 2);
 
     const QDir documents = documentsFolder();
-    const QString path = documents.filePath(QStringLiteral("report.pdf"));
+    const QString path = savesFolder().filePath(QStringLiteral("report.pdf"));
     QString suggested;
     onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) { answerSaveDialog(dialog, path, &suggested); });
     QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(QFileInfo::exists(path));
-    m_saved << QStringLiteral("Documents/report.pdf");
+    m_saved << savedName(QStringLiteral("report.pdf"));
     // For a look at it: OHMBREL_KEEP_PDF=/tmp/session.pdf ctest -R report
     if (const QString keep = qEnvironmentVariable("OHMBREL_KEEP_PDF"); !keep.isEmpty()) {
         QFile::remove(keep);
@@ -754,7 +773,7 @@ void ReportTest::savesAPdfThatReadsRight()
     QCOMPARE(suggested,
              documents.filePath(
                  QStringLiteral("計算書_%1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
-    QCOMPARE(documents.entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")}); // no temporary left
+    QCOMPARE(savesFolder().entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")}); // no temporary left
 
     // Four A4 pages, each with its footer.
     const QString info = run(QStringLiteral("pdfinfo"), {}, path);
@@ -924,13 +943,13 @@ void ReportTest::closeAsksOnlyWithUnsavedEntries()
             buttons << b->text();
         clickButton(box, answer);
     });
-    const QString saved = documentsFolder().filePath(QStringLiteral("closing.pdf"));
+    const QString saved = savesFolder().filePath(QStringLiteral("closing.pdf"));
     if (answer == QStringLiteral("保存"))
         onModal(QStringLiteral("ReportSaveDialog"), [saved](QWidget* dialog) { answerSaveDialog(dialog, saved); });
     ui.window().close();
     if (answer == QStringLiteral("保存")) {
         QVERIFY(QFileInfo(saved).size() > 0);
-        m_saved << QStringLiteral("Documents/closing.pdf");
+        m_saved << savedName(QStringLiteral("closing.pdf"));
     }
     QCOMPARE(asked, !answer.isEmpty());
     if (asked) {
