@@ -967,15 +967,22 @@ void ReportTest::printsThroughTheSystemDialog()
     press(ui, 0);
     ReportWindow* report = openReport(ui);
     QVERIFY(report);
-    // Ctrl+P loads the print module and shows the print dialog; leaving it prints nothing.
+    // Ctrl+P loads the print module and shows the print dialog; leaving it
+    // prints nothing. Windows' dialog needs a printer of the system's: with
+    // none (as in the test's Wine prefix) the program says so and points to the PDF.
     bool shown = false;
     if (kQtPrintDialog)
         onModal(QStringLiteral("ReportPrintDialog"), [&shown](QWidget* dialog) {
             shown = dialog->windowTitle() == QStringLiteral("計算書を印刷");
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
+    else
+        onModal(QStringLiteral("ReportNoPrinter"), [&shown](QWidget* box) {
+            shown = static_cast<QMessageBox*>(box)->text().contains(QStringLiteral("Ctrl+Shift+S"));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
     QTest::keyClick(report, Qt::Key_P, Qt::ControlModifier);
-    QVERIFY(shown || !kQtPrintDialog);
+    QVERIFY(shown);
     QVERIFY(printSupportLoaded());
     // Nothing was printed: the entry is still unsaved.
     bool asked = false;

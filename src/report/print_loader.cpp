@@ -9,7 +9,7 @@ namespace ohm {
 
 PrintOutcome printThroughDialog(const PrintRequest& request, QString* reason)
 {
-    using Entry = bool (*)(const PrintRequest*);
+    using Entry = int (*)(const PrintRequest*);
     static Entry entry = nullptr;
     if (!entry) {
         // Beside the program, or where it is installed relative to the program
@@ -28,7 +28,13 @@ PrintOutcome printThroughDialog(const PrintRequest& request, QString* reason)
             return PrintOutcome::NoModule;
         }
     }
-    return entry(&request) ? PrintOutcome::Printed : PrintOutcome::Cancelled;
+    switch (const int outcome = entry(&request)) {
+    case static_cast<int>(PrintOutcome::Printed):
+    case static_cast<int>(PrintOutcome::NoPrinter):
+        return static_cast<PrintOutcome>(outcome);
+    default:
+        return PrintOutcome::Cancelled;
+    }
 }
 
 } // namespace ohm

@@ -8,16 +8,24 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-extern "C" Q_DECL_EXPORT bool ohmbrel_print(const ohm::PrintRequest* request)
+extern "C" Q_DECL_EXPORT int ohmbrel_print(const ohm::PrintRequest* request)
 {
+    using ohm::PrintOutcome;
     QPrinter printer(QPrinter::HighResolution);
+#ifdef Q_OS_WIN
+    // Windows' print dialog lists the system's printers only. With none
+    // installed Qt's printer falls back to writing a PDF, and the dialog
+    // returns at once without showing anything.
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return static_cast<int>(PrintOutcome::NoPrinter);
+#endif
     printer.setPageLayout(request->layout);
     printer.setDocName(request->documentName);
     QPrintDialog dialog(&printer, request->parent);
     dialog.setObjectName(QStringLiteral("ReportPrintDialog"));
     dialog.setWindowTitle(request->dialogTitle);
     if (dialog.exec() != QDialog::Accepted)
-        return false;
+        return static_cast<int>(PrintOutcome::Cancelled);
     request->paint(printer, request->context);
-    return true;
+    return static_cast<int>(PrintOutcome::Printed);
 }

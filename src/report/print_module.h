@@ -22,14 +22,15 @@ struct PrintRequest {
     void* context;
 };
 
-enum class PrintOutcome { Printed, Cancelled, NoModule };
+enum class PrintOutcome { Printed = 0, Cancelled = 1, NoPrinter = 2, NoModule = 3 };
 
 // Shows the print dialog and, once the user accepts, paints on the printer.
+// NoPrinter: Windows has no printer to offer (its print dialog needs one).
 // NoModule: the module could not be loaded; `reason` says where it was
 // looked for and why it failed.
 PrintOutcome printThroughDialog(const PrintRequest& request, QString* reason);
 
 } // namespace ohm
 
-// The module's one entry point.
-extern "C" bool ohmbrel_print(const ohm::PrintRequest* request);
+// The module's one entry point: a PrintOutcome other than NoModule.
+extern "C" int ohmbrel_print(const ohm::PrintRequest* request);

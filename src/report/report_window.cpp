@@ -358,6 +358,15 @@ bool ReportWindow::print()
         return true;
     case PrintOutcome::Cancelled:
         return false;
+    case PrintOutcome::NoPrinter: {
+        QMessageBox box(QMessageBox::Information, windowTitle(),
+                        QStringLiteral("印刷できるプリンターがありません。\n\n"
+                                       "PDFに保存 (Ctrl+Shift+S) して、その PDF を印刷してください。"),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("ReportNoPrinter"));
+        box.exec();
+        return false;
+    }
     case PrintOutcome::NoModule:
         break;
     }
