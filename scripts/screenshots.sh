@@ -60,8 +60,6 @@ trap 'kill $app ${WM_PID:-} 2>/dev/null; stop_xvfb; rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/Documents"
 export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache XDG_DATA_HOME=$scratch/data
 start_wm
-"$program" &
-app=$!
 viewable() { # the viewable window of that exact name (the search ignores case)
   local w
   for w in $(xdotool search --name "$1" 2>/dev/null || true); do
@@ -69,20 +67,28 @@ viewable() { # the viewable window of that exact name (the search ignores case)
   done
   return 1
 }
-wid=""
-for _ in $(seq 100); do wid=$(viewable '^Ohmbrel$') && break; sleep 0.1; done
-[ -n "$wid" ] || { echo "screenshots: the window did not map under the window manager" >&2; exit 1; }
-xdotool windowmove "$wid" 12 30
-xdotool windowactivate --sync "$wid"
-sleep 0.3
+await() { # name, what it is: its window id within 10 s, or the run ends
+  local w
+  for _ in $(seq 100); do w=$(viewable "$1") && { echo "$w"; return 0; }; sleep 0.1; done
+  echo "screenshots: $2 did not show" >&2
+  exit 1
+}
+# A fresh calculator at the top left, active.
+calculator() {
+  "$program" &
+  app=$!
+  wid=$(await '^Ohmbrel$' "the window (under the window manager)")
+  xdotool windowmove "$wid" 12 30
+  xdotool windowactivate --sync "$wid"
+  sleep 0.3
+}
+calculator
 # Enter in a page's first input presses its block's button; Ctrl+PgDown goes on.
 xdotool key Return; sleep 0.2
 for _ in 1 2 3; do xdotool key ctrl+Next; sleep 0.2; xdotool key Return; sleep 0.2; done
 xdotool key ctrl+Prior ctrl+Prior ctrl+Prior; sleep 0.3
 xdotool key ctrl+r
-rid=""
-for _ in $(seq 100); do rid=$(viewable '^計算書 — Ohmbrel$') && break; sleep 0.1; done
-[ -n "$rid" ] || { echo "screenshots: the report window did not map" >&2; exit 1; }
+rid=$(await '^計算書 — Ohmbrel$' "the report window")
 xdotool windowsize "$rid" 640 540
 xdotool windowmove "$rid" 372 30
 sleep 0.3
@@ -107,9 +113,7 @@ echo "wrote $out/report-window.png"
 
 xdotool windowactivate --sync "$rid"
 xdotool key ctrl+shift+s
-did=""
-for _ in $(seq 100); do did=$(viewable '^計算書をPDFに保存$') && break; sleep 0.1; done
-[ -n "$did" ] || { echo "screenshots: the save dialog did not show" >&2; exit 1; }
+did=$(await '^計算書をPDFに保存$' "the save dialog")
 xdotool windowactivate --sync "$did"
 sleep 0.5
 xdotool key ctrl+a
@@ -127,19 +131,10 @@ echo "wrote $out/report-pdf.png"
 # 15.7 KW row. A fresh calculator, so no report window stands in the picture.
 kill $app 2>/dev/null || true
 wait $app 2>/dev/null || true
-"$program" &
-app=$!
-wid=""
-for _ in $(seq 100); do wid=$(viewable '^Ohmbrel$') && break; sleep 0.1; done
-[ -n "$wid" ] || { echo "screenshots: the window did not map under the window manager" >&2; exit 1; }
-xdotool windowmove "$wid" 12 30
-xdotool windowactivate --sync "$wid"
-sleep 0.3
+calculator
 xdotool key ctrl+Next ctrl+Next; sleep 0.3
 xdotool key F1
-tid=""
-for _ in $(seq 100); do tid=$(viewable '^表 — ') && break; sleep 0.1; done
-[ -n "$tid" ] || { echo "screenshots: the table window did not map" >&2; exit 1; }
+tid=$(await '^表 — ' "the table window")
 xdotool mousemove 0 760
 sleep 0.5
 xwd -silent -root | convert xwd:- -trim +repage "$out/tables.png"

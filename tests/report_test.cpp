@@ -365,7 +365,7 @@ QString unwritableFolder(const QTemporaryDir& scratch)
 
 #ifdef Q_OS_WIN
 // Windows' print dialog is its own, not Qt's widgets, and no test can leave it
-// by keys; with no printer (as in the test prefix) Qt shows none at all.
+// by keys; with no printer (as in the test prefix) the program says so instead.
 constexpr bool kQtPrintDialog = false;
 #else
 constexpr bool kQtPrintDialog = true;

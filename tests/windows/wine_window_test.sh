@@ -44,6 +44,14 @@ cleanup() {
   stop_xvfb
 }
 trap cleanup EXIT
+# Ends the program started last and everything else in the prefix.
+stop_app() {
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  app=""
+  "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w
+}
 start_xvfb
 unset QT_QPA_PLATFORM # the program runs on Qt's windows platform; Wine draws to X
 step "making a Wine prefix without the host's fonts"
@@ -190,11 +198,7 @@ else
   fail "Ctrl+R opened no window named 計算書 — Ohmbrel"
 fi
 
-kill "$app" 2>/dev/null || true
-wait "$app" 2>/dev/null || true
-app=""
-"$WINESERVER" -k 2>/dev/null || true
-"$WINESERVER" -w
+stop_app
 # The save went through Qt's file dialog, which keeps its history in the
 # registry on Windows; the program takes that key away again.
 if grep -q 'Software\\\\QtProject' "$WINEPREFIX/user.reg"; then
@@ -220,11 +224,7 @@ if wid=$(wait_window Ohmbrel); then
 else
   fail "without its fonts folder no window named Ohmbrel mapped"
 fi
-kill "$app" 2>/dev/null || true
-wait "$app" 2>/dev/null || true
-app=""
-"$WINESERVER" -k 2>/dev/null || true
-"$WINESERVER" -w
+stop_app
 
 # Without a console the command line answers in a message box: --version with
 # exit code 0, a word the program does not take with 1.
@@ -247,10 +247,7 @@ for args in "--version 0" "extra 1"; do
   else
     fail "ohmbrel.exe $word showed no message box"
   fi
-  kill "$app" 2>/dev/null || true
-  app=""
-  "$WINESERVER" -k 2>/dev/null || true
-  "$WINESERVER" -w
+  stop_app
 done
 
 step "installing silently"
