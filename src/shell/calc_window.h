@@ -45,6 +45,8 @@ public:
     void openReport();
     // The report's window once it has been opened, else null.
     ReportWindow* reportWindow() const { return m_reportWindow.get(); }
+    // The report once the first press has made it, else null.
+    const Report* reportIfMade() const { return m_report.get(); }
     // Keeps the window above other windows, or lets it go again.
     void setStaysOnTop(bool on);
     bool staysOnTop() const;

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the report costs as it grows: for reports of N entries it measures one
+// press of 計算 with the report window closed and open, the first Ctrl+R, a
+// scroll through the open window, the PDF save and the copy, and a key press
+// in a field holding 32,767 characters beside a bare QLineEdit's. It prints
+// figures and never fails on one.
+//
+//   ohm_report_growth [N ...]      (default 10 100 1000 3000)
+//
+// The calculator runs as the user sees it (offscreen unless QT_QPA_PLATFORM
+// says otherwise), driven by key and mouse events.
+#include "report/report_document.h"
+#include "report/report_window.h"
+#include "shell/application.h"
+#include "shell/calc_window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Wall and CPU time of `work`, the events it posted included.
+struct Cost {
+    double wallMs;
+    double cpuMs;
+};
+template <typename Work>
+Cost measure(Work&& work)
+{
+    QElapsedTimer wall;
+    const double cpu0 = cpuMs();
+    wall.start();
+    work();
+    QCoreApplication::processEvents();
+    return {static_cast<double>(wall.nsecsElapsed()) / 1e6, cpuMs() - cpu0};
+}
+
+class Session {
+public:
+    Session()
+    {
+        m_window.show();
+        if (!QTest::qWaitForWindowExposed(&m_window))
+            qFatal("the window was not exposed");
+        QTest::qWaitFor([this] { return m_window.pagesBuilt(); }, 60000);
+        m_x = m_window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+        m_press = m_window.findChild<QPushButton*>(QStringLiteral("Command1"));
+    }
+
+    ohm::CalcWindow& window() { return m_window; }
+
+    // One press of the lighting block with a room width of its own, so that
+    // every press adds an entry.
+    void press()
+    {
+        m_x->setText(QString::number(5.0 + 0.001 * ++m_presses, 'f', 3));
+        QTest::mouseClick(m_press, Qt::LeftButton, {}, m_press->rect().center());
+    }
+
+    int presses() const { return m_presses; }
+
+private:
+    ohm::CalcWindow m_window;
+    QLineEdit* m_x = nullptr;
+    QPushButton* m_press = nullptr;
+    int m_presses = 0;
+};
+
+double averagePress(Session& session, int presses)
+{
+    double total = 0;
+    for (int i = 0; i < presses; ++i)
+        total += measure([&] { session.press(); }).cpuMs;
+    return total / presses;
+}
+
+void reportGrowth(int entries)
+{
+    Session session;
+    while (session.presses() < entries)
+        session.press();
+    const double closed = averagePress(session, 5);
+
+    QApplication::processEvents();
+    const Cost open = measure([&] {
+        QTest::keyClick(session.window().findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_R,
+                        Qt::ControlModifier);
+    });
+    ohm::ReportWindow* report = session.window().reportWindow();
+    QTreeView* list = report ? report->findChild<QTreeView*>() : nullptr;
+    double scroll = 0;
+    if (list) {
+        QScrollBar* bar = list->verticalScrollBar();
+        constexpr int kSteps = 20;
+        for (int i = 1; i <= kSteps; ++i)
+            scroll = std::max(scroll, measure([&] {
+                                          bar->setValue(bar->maximum() * i / kSteps);
+                                          list->viewport()->repaint();
+                                      }).wallMs);
+    }
+    // One press with the window open (a long one with the landed code at N = 3,000).
+    const double openPress = measure([&] { session.press(); }).cpuMs;
+    session.window().activateWindow();
+
+    QTemporaryDir folder;
+    QString reason;
+    const Cost pdf = measure([&] {
+        if (!ohm::saveReportPdf(*session.window().reportIfMade(), folder.filePath(QStringLiteral("r.pdf")), &reason))
+            std::fprintf(stderr, "report_growth: PDF not saved: %s\n", qPrintable(reason));
+    });
+    const Cost copy = measure([&] {
+        const QString text = ohm::reportText(*session.window().reportIfMade());
+        const QString html = ohm::reportHtml(*session.window().reportIfMade());
+        Q_UNUSED(text);
+        Q_UNUSED(html);
+    });
+    std::printf("%9d | %7.1f ms | %8.1f ms | %7.0f ms | %7.1f ms | %6.0f ms | %5.0f ms\n", entries, closed, openPress,
+                open.wallMs, scroll, pdf.wallMs, copy.wallMs);
+    std::fflush(stdout);
+}
+
+// A key press at the end of 32,767 characters, in the calculator's field and
+// in a bare QLineEdit of the same font.
+double keyPressIn(QLineEdit* edit)
+{
+    edit->setText(QString(32767 - 1, QLatin1Char('1')));
+    edit->setFocus();
+    edit->end(false);
+    QApplication::processEvents();
+    constexpr int kKeys = 20;
+    double total = 0;
+    for (int i = 0; i < kKeys; ++i) {
+        total += measure([&] { QTest::keyClick(edit, Qt::Key_Backspace); }).cpuMs;
+        total += measure([&] { QTest::keyClick(edit, Qt::Key_2); }).cpuMs;
+    }
+    return total / (2 * kKeys);
+}
+
+} // namespace
+
+// The offscreen platform says at every window that it cannot raise it.
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+int main(int argc, char* argv[])
+{
+    qInstallMessageHandler(quietOffscreen);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ohm::prepareApplication(app);
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+    if (sizes.empty())
+        sizes = {10, 100, 1000, 3000};
+
+    std::printf("Report growth (%s; CPU time per press, wall time for the rest)\n",
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("entries N | press     | press, open | Ctrl+R    | scroll     | PDF save | copy\n");
+    for (int n : sizes)
+        reportGrowth(n);
+
+    Session session;
+    auto* field = session.window().findChild<QLineEdit*>(QStringLiteral("Text1"));
+    QLineEdit bare;
+    bare.setFont(field->font());
+    bare.resize(field->size());
+    bare.show();
+    const double inField = keyPressIn(field);
+    const double inBare = keyPressIn(&bare);
+    std::printf("key press at 32,767 characters: field %.2f ms, bare QLineEdit %.2f ms (%.2fx)\n", inField, inBare,
+                inField / inBare);
+    return 0;
+}
