@@ -6,7 +6,8 @@
 // save leaves no file, closing asks only with unsaved entries, and Ctrl+Shift+T
 // keeps the window on top. The whole run has a scratch home of its own, which
 // must hold nothing afterwards but the PDFs that were saved, and nothing at all
-// after the print dialog's file browser was opened before any save; on Windows
+// after the print dialog's file browser was opened before any save (its cache
+// home, kept beside it, nothing but the font library's own cache); on Windows
 // the user's own folders and Qt's registry key gain nothing else.
 #include "support/window_driver.h"
 
@@ -46,6 +47,7 @@ using ohm::test::WindowDriver;
 namespace {
 
 QString g_home;                // the scratch home (not on Windows), set up in main() before the application
+QString g_cache;               // its cache home ($XDG_CACHE_HOME), kept apart from it
 QObject* g_watchers = nullptr; // parent of the modal-window watchers still waiting
 
 QString stripped(QString s)
@@ -338,7 +340,15 @@ QStringList userTraces()
     }
     return traces;
 #else
-    return filesUnder(g_home);
+    // The system's font library refreshes its own cache in the cache home's
+    // fontconfig/ when a font folder's system cache is stale, for any program
+    // that draws text: not a file of the program's. Anything else there counts.
+    QStringList traces = filesUnder(g_home);
+    for (const QString& file : filesUnder(g_cache))
+        if (!file.startsWith(QStringLiteral("fontconfig/")))
+            traces << QStringLiteral(".cache/") + file;
+    traces.sort();
+    return traces;
 #endif
 }
 
@@ -1079,12 +1089,17 @@ void ReportTest::staysOnTopToggles()
 int main(int argc, char* argv[])
 {
 #ifndef Q_OS_WIN
-    // A scratch home and XDG folders, before Qt reads any of them.
+    // A scratch home and XDG folders, before Qt or the font library reads any
+    // of them; the cache home outside the home, where the font library's cache
+    // can be told from everything else (see userTraces).
     QTemporaryDir home;
+    QTemporaryDir cache;
     g_home = home.path();
+    g_cache = cache.path();
     qputenv("HOME", home.path().toUtf8());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
         qunsetenv(name);
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     QDir(home.path()).mkpath(QStringLiteral("Documents"));
 #endif
     QApplication app(argc, argv);
