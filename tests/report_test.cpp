@@ -398,6 +398,7 @@ private slots:
     void newEntryScrollsIntoView_data();
     void newEntryScrollsIntoView();
     void savesAPdfThatReadsRight();
+    void headFieldsTakeABoundedCleanText();
     void failedSaveLeavesNoFile_data();
     void failedSaveLeavesNoFile();
     void closeAsksOnlyWithUnsavedEntries_data();
@@ -859,6 +860,76 @@ void ReportTest::savesAPdfThatReadsRight()
     // Saved: closing asks nothing.
     ui.window().close();
     QVERIFY(!ui.window().isVisible());
+}
+
+void ReportTest::headFieldsTakeABoundedCleanText()
+{
+    WindowDriver ui;
+    press(ui, 0);
+    press(ui, 1);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    auto* project = report->findChild<QLineEdit*>(QStringLiteral("ReportProject"));
+    auto* cut = report->findChild<QLabel*>(QStringLiteral("ReportProjectCut"));
+    QVERIFY(cut && !cut->isVisible());
+
+    // A big paste with terminal colours, NUL, DEL, C1 controls and line breaks:
+    // the breaks and tabs become spaces, the rest goes, and 200 characters stay.
+    const QString pasted = QStringLiteral("\x1b[31m件名") + QChar(0) + QStringLiteral("A\tB\r\nC\u0085D\x7f\u009b")
+                           + QString(32'767, QChar(u'長'));
+    const QString kept = QStringLiteral("[31m件名A B  C D") + QString(186, QChar(u'長'));
+    QGuiApplication::clipboard()->setText(pasted);
+    project->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(project, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(project->text(), kept);
+    QVERIFY(cut->isVisible());
+    // A key beyond the limit goes nowhere and says so; room again hides it.
+    QTest::keyClick(project, Qt::Key_X);
+    QCOMPARE(project->text(), kept);
+    QVERIFY(cut->isVisible());
+    QTest::keyClick(project, Qt::Key_Backspace);
+    QVERIFY(!cut->isVisible());
+    // What went in loses its own end, not the field's.
+    QTest::keyClick(project, Qt::Key_Home);
+    QGuiApplication::clipboard()->setText(QStringLiteral("XYZ"));
+    QTest::keyClick(project, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(project->text(), QStringLiteral("X") + kept.chopped(1));
+    QVERIFY(cut->isVisible());
+    const QString head = project->text();
+    const QString controls = QStringLiteral("\x1b\x7f\u0085\u009b\r\t") + QChar(0);
+    const auto clean = [&controls](const QString& text) {
+        for (QChar c : controls)
+            if (text.contains(c))
+                return false;
+        return true;
+    };
+
+    // The copy has the head as the field shows it.
+    QTest::keyClick(report, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied->text().contains(QStringLiteral("件名: ") + head + QLatin1Char('\n')));
+    QVERIFY(copied->html().contains(QStringLiteral(">") + head + QStringLiteral("</td>")));
+    QVERIFY(clean(copied->text()) && clean(copied->html()));
+
+    // So does the PDF, its title too, with every entry after the head.
+    const QString path = savesFolder().filePath(QStringLiteral("long-head.pdf"));
+    onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) { answerSaveDialog(dialog, path); });
+    QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(QFileInfo::exists(path));
+    m_saved << savedName(QStringLiteral("long-head.pdf"));
+    const QString info = run(QStringLiteral("pdfinfo"), {}, path);
+    const QRegularExpression title(QStringLiteral("^Title:\\s+計算書 — %1$").arg(QRegularExpression::escape(head)),
+                                   QRegularExpression::MultilineOption);
+    QVERIFY2(info.contains(title), qPrintable(info.left(400)));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw")}, path, {QStringLiteral("-")});
+    QVERIFY(clean(text));
+    const QString all = stripped(text);
+    qsizetype at = all.indexOf(stripped(head));
+    QVERIFY2(at >= 0, qPrintable(text.left(600)));
+    for (const QString& title : titles(report)) {
+        at = all.indexOf(stripped(title), at);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("no %1 after the head").arg(title)));
+    }
 }
 
 void ReportTest::failedSaveLeavesNoFile_data()
