@@ -2,8 +2,9 @@
 // The calculation report through real input events: presses append entries
 // with the figures the fields show, a repeated press adds none, entries are
 // removed and cleared, the report saves as a PDF that poppler reads back
-// (figures, head, embedded Japanese font, pages and their footers), a failed
-// save leaves no file, closing asks only with unsaved entries, and Ctrl+Shift+T
+// (figures, head, embedded Japanese font, pages and their footers), a head
+// field cuts a long paste and drops control characters from every output, a
+// failed save leaves no file, closing asks only with unsaved entries, and Ctrl+Shift+T
 // keeps the window on top. The whole run has a scratch home of its own, which
 // must hold nothing afterwards but the PDFs that were saved, and nothing at all
 // after the print dialog's file browser was opened before any save (its cache
