@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the README's "Installing" steps as written, line by line, as a user who
 # is not root, in a scratch copy of the source, and leaves the package they
-# made in OUT_DIR for package_test.
-#   install_steps_test.sh SOURCE_DIR OUT_DIR VERSION
+# made in OUT_DIR for package_test. Given a packager's name and address, it
+# then makes the package again from the same build as that packager would,
+# with DEBFULLNAME and DEBEMAIL set when configuring, into OUT_DIR/packager.
+#   install_steps_test.sh SOURCE_DIR OUT_DIR VERSION [PACKAGER_NAME PACKAGER_ADDRESS]
 #
 # Run as root (as CI runs), the steps run as the user nobody through setpriv;
 # run as anyone else, as that user. Either way with a HOME of their own in the
@@ -17,7 +19,7 @@
 # root for anything else is the fault this test is for. (The files the package
 # puts in place are checked by package_test from the same .deb.)
 set -euo pipefail
-source=$(realpath "$1") out=$2 version=$3
+source=$(realpath "$1") out=$2 version=$3 packager_name=${4:-} packager_address=${5:-}
 
 # The steps: every line of the sh blocks of the README's "## Installing" section.
 steps=$(awk '/^## / { inside = ($0 == "## Installing") } inside && /^```/ { code = !code; next } inside && code' "$source/README.md")
@@ -67,12 +69,13 @@ done <<<"$steps"
 
 # Builds as wide as the machine allows, up to 4 jobs (the steps name none).
 jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
-run=(env -i HOME="$work/home" PATH="$work/bin:/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8
-     CMAKE_BUILD_PARALLEL_LEVEL="$jobs" bash "$work/steps.sh")
+as_user=(env -i HOME="$work/home" PATH="$work/bin:/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8
+         CMAKE_BUILD_PARALLEL_LEVEL="$jobs")
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody:nogroup "$work"
-  run=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${run[@]}")
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${as_user[@]}")
 fi
+run=("${as_user[@]}" bash "$work/steps.sh")
 echo "steps, as $( [ "$(id -u)" -eq 0 ] && echo nobody || id -un ) in $work/src:"
 sed 's/^/  /' <<<"$steps"
 "${run[@]}" </dev/null >"$work/log" 2>&1 || { grep -v '^\[[0-9]*/[0-9]*\] ' "$work/log" | tail -n 40; echo "FAIL: the steps did not run through"; exit 1; }
@@ -100,5 +103,21 @@ if [ $status -eq 0 ]; then
   rm -f "$out"/ohmbrel_*.deb
   cp "${debs[0]}" "$out/"
   echo "the README's install steps work as written; package kept in $out"
+fi
+
+if [ $status -eq 0 ] && [ -n "$packager_name" ]; then
+  rm -rf "$out/packager"
+  "${as_user[@]}" DEBFULLNAME="$packager_name" DEBEMAIL="$packager_address" bash -c \
+    'set -e; cd "$1"; cmake --preset release; cmake --build --preset release; cd build/release; cpack -G DEB -B "$2"' \
+    sh "$work/src" "$work/packager" </dev/null >"$work/packager.log" 2>&1 \
+    || { grep -v '^\[[0-9]*/[0-9]*\] ' "$work/packager.log" | tail -n 40; fail "the packager's build did not run through"; }
+  packaged=("$work"/packager/ohmbrel_*.deb)
+  if [ -f "${packaged[0]}" ]; then
+    mkdir -p "$out/packager"
+    cp "${packaged[0]}" "$out/packager/"
+    echo "package of $packager_name <$packager_address> kept in $out/packager"
+  else
+    fail "the packager's build made no package"
+  fi
 fi
 exit $status

@@ -3,10 +3,11 @@
 # Checks the Debian package the README's install steps made (install_steps_test
 # leaves it in PACKAGE_DIR): what it holds and where, its control fields,
 # lintian --pedantic, hardening-check, and the AppStream catalogue composed
-# from it.
-#   package_test.sh PACKAGE_DIR ID VERSION CHANGELOG.md
+# from it. The package a packager made again (PACKAGE_DIR/packager, when
+# PACKAGER is given) must name that packager and pass lintian too.
+#   package_test.sh PACKAGE_DIR ID VERSION CHANGELOG.md ["NAME <ADDRESS>"]
 set -euo pipefail
-dir=$1 id=$2 version=$3 changelog=$4
+dir=$1 id=$2 version=$3 changelog=$4 packager=${5:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -98,15 +99,39 @@ awk -v files="Files: dist/$id.metainfo.xml.in" '
   END { exit !(stanza && text) }' "$root/usr/share/doc/ohmbrel/copyright" \
   || fail "copyright lacks the CC0-1.0 paragraphs of $id.metainfo.xml.in"
 
+# The maintainer is whoever built the package: the README's steps name no one,
+# so it is the address that reaches nobody; the changelog is signed the same.
+maintained_by() { # DEB "NAME <ADDRESS>"
+  local field signed
+  field=$(dpkg-deb -f "$1" Maintainer)
+  signed=$(dpkg-deb --fsys-tarfile "$1" | tar -xOf - ./usr/share/doc/ohmbrel/changelog.gz | gunzip -c \
+           | sed -n 's/^ -- \(.*\)  [A-Z][a-z][a-z], .*/\1/p' | sort -u)
+  [ "$field" = "$2" ] || fail "$(basename "$(dirname "$1")")/$(basename "$1"): Maintainer is '$field', want '$2'"
+  [ "$signed" = "$2" ] || fail "$(basename "$(dirname "$1")")/$(basename "$1"): the changelog is signed '$signed', want '$2'"
+}
+maintained_by "$deb" "Ohmbrel maintainers <maintainers@ohmbrel.invalid>"
+
 # lintian, pedantic tags and information included: not one tag. (Run as root,
 # it says so on stderr; that is no tag.)
-lintian --pedantic --display-info --display-experimental --no-tag-display-limit "$deb" >"$work/lintian" 2>"$work/lintian.err" \
-  || { cat "$work/lintian.err"; fail "lintian failed"; }
-if [ -s "$work/lintian" ]; then
-  cat "$work/lintian"
-  fail "lintian reported the tags above"
-else
-  echo "lintian --pedantic: no tags"
+lint() { # DEB
+  lintian --pedantic --display-info --display-experimental --no-tag-display-limit "$1" >"$work/lintian" 2>"$work/lintian.err" \
+    || { cat "$work/lintian.err"; fail "lintian failed on $1"; }
+  if [ -s "$work/lintian" ]; then
+    cat "$work/lintian"
+    fail "lintian reported the tags above on $1"
+  else
+    echo "lintian --pedantic: no tags on $1 (Maintainer: $(dpkg-deb -f "$1" Maintainer))"
+  fi
+}
+lint "$deb"
+if [ -n "$packager" ]; then
+  packaged=("$dir"/packager/ohmbrel_*.deb)
+  if [ -f "${packaged[0]}" ]; then
+    maintained_by "${packaged[0]}" "$packager"
+    lint "${packaged[0]}"
+  else
+    fail "no package of the packager's in $dir/packager"
+  fi
 fi
 
 # Debian's hardening checks, on the program and its print module. Control-flow protection is left out: Debian 12's

@@ -2,11 +2,13 @@
 // The calculation report through real input events: presses append entries
 // with the figures the fields show, a repeated press adds none, entries are
 // removed and cleared, the report saves as a PDF that poppler reads back
-// (figures, head, embedded Japanese font, pages and their footers), a failed
-// save leaves no file, closing asks only with unsaved entries, and Ctrl+Shift+T
+// (figures, head, embedded Japanese font, pages and their footers), a head
+// field cuts a long paste and drops control characters from every output, a
+// failed save leaves no file, closing asks only with unsaved entries, and Ctrl+Shift+T
 // keeps the window on top. The whole run has a scratch home of its own, which
 // must hold nothing afterwards but the PDFs that were saved, and nothing at all
-// after the print dialog's file browser was opened before any save; on Windows
+// after the print dialog's file browser was opened before any save (its cache
+// home, kept beside it, nothing but the font library's own cache); on Windows
 // the user's own folders and Qt's registry key gain nothing else.
 #include "support/window_driver.h"
 
@@ -46,6 +48,7 @@ using ohm::test::WindowDriver;
 namespace {
 
 QString g_home;                // the scratch home (not on Windows), set up in main() before the application
+QString g_cache;               // its cache home ($XDG_CACHE_HOME), kept apart from it
 QObject* g_watchers = nullptr; // parent of the modal-window watchers still waiting
 
 QString stripped(QString s)
@@ -338,7 +341,15 @@ QStringList userTraces()
     }
     return traces;
 #else
-    return filesUnder(g_home);
+    // The system's font library refreshes its own cache in the cache home's
+    // fontconfig/ when a font folder's system cache is stale, for any program
+    // that draws text: not a file of the program's. Anything else there counts.
+    QStringList traces = filesUnder(g_home);
+    for (const QString& file : filesUnder(g_cache))
+        if (!file.startsWith(QStringLiteral("fontconfig/")))
+            traces << QStringLiteral(".cache/") + file;
+    traces.sort();
+    return traces;
 #endif
 }
 
@@ -388,6 +399,7 @@ private slots:
     void newEntryScrollsIntoView_data();
     void newEntryScrollsIntoView();
     void savesAPdfThatReadsRight();
+    void headFieldsTakeABoundedCleanText();
     void failedSaveLeavesNoFile_data();
     void failedSaveLeavesNoFile();
     void closeAsksOnlyWithUnsavedEntries_data();
@@ -851,6 +863,76 @@ void ReportTest::savesAPdfThatReadsRight()
     QVERIFY(!ui.window().isVisible());
 }
 
+void ReportTest::headFieldsTakeABoundedCleanText()
+{
+    WindowDriver ui;
+    press(ui, 0);
+    press(ui, 1);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    auto* project = report->findChild<QLineEdit*>(QStringLiteral("ReportProject"));
+    auto* cut = report->findChild<QLabel*>(QStringLiteral("ReportProjectCut"));
+    QVERIFY(cut && !cut->isVisible());
+
+    // A big paste with terminal colours, NUL, DEL, C1 controls and line breaks:
+    // the breaks and tabs become spaces, the rest goes, and 200 characters stay.
+    const QString pasted = QStringLiteral("\x1b[31m件名") + QChar(0) + QStringLiteral("A\tB\r\nC\u0085D\x7f\u009b")
+                           + QString(32'767, QChar(u'長'));
+    const QString kept = QStringLiteral("[31m件名A B  C D") + QString(186, QChar(u'長'));
+    QGuiApplication::clipboard()->setText(pasted);
+    project->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(project, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(project->text(), kept);
+    QVERIFY(cut->isVisible());
+    // A key beyond the limit goes nowhere and says so; room again hides it.
+    QTest::keyClick(project, Qt::Key_X);
+    QCOMPARE(project->text(), kept);
+    QVERIFY(cut->isVisible());
+    QTest::keyClick(project, Qt::Key_Backspace);
+    QVERIFY(!cut->isVisible());
+    // What went in loses its own end, not the field's.
+    QTest::keyClick(project, Qt::Key_Home);
+    QGuiApplication::clipboard()->setText(QStringLiteral("XYZ"));
+    QTest::keyClick(project, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(project->text(), QStringLiteral("X") + kept.chopped(1));
+    QVERIFY(cut->isVisible());
+    const QString head = project->text();
+    const QString controls = QStringLiteral("\x1b\x7f\u0085\u009b\r\t") + QChar(0);
+    const auto clean = [&controls](const QString& text) {
+        for (QChar c : controls)
+            if (text.contains(c))
+                return false;
+        return true;
+    };
+
+    // The copy has the head as the field shows it.
+    QTest::keyClick(report, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied->text().contains(QStringLiteral("件名: ") + head + QLatin1Char('\n')));
+    QVERIFY(copied->html().contains(QStringLiteral(">") + head + QStringLiteral("</td>")));
+    QVERIFY(clean(copied->text()) && clean(copied->html()));
+
+    // So does the PDF, its title too, with every entry after the head.
+    const QString path = savesFolder().filePath(QStringLiteral("long-head.pdf"));
+    onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) { answerSaveDialog(dialog, path); });
+    QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(QFileInfo::exists(path));
+    m_saved << savedName(QStringLiteral("long-head.pdf"));
+    const QString info = run(QStringLiteral("pdfinfo"), {}, path);
+    const QRegularExpression title(QStringLiteral("^Title:\\s+計算書 — %1$").arg(QRegularExpression::escape(head)),
+                                   QRegularExpression::MultilineOption);
+    QVERIFY2(info.contains(title), qPrintable(info.left(400)));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw")}, path, {QStringLiteral("-")});
+    QVERIFY(clean(text));
+    const QString all = stripped(text);
+    qsizetype at = all.indexOf(stripped(head));
+    QVERIFY2(at >= 0, qPrintable(text.left(600)));
+    for (const QString& title : titles(report)) {
+        at = all.indexOf(stripped(title), at);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("no %1 after the head").arg(title)));
+    }
+}
+
 void ReportTest::failedSaveLeavesNoFile_data()
 {
     QTest::addColumn<QString>("folder");
@@ -1079,12 +1161,17 @@ void ReportTest::staysOnTopToggles()
 int main(int argc, char* argv[])
 {
 #ifndef Q_OS_WIN
-    // A scratch home and XDG folders, before Qt reads any of them.
+    // A scratch home and XDG folders, before Qt or the font library reads any
+    // of them; the cache home outside the home, where the font library's cache
+    // can be told from everything else (see userTraces).
     QTemporaryDir home;
+    QTemporaryDir cache;
     g_home = home.path();
+    g_cache = cache.path();
     qputenv("HOME", home.path().toUtf8());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
         qunsetenv(name);
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     QDir(home.path()).mkpath(QStringLiteral("Documents"));
 #endif
     QApplication app(argc, argv);

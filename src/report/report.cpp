@@ -14,9 +14,39 @@ Report::Report(QObject* parent)
     m_head.date = QLocale(QLocale::Japanese).toString(QDate::currentDate(), QStringLiteral("yyyy年M月d日"));
 }
 
+QString withoutControls(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+            continue;
+        }
+        const QChar::Category kind = c.category();
+        // Line and paragraph separators break a line as a line feed does.
+        if (kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph) {
+            if (c.isSpace())
+                out += u' ';
+        } else if (!c.isSurrogate()) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString headFieldText(const QString& text)
+{
+    const QString out = withoutControls(text);
+    // Cut through a pair, the half left over is dropped.
+    return out.size() > kHeadFieldLength ? withoutControls(out.left(kHeadFieldLength)) : out;
+}
+
 void Report::setHead(const ReportHead& head)
 {
-    m_head = head;
+    m_head = {headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
     m_unsaved = true;
 }
 

@@ -22,6 +22,18 @@ struct ReportHead {
     QString date;     // 日付: today's at start, as the user may change it
 };
 
+// The most a head field holds, counted as its field counts (in UTF-16 units),
+// so that a big paste cannot fill pages with heading and push the entries out.
+inline constexpr int kHeadFieldLength = 200;
+
+// Text without control characters: tabs and line breaks become spaces, the
+// other control characters (C0, DEL, C1) and any half of a surrogate pair are
+// dropped. "件名\t第2版\x1b[0m" gives "件名 第2版[0m".
+QString withoutControls(const QString& text);
+// A head field's text as the report keeps it: withoutControls, then at most
+// kHeadFieldLength units, never half a pair.
+QString headFieldText(const QString& text);
+
 struct ReportEntry {
     QDateTime time;
     QString block; // the block's own name, to find its previous entry
@@ -39,6 +51,8 @@ public:
     explicit Report(QObject* parent = nullptr);
 
     const ReportHead& head() const { return m_head; }
+    // Keeps each field as headFieldText gives it, so every output of the
+    // report (pages, PDF title, copy) gets the same clean text.
     void setHead(const ReportHead& head);
     const std::vector<ReportEntry>& entries() const { return m_entries; }
 

@@ -146,6 +146,12 @@ public:
         return fm.boundingRect(QRectF(0, 0, inner, 1e9), wrapFlags(fm, c, inner), c.text).height();
     }
 
+    // The cell's text on one line, with an ellipsis where it had to be cut.
+    QString oneLine(const Cell& c) const
+    {
+        return QFontMetricsF(c.font, &m_device).elidedText(c.text, Qt::ElideRight, c.width - 2 * mm(kPaddingMm));
+    }
+
     void paint(QPainter& p, const Band& b, double top) const
     {
         const double pad = mm(kPaddingMm);
@@ -345,6 +351,8 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
               .align = Qt::AlignRight | Qt::AlignVCenter,
               .ink = kQuiet,
               .ruled = false};
+    // Page 1 has the whole of a long 件名; here it takes one line.
+    project.text = l.oneLine(project);
     const Band running = l.band({project, date});
     const auto newPage = [&] {
         pages.emplace_back();

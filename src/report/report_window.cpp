@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -25,6 +26,10 @@
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <algorithm>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -101,6 +106,32 @@ QString askPdfPath(QWidget* parent, const QString& start)
     return dialog.selectedFiles().constFirst();
 }
 
+// Keeps a head field's text as the report keeps it, so that the field shows
+// what the pages and the copy will: no control characters, pasted or typed,
+// and no more than kHeadFieldLength units. What went in ends at the cursor, so
+// a paste or a key beyond the limit loses its own end, not the field's.
+class HeadFieldValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        QString before = withoutControls(input.left(pos));
+        const QString after = withoutControls(input.mid(pos));
+        if (const qsizetype excess = before.size() + after.size() - kHeadFieldLength; excess > 0) {
+            m_cut = true;
+            before = withoutControls(before.left(std::max<qsizetype>(0, before.size() - excess)));
+        }
+        input = headFieldText(before + after);
+        pos = static_cast<int>(std::min(before.size(), input.size()));
+        return Acceptable;
+    }
+    // Whether a text was cut since the last call.
+    bool takeCut() { return std::exchange(m_cut, false); }
+
+private:
+    mutable bool m_cut = false;
+};
+
 } // namespace
 
 QString suggestedPdfPath()
@@ -136,11 +167,26 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     m_designer->setText(report.head().designer);
     m_date->setText(report.head().date);
     auto* head = new QFormLayout;
-    head->addRow(QStringLiteral("件名(&J)"), m_project);
-    head->addRow(QStringLiteral("作成者(&D)"), m_designer);
-    head->addRow(QStringLiteral("日付(&A)"), m_date);
-    for (QLineEdit* edit : {m_project, m_designer, m_date})
-        connect(edit, &QLineEdit::textEdited, this, &ReportWindow::readHead);
+    const std::pair<const char*, QLineEdit*> fields[] = {
+        {"件名(&J)", m_project}, {"作成者(&D)", m_designer}, {"日付(&A)", m_date}};
+    for (auto [caption, edit] : fields) {
+        head->addRow(QString::fromUtf8(caption), edit);
+        // The line under the field says so when a paste or a key did not all
+        // go in, until the field is edited again.
+        auto* validator = new HeadFieldValidator(edit);
+        edit->setValidator(validator);
+        auto* cut = new QLabel(QStringLiteral("%1 文字までです。超えた分は入りませんでした。").arg(kHeadFieldLength),
+                               this);
+        cut->setObjectName(edit->objectName() + QStringLiteral("Cut"));
+        head->addRow(QString(), cut);
+        head->setRowVisible(cut, false);
+        connect(edit, &QLineEdit::textEdited, this, [this, head, edit, cut, validator] {
+            const bool wasCut = validator->takeCut();
+            head->setRowVisible(cut, wasCut);
+            edit->setAccessibleDescription(wasCut ? cut->text() : QString());
+            readHead();
+        });
+    }
 
     m_entries->setObjectName(QStringLiteral("ReportEntries"));
     m_entries->setAccessibleName(QStringLiteral("計算書の計算"));
