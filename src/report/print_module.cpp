@@ -5,10 +5,11 @@
 // module the first time the user prints (print_module.h).
 #include "report/print_module.h"
 
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 
-extern "C" Q_DECL_EXPORT int ohmbrel_print(const ohm::PrintRequest* request)
+extern "C" Q_DECL_EXPORT int ohmbrel_print(const ohm::PrintRequest* request, ohm::PrintResult* result)
 {
     using ohm::PrintOutcome;
     QPrinter printer(QPrinter::HighResolution);
@@ -24,8 +25,21 @@ extern "C" Q_DECL_EXPORT int ohmbrel_print(const ohm::PrintRequest* request)
     QPrintDialog dialog(&printer, request->parent);
     dialog.setObjectName(QStringLiteral("ReportPrintDialog"));
     dialog.setWindowTitle(request->dialogTitle);
+    // The file the save offers, in the field that printing to a file takes.
+    // Not through the printer's output file name: a printer with one is set
+    // to write a PDF, and the dialog would choose the file over the printer.
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        file->setText(request->suggestedFile);
     if (dialog.exec() != QDialog::Accepted)
         return static_cast<int>(PrintOutcome::Cancelled);
-    request->paint(printer, request->context);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        result->file = printer.outputFileName();
+        result->layout = printer.pageLayout();
+        return static_cast<int>(PrintOutcome::ToFile);
+    }
+    result->printer = printer.printerName();
+    if (!request->paint(printer, request->context) || printer.printerState() == QPrinter::Error
+        || printer.printerState() == QPrinter::Aborted)
+        return static_cast<int>(PrintOutcome::Failed);
     return static_cast<int>(PrintOutcome::Printed);
 }
