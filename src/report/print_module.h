@@ -32,7 +32,8 @@ struct PrintResult {
     QString printer;    // Printed, Failed: the printer's name
     QString file;       // ToFile: the file the user chose
     QPageLayout layout; // ToFile: the pages the user chose
-    QString reason;     // NoModule: where the module was looked for and why it failed
+    QString reason;     // Failed: the print system's reason, if it gave one;
+                        // NoModule: where the module was looked for and why it failed
 };
 
 // Shows the print dialog and, once the user accepts, paints on the printer.

@@ -436,11 +436,14 @@ bool ReportWindow::print()
         return false;
     }
     case PrintOutcome::Failed: {
+        QString text =
+            QStringLiteral(
+                "計算書を印刷できませんでした。\n\nプリンター: %1\n理由: プリンターが印刷を受け付けませんでした")
+                .arg(result.printer);
+        if (!result.reason.isEmpty())
+            text += QStringLiteral("（%1）").arg(result.reason);
         QMessageBox box(QMessageBox::Warning, windowTitle(),
-                        QStringLiteral("計算書を印刷できませんでした。プリンター %1 が印刷を受け付けませんでした。\n\n"
-                                       "計算書はそのまま残っています。")
-                            .arg(result.printer),
-                        QMessageBox::Ok, this);
+                        text + QStringLiteral("\n\n計算書はそのまま残っています。"), QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("ReportPrintFailed"));
         box.exec();
         return false;
