@@ -944,7 +944,8 @@ void ReportTest::failedSaveLeavesNoFile()
     auto* save = report->findChild<QPushButton*>(QStringLiteral("ReportSave"));
     QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
 
-    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    // A long path is broken into lines.
+    QVERIFY2(QString(message).remove(QLatin1Char('\n')).contains(QDir::toNativeSeparators(path)), qPrintable(message));
     const QString given = message.section(QStringLiteral("理由: "), 1).section(QLatin1Char('\n'), 0, 0);
     QVERIFY2(given.startsWith(reason + QStringLiteral("（")) && given.endsWith(QStringLiteral("）"))
                  && given.size() > reason.size() + 2,
@@ -1143,7 +1144,7 @@ void ReportTest::printToFileThatFailsKeepsTheOldFile()
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
 
-    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(QString(message).remove(QLatin1Char('\n')).contains(path), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("理由: ファイルの大きさの上限を超えています（")), qPrintable(message));
     QVERIFY(contents(path) == good);
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

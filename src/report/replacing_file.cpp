@@ -26,9 +26,18 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 
 #ifdef Q_OS_WIN
-const wchar_t* wide(const QString& path)
+// A path for the system's calls: native, and past MAX_PATH (a name of 255
+// characters in a folder gets there) in the form that has no such limit.
+std::wstring wide(const QString& path)
 {
-    return reinterpret_cast<const wchar_t*>(path.utf16());
+    QString native = QDir::toNativeSeparators(QDir::cleanPath(path));
+    if (native.size() >= MAX_PATH - 12) {
+        if (native.startsWith(QLatin1String("\\\\")))
+            native = QStringLiteral("\\\\?\\UNC\\") + native.mid(2);
+        else if (native.size() > 2 && native[1] == QLatin1Char(':'))
+            native = QStringLiteral("\\\\?\\") + native;
+    }
+    return native.toStdWString();
 }
 
 // The errno a Windows error of moving a file stands for, as the C runtime
@@ -91,8 +100,8 @@ bool ReplacingFile::open(OpenMode mode)
         m_temporary = folder.filePath(
             QStringLiteral(".ohmbrel-%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
 #ifdef Q_OS_WIN
-        m_fd = _wopen(wide(QDir::toNativeSeparators(m_temporary)),
-                      _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        m_fd = _wopen(wide(m_temporary).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                      _S_IREAD | _S_IWRITE);
 #else
         m_fd = ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
@@ -175,7 +184,7 @@ bool ReplacingFile::commit()
     ok = !m_error;
     if (ok) {
 #ifdef Q_OS_WIN
-        if (!MoveFileExW(wide(QDir::toNativeSeparators(m_temporary)), wide(QDir::toNativeSeparators(m_path)),
+        if (!MoveFileExW(wide(m_temporary).c_str(), wide(m_path).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             fail(errnoOfWindowsError(GetLastError()));
 #else
@@ -204,7 +213,7 @@ void ReplacingFile::discard()
     }
     if (!m_temporary.isEmpty()) {
 #ifdef Q_OS_WIN
-        _wunlink(wide(QDir::toNativeSeparators(m_temporary)));
+        _wunlink(wide(m_temporary).c_str());
 #else
         ::unlink(QFile::encodeName(m_temporary).constData());
 #endif
