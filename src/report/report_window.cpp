@@ -126,7 +126,7 @@ protected:
 };
 
 // A path as a message shows it: broken into lines of a readable width, after
-// a folder separator where one is near and anywhere within a long name, so
+// the line's last folder separator, or within a name longer than a line, so
 // that a message with a name of 255 characters stays on the screen.
 QString brokenPath(const QString& path, const QFontMetrics& fm)
 {
