@@ -4,8 +4,10 @@
 // removed and cleared, the report saves as a PDF that poppler reads back
 // (figures, head, embedded Japanese font, pages and their footers), a head
 // field cuts a long paste and drops control characters from every output, a
-// failed save leaves no file, closing asks only with unsaved entries, and Ctrl+Shift+T
-// keeps the window on top. The whole run has a scratch home of its own, which
+// failed save leaves no file and says why in Japanese, a print to a file that
+// cannot be written leaves the previous file whole, a name of 255 bytes is
+// saved over, closing asks only with unsaved entries, and Ctrl+Shift+T keeps
+// the window on top. The whole run has a scratch home of its own, which
 // must hold nothing afterwards but the PDFs that were saved, and nothing at all
 // after the print dialog's file browser was opened before any save (its cache
 // home, kept beside it, nothing but the font library's own cache); on Windows
@@ -39,6 +41,8 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -119,6 +123,47 @@ void answerSaveDialog(QWidget* dialog, const QString& path, QString* suggested =
         completions->close(); // the path completer's list, which would take the click
     QAbstractButton* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
     QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+}
+
+// Chooses the print dialog's file output (the last of its printers), types
+// the path and presses its Print button.
+void answerPrintDialogWithFile(QWidget* dialog, const QString& path)
+{
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!printers || !file) {
+        qWarning("the print dialog has no printers or file name");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return;
+    }
+    printers->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(printers, Qt::Key_End);
+    QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(file, Qt::Key_Delete);
+    typeText(file, path);
+    QAbstractButton* print = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+}
+
+// Answers the question whether to replace a file with Yes.
+void replaceWhenAsked()
+{
+    onModal(
+        [](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            return box && box->button(QMessageBox::Yes);
+        },
+        QStringLiteral("the question whether to replace the file"),
+        [](QWidget* box) {
+            QAbstractButton* yes = static_cast<QMessageBox*>(box)->button(QMessageBox::Yes);
+            QTest::mouseClick(yes, Qt::LeftButton, {}, yes->rect().center());
+        });
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 #ifdef Q_OS_WIN
@@ -405,6 +450,8 @@ private slots:
     void closeAsksOnlyWithUnsavedEntries_data();
     void closeAsksOnlyWithUnsavedEntries();
     void printsThroughTheSystemDialog();
+    void printToFileThatFailsKeepsTheOldFile();
+    void savesOverALongName();
     void staysOnTopToggles();
 
 private:
@@ -936,17 +983,27 @@ void ReportTest::headFieldsTakeABoundedCleanText()
 void ReportTest::failedSaveLeavesNoFile_data()
 {
     QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("reason"); // in Japanese, the system's text after it in parentheses
     QTemporaryDir* scratch = &m_scratch;
-    QTest::newRow("folder does not exist") << scratch->filePath(QStringLiteral("missing"));
+    QTest::newRow("folder does not exist")
+        << scratch->filePath(QStringLiteral("missing")) << QStringLiteral("保存先のフォルダーがありません");
     QFile file(scratch->filePath(QStringLiteral("file")));
     file.open(QIODevice::WriteOnly);
-    QTest::newRow("a file where the folder should be") << file.fileName();
-    QTest::newRow("folder that cannot be written") << unwritableFolder(m_scratch);
+#ifdef Q_OS_WIN
+    // Windows finds no such path, where a POSIX system finds a file that is no folder.
+    const QString fileInTheWay = QStringLiteral("保存先のフォルダーがありません");
+#else
+    const QString fileInTheWay = QStringLiteral("保存先のパスの途中にフォルダーではなくファイルがあります");
+#endif
+    QTest::newRow("a file where the folder should be") << file.fileName() << fileInTheWay;
+    QTest::newRow("folder that cannot be written")
+        << unwritableFolder(m_scratch) << QStringLiteral("書き込む権限がありません");
 }
 
 void ReportTest::failedSaveLeavesNoFile()
 {
     QFETCH(QString, folder);
+    QFETCH(QString, reason);
     if (folder.isEmpty())
         QSKIP("no such folder here: not under Wine");
     WindowDriver ui;
@@ -969,9 +1026,12 @@ void ReportTest::failedSaveLeavesNoFile()
     auto* save = report->findChild<QPushButton*>(QStringLiteral("ReportSave"));
     QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
 
-    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
-    const QString reason = message.section(QStringLiteral("理由: "), 1).section(QLatin1Char('\n'), 0, 0);
-    QVERIFY2(!reason.trimmed().isEmpty(), qPrintable(message));
+    // A long path is broken into lines.
+    QVERIFY2(QString(message).remove(QLatin1Char('\n')).contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    const QString given = message.section(QStringLiteral("理由: "), 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(given.startsWith(reason + QStringLiteral("（")) && given.endsWith(QStringLiteral("）"))
+                 && given.size() > reason.size() + 2,
+             qPrintable(message));
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     // The report is kept, and still counts as unsaved.
@@ -1108,6 +1168,134 @@ void ReportTest::printsThroughTheSystemDialog()
     // Printed: closing asks nothing.
     ui.window().close();
     QVERIFY(!ui.window().isVisible());
+}
+
+void ReportTest::printToFileThatFailsKeepsTheOldFile()
+{
+    if (!kQtPrintDialog)
+        QSKIP("Windows' own print dialog: printing to a file is not driven by a test");
+#ifndef Q_OS_WIN
+    WindowDriver ui;
+    press(ui, 0);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("r.pdf"));
+    // The dialog offers the same file as the save does.
+    QString offered;
+    onModal(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
+        if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            offered = file->text();
+        answerPrintDialogWithFile(dialog, path);
+    });
+    QTest::keyClick(report, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(offered, suggestedPdfPath());
+    const QByteArray good = contents(path);
+    QVERIFY2(run(QStringLiteral("pdfinfo"), {}, path).contains(QStringLiteral("Pages:")), qPrintable(path));
+    auto* status = report->findChild<QLabel*>(QStringLiteral("ReportStatus"));
+    QVERIFY(status);
+    QCOMPARE(status->text(), QStringLiteral("保存しました: ") + path);
+
+    // Twelve more presses, then the same file again on a disk that takes no
+    // more than 4 KiB of any file. Without root no disk fills up on demand,
+    // but a file-size limit fails the writes the same way, with EFBIG instead
+    // of ENOSPC; it is the process's own, lifted again at once.
+    for (int i = 1; i <= 12; ++i) {
+        ui.openPage(0);
+        ui.type(QStringLiteral("Text1"), QString::number(6.5 + i / 10.0));
+        press(ui, 0);
+    }
+    QCOMPARE(entries(report)->topLevelItemCount(), 13);
+    QCOMPARE(openReport(ui), report);
+    QString message;
+    onModal(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
+        replaceWhenAsked();
+        onModal(QStringLiteral("ReportPrintFailed"), [&](QWidget* box) {
+            message = static_cast<QMessageBox*>(box)->text();
+            clickButton(box, QStringLiteral("OK"));
+        });
+        answerPrintDialogWithFile(dialog, path);
+    });
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    QTest::keyClick(report, Qt::Key_P, Qt::ControlModifier);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY2(QString(message).remove(QLatin1Char('\n')).contains(path), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("理由: ファイルの大きさの上限を超えています（")), qPrintable(message));
+    QVERIFY(contents(path) == good);
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("r.pdf")});
+    QCOMPARE(status->text(), QStringLiteral("保存しました: ") + path); // nothing new was saved
+    // The report still counts as unsaved.
+    bool asked = false;
+    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
+        asked = true;
+        clickButton(box, QStringLiteral("保存しない"));
+    });
+    ui.window().close();
+    QVERIFY(asked);
+#endif
+}
+
+void ReportTest::savesOverALongName()
+{
+    // 255 bytes, the most a name may have on Linux's file systems: a
+    // temporary name made by adding to it could not be created beside it.
+    const QString name = QStringLiteral("計算書") + QString(255 - 9 - 4, QLatin1Char('a')) + QStringLiteral(".pdf");
+    QCOMPARE(name.toUtf8().size(), 255);
+    const QString path = savesFolder().filePath(name);
+    WindowDriver ui;
+    press(ui, 0);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    auto* status = report->findChild<QLabel*>(QStringLiteral("ReportStatus"));
+    QVERIFY(status);
+    for (int time = 0; time < 2; ++time) {
+        press(ui, 1 + time); // another entry, so that the second file differs from the first
+        QCOMPARE(openReport(ui), report);
+        onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) {
+            if (time > 0)
+                replaceWhenAsked();
+            answerSaveDialog(dialog, path);
+        });
+        QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(status->text() == QStringLiteral("保存しました: ") + QDir::toNativeSeparators(path),
+                 qPrintable(status->text()));
+        const QString info = run(QStringLiteral("pdfinfo"), {}, path);
+        QVERIFY2(info.contains(QStringLiteral("Pages:")), qPrintable(info)); // a whole PDF
+        const QString text = stripped(run(QStringLiteral("pdftotext"), {}, path, {QStringLiteral("-")}));
+        QVERIFY2(
+            text.contains(QStringLiteral("%1.%2").arg(time + 2).arg(QString::fromUtf8(allPages()[1 + time].caption))),
+            qPrintable(text)); // the entry of this round's press
+    }
+    m_saved << savedName(name);
+    // The status line shows the name without widening the window.
+    QVERIFY2(report->width() < report->screen()->availableGeometry().width(),
+             qPrintable(QString::number(report->width())));
+
+    // A failure with that name: the message stays within the screen.
+    QCOMPARE(openReport(ui), report);
+    QString message;
+    QRect box;
+    onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) {
+        onModal(QStringLiteral("ReportSaveFailed"), [&](QWidget* failed) {
+            message = static_cast<QMessageBox*>(failed)->text();
+            box = failed->frameGeometry();
+            onModal(QStringLiteral("ReportSaveDialog"), [](QWidget* again) { QTest::keyClick(again, Qt::Key_Escape); });
+            clickButton(failed, QStringLiteral("OK"));
+        });
+        answerSaveDialog(dialog, QDir(unwritableFolder(m_scratch)).filePath(name));
+    });
+    QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY2(stripped(message).contains(name), qPrintable(message));
+    QVERIFY2(report->screen()->availableGeometry().contains(box),
+             qPrintable(QStringLiteral("%1×%2 at %3,%4").arg(box.width()).arg(box.height()).arg(box.x()).arg(box.y())));
 }
 
 void ReportTest::staysOnTopToggles()

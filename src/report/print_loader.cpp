@@ -7,9 +7,9 @@
 
 namespace ohm {
 
-PrintOutcome printThroughDialog(const PrintRequest& request, QString* reason)
+PrintOutcome printThroughDialog(const PrintRequest& request, PrintResult* result)
 {
-    using Entry = int (*)(const PrintRequest*);
+    using Entry = int (*)(const PrintRequest*, PrintResult*);
     static Entry entry = nullptr;
     if (!entry) {
         // Beside the program, or where it is installed relative to the program
@@ -24,13 +24,15 @@ PrintOutcome printThroughDialog(const PrintRequest& request, QString* reason)
             tried << module.errorString();
         }
         if (!entry) {
-            *reason = tried.join(QLatin1Char('\n'));
+            result->reason = tried.join(QLatin1Char('\n'));
             return PrintOutcome::NoModule;
         }
     }
-    switch (const int outcome = entry(&request)) {
+    switch (const int outcome = entry(&request, result)) {
     case static_cast<int>(PrintOutcome::Printed):
     case static_cast<int>(PrintOutcome::NoPrinter):
+    case static_cast<int>(PrintOutcome::ToFile):
+    case static_cast<int>(PrintOutcome::Failed):
         return static_cast<PrintOutcome>(outcome);
     default:
         return PrintOutcome::Cancelled;

@@ -5,10 +5,45 @@
 // module the first time the user prints (print_module.h).
 #include "report/print_module.h"
 
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 
-extern "C" Q_DECL_EXPORT int ohmbrel_print(const ohm::PrintRequest* request)
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+// Why CUPS refused the job just printed, empty when it took it. Qt's CUPS
+// engine hands the finished document to CUPS as the printer ends and drops
+// CUPS's answer, so it is asked of the CUPS library that Qt's plugin loaded:
+// the status of the latest request, which is that one. Elsewhere empty.
+QString cupsRefusal()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!cups)
+        return {}; // not printed through CUPS
+    const auto lastError = reinterpret_cast<int (*)()>(dlsym(cups, "cupsLastError"));
+    const auto lastErrorString = reinterpret_cast<const char* (*)()>(dlsym(cups, "cupsLastErrorString"));
+    QString refusal;
+    // IPP's statuses from 0x0400 are errors, and CUPS's own below 0.
+    if (lastError && (lastError() >= 0x0400 || lastError() < 0)) {
+        refusal = lastErrorString && lastErrorString() ? QString::fromUtf8(lastErrorString()) : QString();
+        if (refusal.isEmpty())
+            refusal = QStringLiteral("IPP 0x%1").arg(lastError(), 4, 16, QLatin1Char('0'));
+    }
+    dlclose(cups);
+    return refusal;
+#else
+    return {};
+#endif
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int ohmbrel_print(const ohm::PrintRequest* request, ohm::PrintResult* result)
 {
     using ohm::PrintOutcome;
     QPrinter printer(QPrinter::HighResolution);
@@ -24,8 +59,23 @@ extern "C" Q_DECL_EXPORT int ohmbrel_print(const ohm::PrintRequest* request)
     QPrintDialog dialog(&printer, request->parent);
     dialog.setObjectName(QStringLiteral("ReportPrintDialog"));
     dialog.setWindowTitle(request->dialogTitle);
+    // The file the save offers, in the field that printing to a file takes.
+    // Not through the printer's output file name: a printer with one is set
+    // to write a PDF, and the dialog would choose the file over the printer.
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        file->setText(request->suggestedFile);
     if (dialog.exec() != QDialog::Accepted)
         return static_cast<int>(PrintOutcome::Cancelled);
-    request->paint(printer, request->context);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        result->file = printer.outputFileName();
+        result->layout = printer.pageLayout();
+        return static_cast<int>(PrintOutcome::ToFile);
+    }
+    result->printer = printer.printerName();
+    const bool painted = request->paint(printer, request->context);
+    result->reason = cupsRefusal();
+    if (!painted || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted
+        || !result->reason.isEmpty())
+        return static_cast<int>(PrintOutcome::Failed);
     return static_cast<int>(PrintOutcome::Printed);
 }

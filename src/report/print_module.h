@@ -18,19 +18,33 @@ struct PrintRequest {
     QPageLayout layout;
     QString documentName;
     QString dialogTitle;
-    void (*paint)(QPagedPaintDevice& printer, void* context);
+    // The file the dialog offers when the user prints to a file.
+    QString suggestedFile;
+    // Paints the document; false when the printer did not take it.
+    bool (*paint)(QPagedPaintDevice& printer, void* context);
     void* context;
 };
 
-enum class PrintOutcome { Printed = 0, Cancelled = 1, NoPrinter = 2, NoModule = 3 };
+enum class PrintOutcome { Printed = 0, Cancelled = 1, NoPrinter = 2, NoModule = 3, ToFile = 4, Failed = 5 };
+
+// What came of it, besides the outcome.
+struct PrintResult {
+    QString printer;    // Printed, Failed: the printer's name
+    QString file;       // ToFile: the file the user chose
+    QPageLayout layout; // ToFile: the pages the user chose
+    QString reason;     // Failed: the print system's reason, if it gave one;
+                        // NoModule: where the module was looked for and why it failed
+};
 
 // Shows the print dialog and, once the user accepts, paints on the printer.
+// ToFile: the user chose to print to a file, which the module leaves to the
+// caller to write as a saved PDF is written, whole or not at all.
+// Failed: the printer did not take the job.
 // NoPrinter: Windows has no printer to offer (its print dialog needs one).
-// NoModule: the module could not be loaded; `reason` says where it was
-// looked for and why it failed.
-PrintOutcome printThroughDialog(const PrintRequest& request, QString* reason);
+// NoModule: the module could not be loaded.
+PrintOutcome printThroughDialog(const PrintRequest& request, PrintResult* result);
 
 } // namespace ohm
 
 // The module's one entry point: a PrintOutcome other than NoModule.
-extern "C" int ohmbrel_print(const ohm::PrintRequest* request);
+extern "C" int ohmbrel_print(const ohm::PrintRequest* request, ohm::PrintResult* result);

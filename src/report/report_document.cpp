@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_document.h"
 
+#include "report/replacing_file.h"
 #include "report/report.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <functional>
@@ -409,7 +409,9 @@ int paintReport(const Report& report, QPagedPaintDevice& device)
 {
     const Layout l(device);
     const std::vector<Page> pages = paginate(l, report);
-    QPainter p(&device);
+    QPainter p;
+    if (!p.begin(&device))
+        return 0;
     p.setRenderHint(QPainter::Antialiasing);
     const int count = static_cast<int>(pages.size());
     for (int i = 0; i < count; ++i) {
@@ -425,27 +427,33 @@ int paintReport(const Report& report, QPagedPaintDevice& device)
         p.drawText(QRectF(0, footTop, l.width(), device.height() - footTop), Qt::AlignCenter,
                    QStringLiteral("%1 / %2").arg(i + 1).arg(count));
     }
-    return count;
+    // A printer's engine sends the job as it ends; its failure is the print's.
+    return p.end() ? count : 0;
 }
 
-bool saveReportPdf(const Report& report, const QString& path, QString* reason)
+bool saveReportPdf(const Report& report, const QString& path, QString* reason, const QPageLayout& layout)
 {
-    QSaveFile file(path);
+    ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.errorString();
+        *reason = file.failure();
         return false;
     }
+    int pages = 0;
     {
         QPdfWriter writer(&file);
-        writer.setPageLayout(reportPageLayout());
+        writer.setPageLayout(layout);
         writer.setResolution(600);
         writer.setCreator(QStringLiteral("Ohmbrel"));
         writer.setTitle(report.head().project.isEmpty() ? QStringLiteral("計算書")
                                                         : QStringLiteral("計算書 — ") + report.head().project);
-        paintReport(report, writer);
+        pages = paintReport(report, writer);
     }
     if (!file.commit()) {
-        *reason = file.errorString();
+        *reason = file.failure();
+        return false;
+    }
+    if (pages == 0) { // not drawn, though nothing failed to be written
+        *reason = QStringLiteral("PDF を作れませんでした");
         return false;
     }
     return true;

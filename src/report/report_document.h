@@ -17,12 +17,15 @@ class Report;
 QPageLayout reportPageLayout();
 
 // Paints the whole report on a device whose page layout is already set;
-// returns the number of pages.
+// returns the number of pages, or 0 when the device could not be painted on
+// (a printer that failed to start or to take the job).
 int paintReport(const Report& report, QPagedPaintDevice& device);
 
 // Writes the report as PDF through a temporary file that replaces `path` only
-// when complete. On failure `path` is untouched and `reason` says why.
-bool saveReportPdf(const Report& report, const QString& path, QString* reason);
+// when complete (replacing_file.h), on A4 or on the pages a print dialog chose.
+// On failure `path` is untouched and `reason` says why, in Japanese.
+bool saveReportPdf(const Report& report, const QString& path, QString* reason,
+                   const QPageLayout& layout = reportPageLayout());
 
 QString reportText(const Report& report);
 QString reportHtml(const Report& report);

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
@@ -132,6 +133,64 @@ private:
     mutable bool m_cut = false;
 };
 
+// The one-line status at the window's foot: a long path loses its middle,
+// not its file name, and never widens the window; the tooltip has it whole.
+class StatusLine : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    void say(const QString& text)
+    {
+        setText(text);
+        setToolTip(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect r = contentsRect();
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
+    }
+};
+
+// A path as a message shows it: broken into lines of a readable width, after
+// the line's last folder separator, or within a name longer than a line, so
+// that a message with a name of 255 characters stays on the screen.
+QString brokenPath(const QString& path, const QFontMetrics& fm)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const int limit = 56 * fm.horizontalAdvance(QLatin1Char('x'));
+    QStringList lines;
+    QString line;
+    qsizetype lastBreak = -1; // in `line`, after a separator
+    for (const QChar c : native) {
+        if (fm.horizontalAdvance(line + c) > limit && !line.isEmpty()) {
+            const qsizetype cut = lastBreak > 0 ? lastBreak : line.size();
+            lines << line.left(cut);
+            line = line.mid(cut);
+            lastBreak = -1;
+        }
+        line += c;
+        if (c == QDir::separator())
+            lastBreak = line.size();
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Says that the report could not be written to `path`, and why.
+void tellWriteFailure(QWidget* parent, const QString& title, const QString& objectName, const QString& path,
+                      const QString& reason, const QString& advice)
+{
+    QMessageBox box(QMessageBox::Warning, title, QString(), QMessageBox::Ok, parent);
+    box.setObjectName(objectName);
+    box.setText(QStringLiteral("計算書を保存できませんでした。\n\n保存先: %1\n理由: %2\n\n%3")
+                    .arg(brokenPath(path, box.fontMetrics()), reason, advice));
+    box.exec();
+}
+
 } // namespace
 
 QString suggestedPdfPath()
@@ -150,6 +209,7 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     , m_designer(new QLineEdit(this))
     , m_date(new QLineEdit(this))
     , m_entries(new QTreeWidget(this))
+    , m_status(new StatusLine(this))
 {
     // Every dialog of the report (saving, printing, the print dialog's file
     // browser) opens from this window, so none can open before this.
@@ -232,10 +292,14 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     buttons->addWidget(print);
     buttons->addWidget(save);
 
+    m_status->setObjectName(QStringLiteral("ReportStatus"));
+    m_status->setForegroundRole(QPalette::PlaceholderText);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
     layout->addWidget(m_entries, 1);
     layout->addLayout(buttons);
+    layout->addWidget(m_status);
 
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, this, &ReportWindow::print);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, this,
@@ -394,14 +458,41 @@ bool ReportWindow::print()
         .layout = reportPageLayout(),
         .documentName = QStringLiteral("計算書"),
         .dialogTitle = QStringLiteral("計算書を印刷"),
-        .paint = [](QPagedPaintDevice& printer, void* report) { paintReport(*static_cast<Report*>(report), printer); },
+        .suggestedFile = suggestedPdfPath(),
+        .paint = [](QPagedPaintDevice& printer,
+                    void* report) { return paintReport(*static_cast<Report*>(report), printer) > 0; },
         .context = &m_report,
     };
-    QString reason;
-    switch (printThroughDialog(request, &reason)) {
+    PrintResult result;
+    switch (printThroughDialog(request, &result)) {
     case PrintOutcome::Printed:
         m_report.markSaved();
+        static_cast<StatusLine*>(m_status)->say(QStringLiteral("印刷しました: %1").arg(result.printer));
         return true;
+    case PrintOutcome::ToFile: {
+        // Written as a save is, so that a failure leaves a file there as it was.
+        QString reason;
+        if (saveReportPdf(m_report, result.file, &reason, result.layout)) {
+            saved(result.file);
+            return true;
+        }
+        tellWriteFailure(this, windowTitle(), QStringLiteral("ReportPrintFailed"), result.file, reason,
+                         QStringLiteral("計算書はそのまま残っています。"));
+        return false;
+    }
+    case PrintOutcome::Failed: {
+        QString text =
+            QStringLiteral(
+                "計算書を印刷できませんでした。\n\nプリンター: %1\n理由: プリンターが印刷を受け付けませんでした")
+                .arg(result.printer);
+        if (!result.reason.isEmpty())
+            text += QStringLiteral("（%1）").arg(result.reason);
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        text + QStringLiteral("\n\n計算書はそのまま残っています。"), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("ReportPrintFailed"));
+        box.exec();
+        return false;
+    }
     case PrintOutcome::Cancelled:
         return false;
     case PrintOutcome::NoPrinter: {
@@ -419,11 +510,17 @@ bool ReportWindow::print()
     QMessageBox box(QMessageBox::Warning, windowTitle(),
                     QStringLiteral("印刷の部品 (ohmbrel-print) が見つからないため、印刷できません。"
                                    "PDFに保存して印刷してください。\n\n%1")
-                        .arg(reason),
+                        .arg(result.reason),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("ReportPrintMissing"));
     box.exec();
     return false;
+}
+
+void ReportWindow::saved(const QString& path)
+{
+    m_report.markSaved();
+    static_cast<StatusLine*>(m_status)->say(QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(path)));
 }
 
 bool ReportWindow::saveAsPdf(QWidget* over)
@@ -436,16 +533,11 @@ bool ReportWindow::saveAsPdf(QWidget* over)
             return false;
         QString reason;
         if (saveReportPdf(m_report, path, &reason)) {
-            m_report.markSaved();
+            saved(path);
             return true;
         }
-        QMessageBox box(QMessageBox::Warning, windowTitle(),
-                        QStringLiteral("計算書を保存できませんでした。\n\n保存先: %1\n理由: %2\n\n"
-                                       "計算書はそのまま残っています。別の場所を選んでください。")
-                            .arg(QDir::toNativeSeparators(path), reason),
-                        QMessageBox::Ok, parent);
-        box.setObjectName(QStringLiteral("ReportSaveFailed"));
-        box.exec();
+        tellWriteFailure(parent, windowTitle(), QStringLiteral("ReportSaveFailed"), path, reason,
+                         QStringLiteral("計算書はそのまま残っています。別の場所を選んでください。"));
         // Ask again with the same name; a folder that is not there is no place to start from.
         if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
             path = QFileInfo(suggestedPdfPath()).dir().filePath(QFileInfo(path).fileName());

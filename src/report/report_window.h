@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QTreeWidget;
 
@@ -27,7 +28,8 @@ public:
     // The dialogs sit over `over` (the calculator, when it asks on closing),
     // else over this window.
     bool saveAsPdf(QWidget* over = nullptr);
-    // The system's print dialog, then the printer. True when printed.
+    // The system's print dialog, then the printer, or the file the user
+    // chose there, written as a save is. True when printed.
     bool print();
     // The whole report on the clipboard, as text and as HTML.
     void copyAll();
@@ -43,12 +45,15 @@ private:
     void rebuild();
     void readHead();
     int selectedEntry() const;
+    // The report went into `path`: it counts as saved, and the status says where.
+    void saved(const QString& path);
 
     Report& m_report;
     QLineEdit* m_project;
     QLineEdit* m_designer;
     QLineEdit* m_date;
     QTreeWidget* m_entries;
+    QLabel* m_status;       // what the latest save or print did
     int m_shownEntries = 0; // as many as the list showed before its latest rebuild
 };
 
