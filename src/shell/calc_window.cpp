@@ -24,6 +24,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -122,6 +123,45 @@ protected:
             static_cast<QPushButton*>(watched)->click();
         return true;
     }
+};
+
+// A click on a radio button's caption clicks the button, as a click on the
+// caption of any such button does: the drawing gives the button no room for
+// its caption, which is a label beside it. Pressed and released on the caption
+// with the left button, like a click on the button itself.
+class CaptionClicks : public QObject {
+public:
+    CaptionClicks(QWidget* caption, QAbstractButton* button)
+        : QObject(caption)
+        , m_button(button)
+    {
+        caption->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pressed = true;
+            return true;
+        }
+        const bool inside = static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+        if (m_pressed && inside && m_button->isEnabled()) {
+            m_button->setFocus(Qt::MouseFocusReason);
+            m_button->click();
+        }
+        m_pressed = false;
+        return true;
+    }
+
+private:
+    QAbstractButton* m_button;
+    bool m_pressed = false;
 };
 
 } // namespace
@@ -305,7 +345,12 @@ void CalcWindow::describeBlock(const Block& block)
             QWidget* widget = control<QWidget>(def.name);
             widget->setAccessibleName(qstr(caption->text));
             control<QLabel>(caption->name)->setBuddy(widget);
+            if (def.kind == ControlKind::RadioButton)
+                new CaptionClicks(control<QLabel>(caption->name), control<QRadioButton>(def.name));
         }
+        // An input says when its text is not wholly the number it reads as.
+        if (def.isInput())
+            control<FieldEdit>(def.name)->markPartReadText(qstr(unitText(block, def.name)));
     }
     for (const FieldNote& note : block.notes) {
         QWidget* field = control<QWidget>(note.field);
