@@ -34,6 +34,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 
 namespace ohm {
@@ -430,6 +431,13 @@ void CalcWindow::recordPress(const Block& block)
     // The sheet computes from the fields exactly what the handler just wrote.
     Sheet sheet;
     block.sheet(block, *m_fields, sheet);
+    // A press that computed nothing (the cable block with no type chosen) has
+    // nothing to put in the report.
+    const auto isResult = [](const SheetEntry& e) {
+        return std::holds_alternative<SheetResult>(e) || std::holds_alternative<SheetLookup>(e);
+    };
+    if (std::none_of(sheet.entries().begin(), sheet.entries().end(), isResult))
+        return;
     report().add({.time = QDateTime::currentDateTime(),
                   .block = qstr(block.name),
                   .page = qstr(pageOf(block).caption),
