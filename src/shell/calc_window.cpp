@@ -14,6 +14,7 @@
 #include "shell/page_container.h"
 #include "shell/table_window.h"
 #include "shell/twips.h"
+#include "shell/window_placement.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -509,8 +510,14 @@ void CalcWindow::setUpTables()
 {
     // F1, or 表を開く in a field's context menu, opens the block's tables; once
     // open, the window follows the page and each press of a block's button.
-    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-            [this] { openTables(blockInFocus()); });
+    // F1 again, on the block whose tables show, closes them.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] {
+        const Block& block = blockInFocus();
+        if (m_tables && m_tables->isVisible() && m_tablesBlock == &block)
+            m_tables->close();
+        else
+            openTables(block);
+    });
     // Each page adds the entry to its fields' context menus as it is built.
     connect(this, &CalcWindow::blockPressed, this, &CalcWindow::followTables);
     connect(m_pages, &PageContainer::currentPageChanged, this, [this] { followTables(blockInFocus()); });
@@ -530,8 +537,10 @@ const Block& CalcWindow::blockInFocus() const
 
 void CalcWindow::followTables(const Block& block)
 {
-    if (m_tables && m_tables->isVisible())
+    if (m_tables && m_tables->isVisible()) {
         m_tables->showTables(blockTables(block, *m_fields));
+        m_tablesBlock = &block;
+    }
 }
 
 void CalcWindow::openTables(const Block& block)
@@ -540,9 +549,16 @@ void CalcWindow::openTables(const Block& block)
     if (first)
         m_tables = new TableWindow(this);
     m_tables->showTables(blockTables(block, *m_fields));
+    m_tablesBlock = &block;
     if (first)
-        m_tables->placeBeside(*this);
+        placeBeside(*m_tables, *this);
+    // The tables show without taking the keyboard, so what is typed next goes
+    // on into the field; where the window system activates every window it
+    // shows all the same, the calculator asks for the keyboard back.
+    const bool hadKeyboard = isActiveWindow();
     m_tables->present();
+    if (hadKeyboard)
+        activateWindow();
 }
 
 void CalcWindow::focusFirstInput(int page)
