@@ -449,6 +449,10 @@ void CalcWindow::openReport()
 {
     if (!m_reportWindow)
         m_reportWindow = std::make_unique<ReportWindow>(report());
+    // Beside the calculator the first time it shows (it has no native window
+    // before that); after that where the user put it.
+    if (!m_reportWindow->windowHandle())
+        placeBeside(*m_reportWindow, *this);
     m_reportWindow->present();
 }
 
