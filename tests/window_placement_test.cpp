@@ -9,6 +9,7 @@
 #include "report/report_window.h"
 #include "shell/table_window.h"
 
+#include <QDir>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -102,9 +103,12 @@ int main(int argc, char* argv[])
 {
     // Qt's offscreen screen is 800 × 600 unless told otherwise: too narrow for
     // the calculator and a 640-pixel report side by side.
+    // The file is named relative to a scratch folder made current: the
+    // platform's options are split at colons, which a Windows path has.
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+    const QString config = QStringLiteral("screen.json");
+    const QString working = QDir::currentPath();
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && QDir::setCurrent(dir.path())) {
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(config));
@@ -116,7 +120,8 @@ int main(int argc, char* argv[])
         file.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
     }
-    QApplication app(argc, argv);
+    QApplication app(argc, argv); // reads the file
+    QDir::setCurrent(working);    // so that the scratch folder can go
     WindowPlacementTest test;
     return QTest::qExec(&test, argc, argv);
 }
