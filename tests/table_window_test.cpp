@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The table window through real input events: F1 (or 表を開く in a field's
 // context menu) opens the tables of the block holding the focus with the row
-// its inputs select highlighted, selected and in view; it follows the page and
-// the blocks' buttons, and Esc closes it.
+// its inputs select highlighted, selected and in view, without taking the
+// keyboard; it follows the page and the blocks' buttons, a click in a table
+// never moves the highlight, and F1 again or Esc in it closes it.
 #include "support/window_driver.h"
 
 #include "shell/table_window.h"

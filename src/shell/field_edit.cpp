@@ -16,7 +16,7 @@ namespace {
 constexpr int kInnerMargin = 2; // QLineEdit's own margin on each side of the text
 // The mark of a text read only in part: amber, which the page uses for nothing else.
 const QColor kPartReadColor(0xE0, 0x8A, 0x00);
-constexpr int kPartReadLine = 2; // pixels, at 100 %
+constexpr int kPartReadLine = 2; // logical pixels
 
 } // namespace
 
@@ -123,7 +123,7 @@ void FieldEdit::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
     if (!m_remark.isEmpty()) {
-        // Along the bottom inside the frame, below the text's descenders.
+        // Along the bottom inside the frame, under the text.
         const QRect contents = contentsArea();
         QPainter painter(this);
         painter.fillRect(QRect(contents.left(), contents.bottom() + 1 - kPartReadLine, contents.width(), kPartReadLine),

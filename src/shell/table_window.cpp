@@ -20,7 +20,7 @@ namespace {
 
 // A long table (the 30 demand factors) scrolls within this many rows.
 constexpr int kMostRowsShown = 16;
-// What goes wrong: an input beyond a table, a verdict's 超過.
+// The colour of a warning: an input beyond a table, a verdict's 超過.
 const QColor kWarningColor(0xa0, 0x20, 0x00);
 
 QString qstr(const std::string& s)
