@@ -5,8 +5,10 @@
 //   - it is exactly what an independent reading gives: the number at the start
 //     of the text by the grammar in field_values.h (blanks, a sign, digits with
 //     at most one full stop, an exponent only when a digit follows E and its
-//     sign, the full-width forms read as their ASCII twins), converted by the
-//     C library's strtod;
+//     sign, the full-width forms read as their ASCII twins, other blanks and
+//     the invisible marks as a blank), converted by the C library's strtod;
+//   - readText gives the same value, ends no later than the text, and calls
+//     the text whole exactly when readingRemark has nothing to say;
 //   - a finite value shows in at most 32 characters that read back to the value
 //     rounded to 15 significant digits; an infinite one shows as "---".
 #include "fuzz_check.h"
@@ -118,11 +120,28 @@ int asciiTwin(char32_t cp)
         return 'E';
     case 0xFF45:
         return 'e';
-    case 0x3000:
+    case 0x3000: // ideographic space
+    case 0x00A0: // no-break space
+    case 0x202F: // narrow no-break space
+    case 0x205F: // medium mathematical space
+    case 0x061C: // Arabic letter mark
+    case 0x180E: // Mongolian vowel separator
+    case 0xFEFF: // byte-order mark, zero-width no-break space
         return ' ';
     default:
-        return -1;
+        break;
     }
+    // En quad to hair space, then the zero-width space and joiners and the
+    // left-to-right and right-to-left marks.
+    if (cp >= 0x2000 && cp <= 0x200F)
+        return ' ';
+    // Bidi embeddings, pop and overrides.
+    if (cp >= 0x202A && cp <= 0x202E)
+        return ' ';
+    // Word joiner, invisible operators, bidi isolates (U+2065 is unassigned).
+    if (cp >= 0x2060 && cp <= 0x2069 && cp != 0x2065)
+        return ' ';
+    return -1;
 }
 
 bool isDigit(char c)
@@ -184,6 +203,13 @@ void check(std::string_view text)
     const double expected = referenceRead(text);
     OHM_FUZZ_CHECK(std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(expected),
                    quoted(text) + " reads " + show(value) + ", strtod gives " + show(expected));
+
+    const ohm::TextReading reading = ohm::readText(text, "sq");
+    OHM_FUZZ_CHECK(std::bit_cast<std::uint64_t>(reading.value) == std::bit_cast<std::uint64_t>(value),
+                   quoted(text) + " readText gives " + show(reading.value) + ", readNumber " + show(value));
+    OHM_FUZZ_CHECK(reading.end <= reading.rest && reading.rest <= text.size(), quoted(text));
+    OHM_FUZZ_CHECK(reading.whole == (reading.rest == text.size()), quoted(text));
+    OHM_FUZZ_CHECK(reading.whole == ohm::readingRemark(text, "sq").empty(), quoted(text));
 
     const std::string shown = ohm::formatNumber(value);
     if (!std::isfinite(value)) {

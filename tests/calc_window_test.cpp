@@ -35,6 +35,7 @@ private slots:
     void pagesShowTheirOwnControls();
     void textSurvivesPageSwitches();
     void readOnlyFieldRefusesTyping();
+    void radioCaptionClickChecksItsButton();
     void hiddenPagesFollowTheFirstFrame();
     void hiddenPageBuiltWhenWanted_data();
     void hiddenPageBuiltWhenWanted();
@@ -329,6 +330,46 @@ void CalcWindowTest::hiddenPageBuiltWhenWanted()
         QVERIFY(QString::fromStdString(window.pageSheet(2).text()).contains(QStringLiteral("15.7")));
     }
     QVERIFY(window.pagesBuilt());
+}
+
+void CalcWindowTest::radioCaptionClickChecksItsButton()
+{
+    // The drawing gives a radio button no room for its caption, the label
+    // beside it: a click on that label checks the button and takes the focus
+    // there, as a click on the button does.
+    WindowDriver ui;
+    ui.openPage(2);
+    const auto checked = [&ui] {
+        QStringList out;
+        for (const char* name : {"Option4", "Option5", "Option6"})
+            if (ui.find<QRadioButton>(QString::fromLatin1(name))->isChecked())
+                out << QString::fromLatin1(name);
+        return out;
+    };
+    QCOMPARE(checked(), QStringList{});
+    ui.click(QStringLiteral("Label41")); // CVT
+    QCOMPARE(checked(), QStringList{QStringLiteral("Option5")});
+    QCOMPARE(QApplication::focusWidget(), ui.find(QStringLiteral("Option5")));
+    ui.click(QStringLiteral("Label46")); // IV
+    QCOMPARE(checked(), QStringList{QStringLiteral("Option6")});
+    ui.click(QStringLiteral("Label40")); // CV
+    QCOMPARE(checked(), QStringList{QStringLiteral("Option4")});
+    ui.click(QStringLiteral("Command4"));
+    QCOMPARE(ui.text(QStringLiteral("Text23")), QStringLiteral("105")); // CV, 60 sq
+
+    // A caption that names no button (ケーブル) checks nothing; a right click checks nothing.
+    ui.click(QStringLiteral("Label39"));
+    QCOMPARE(checked(), QStringList{QStringLiteral("Option4")});
+    QWidget* cvt = ui.find(QStringLiteral("Label41"));
+    QTest::mouseClick(cvt, Qt::RightButton, {}, cvt->rect().center());
+    QCOMPARE(checked(), QStringList{QStringLiteral("Option4")});
+
+    // On page 2 the wiring captions do the same; the other group keeps its choice.
+    ui.openPage(1);
+    ui.click(QStringLiteral("Label18")); // 1φ2W
+    QVERIFY(ui.find<QRadioButton>(QStringLiteral("Option3"))->isChecked());
+    QVERIFY(!ui.find<QRadioButton>(QStringLiteral("Option1"))->isChecked());
+    QCOMPARE(checked(), QStringList{QStringLiteral("Option4")});
 }
 
 QTEST_MAIN(CalcWindowTest)

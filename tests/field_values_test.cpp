@@ -49,6 +49,8 @@ private slots:
     void readNumber();
     void readNumberKeepsSignOfZero();
     void readNumberStopsAtBrokenUtf8();
+    void readingRemark_data();
+    void readingRemark();
     void formatNumber_data();
     void formatNumber();
     void matchesKey_data();
@@ -121,6 +123,24 @@ void FieldValuesTest::readNumber_data()
     QTest::newRow("other wide character ends the number") << "８ｓｑ" << 8.0;
     QTest::newRow("kanji numeral is not a digit") << "八" << 0.0;
     QTest::newRow("ASCII digit then full-width digit") << "5０" << 50.0;
+
+    // Pasted from other programs: blanks and marks that take no room on screen
+    // are skipped before the number and end it after its digits, as a blank does.
+    QTest::newRow("no-break space skipped") << "\u00a06.7" << 6.7;
+    QTest::newRow("right-to-left mark skipped") << "\u200f6.7" << 6.7;
+    QTest::newRow("left-to-right mark skipped") << "\u200e-2" << -2.0;
+    QTest::newRow("zero-width space skipped") << "\u200b\u200b15" << 15.0;
+    QTest::newRow("embedding and override skipped") << "\u202b\u202e42\u202c" << 42.0;
+    QTest::newRow("isolates skipped") << "\u2066\u2069\u20683" << 3.0;
+    QTest::newRow("byte-order mark skipped") << "\ufeff８" << 8.0;
+    QTest::newRow("word joiner and thin space skipped") << "\u2060\u2009.5" << 0.5;
+    QTest::newRow("marks mixed with blanks") << " \u00a0\t\u200f\u3000 7" << 7.0;
+    QTest::newRow("marks alone read as 0") << "\u200f\u00a0" << 0.0;
+    QTest::newRow("no-break space ends the number") << "1\u00a0000" << 1.0;
+    QTest::newRow("mark after the sign ends it") << "-\u200f5" << 0.0;
+    QTest::newRow("mark inside the exponent ends it") << "2e\u200b3" << 2.0;
+    QTest::newRow("comma still ends the number after a mark") << "\u00a01,000" << 1.0;
+    QTest::newRow("visible character is no blank") << "\u00b76" << 0.0;
 }
 
 void FieldValuesTest::readNumber()
@@ -141,6 +161,67 @@ void FieldValuesTest::readNumberStopsAtBrokenUtf8()
     COMPARE_EXACT(ohm::readNumber("\xFF\xFE"
                                   "1"),
                   0.0);
+    // and the line that says so names the bad byte as U+FFFD.
+    QCOMPARE(QString::fromStdString(ohm::readingRemark("7\xFF")),
+             QStringLiteral("7\ufffd → 7 として計算しました（\ufffd 以降は読みません）"));
+}
+
+void FieldValuesTest::readingRemark_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("unit");   // the unit printed beside the field
+    QTest::addColumn<QString>("remark"); // empty: read whole, not marked
+
+    // clang-format off
+    QTest::newRow("comma") << "5,200" << "" << "5,200 → 5 として計算しました（, 以降は読みません）";
+    QTest::newRow("letters") << "abc" << "" << "abc → 0 として計算しました（数として読めません）";
+    QTest::newRow("other unit") << "20m" << "sq" << "20m → 20 として計算しました（m 以降は読みません）";
+    QTest::newRow("unit of another field after a blank") << "8 A" << "sq" << "8 A → 8 として計算しました（A 以降は読みません）";
+    QTest::newRow("second number after a blank") << "1 2" << "" << "1 2 → 1 として計算しました（2 以降は読みません）";
+    QTest::newRow("sign alone") << "-" << "" << "- → 0 として計算しました（数として読めません）";
+    QTest::newRow("blank after the sign") << "- 5" << "" << "- 5 → 0 として計算しました（数として読めません）";
+    QTest::newRow("second point") << "1.2.3" << "" << "1.2.3 → 1.2 として計算しました（. 以降は読みません）";
+    QTest::newRow("E without digits") << "2e" << "" << "2e → 2 として計算しました（e 以降は読みません）";
+    QTest::newRow("full-width comma") << "１，０００" << "" << "１，０００ → 1 として計算しました（， 以降は読みません）";
+    QTest::newRow("kanji after the number") << "6戸" << "" << "6戸 → 6 として計算しました（戸 以降は読みません）";
+    QTest::newRow("unit then more") << "8 sq2" << "sq" << "8 sq2 → 8 として計算しました（s 以降は読みません）";
+    QTest::newRow("unit before the number") << "sq 8" << "sq" << "sq 8 → 0 として計算しました（数として読めません）";
+    QTest::newRow("unit alone") << "sq" << "sq" << "sq → 0 として計算しました（数として読めません）";
+    QTest::newRow("outer blanks trimmed in the line") << "  5,2 " << "" << "5,2 → 5 として計算しました（, 以降は読みません）";
+    QTest::newRow("marks left out of the line") << "\u202e5,200\u202c" << "" << "5,200 → 5 として計算しました（, 以降は読みません）";
+    QTest::newRow("long text cut") << "1,000,000,000,000,000,000" << "" << "1,000,000,000,000,00… → 1 として計算しました（, 以降は読みません）";
+
+    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("blanks alone") << "   " << "" << "";
+    QTest::newRow("leading blank") << " 4.5" << "" << "";
+    QTest::newRow("trailing blank") << "4.5 " << "" << "";
+    QTest::newRow("leading no-break space") << "\u00a06.7" << "" << "";
+    QTest::newRow("leading right-to-left mark") << "\u200f6.7" << "" << "";
+    QTest::newRow("full-width digits") << "６．５" << "" << "";
+    QTest::newRow("ideographic spaces around") << "\u3000６\u3000" << "" << "";
+    QTest::newRow("exponent") << "1.5e3" << "" << "";
+    QTest::newRow("no fraction digits") << "5." << "" << "";
+    QTest::newRow("overflow reads whole") << "1e999" << "" << "";
+    QTest::newRow("unit after a blank") << "8 sq" << "sq" << "";
+    QTest::newRow("unit without a blank") << "8sq" << "sq" << "";
+    QTest::newRow("unit in capitals") << "6 kva" << "KVA" << "";
+    QTest::newRow("full-width unit") << "８\u3000ｓｑ" << "sq" << "";
+    QTest::newRow("kanji unit") << "6戸" << "戸" << "";
+    QTest::newRow("unit, then blanks") << "150A  " << "A" << "";
+    // clang-format on
+}
+
+void FieldValuesTest::readingRemark()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, unit);
+    QFETCH(QString, remark);
+    const std::string utf8 = text.toStdString();
+    QCOMPARE(QString::fromStdString(ohm::readingRemark(utf8, unit.toStdString())), remark);
+    const ohm::TextReading reading = ohm::readText(utf8, unit.toStdString());
+    QCOMPARE(reading.whole, remark.isEmpty());
+    COMPARE_EXACT(reading.value, ohm::readNumber(utf8));
+    QVERIFY(reading.end <= reading.rest && reading.rest <= utf8.size());
 }
 
 void FieldValuesTest::readNumberKeepsSignOfZero()

@@ -440,6 +440,7 @@ private slots:
     void printDialogsFileBrowserWritesNothing();
     void pressesAppendEntriesWithTheFieldsFigures();
     void identicalPressAddsNothing();
+    void pressThatComputesNothingAddsNothing();
     void removeAndClear();
     void newEntryScrollsIntoView_data();
     void newEntryScrollsIntoView();
@@ -673,6 +674,22 @@ void ReportTest::identicalPressAddsNothing()
     QCOMPARE(entries(report)->topLevelItemCount(), 3);
 }
 
+void ReportTest::pressThatComputesNothingAddsNothing()
+{
+    // 表示 with no cable type chosen shows no allowable current: no entry.
+    // Once a type is chosen the same press computes one, and is recorded.
+    WindowDriver ui;
+    press(ui, 2, 1);
+    press(ui, 2, 1);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    QCOMPARE(entries(report)->topLevelItemCount(), 0);
+    ui.click(QStringLiteral("Option6"));
+    press(ui, 2, 1);
+    QCOMPARE(entries(report)->topLevelItemCount(), 1);
+    QCOMPARE(titles(report), QStringList{QStringLiteral("1. 動力・電線 — ケーブル")});
+}
+
 void ReportTest::removeAndClear()
 {
     WindowDriver ui;
@@ -748,6 +765,9 @@ void ReportTest::newEntryScrollsIntoView()
 {
     QFETCH(QString, selected);
     WindowDriver ui;
+    // A cable type, so that every block's press computes something.
+    ui.openPage(2);
+    ui.click(QStringLiteral("Option5"));
     for (int page = 0; page < static_cast<int>(allPages().size()); ++page)
         for (std::size_t block = 0; block < blocksOn(page).size(); ++block)
             press(ui, page, static_cast<int>(block));
@@ -793,8 +813,11 @@ void ReportTest::newEntryScrollsIntoView()
 void ReportTest::savesAPdfThatReadsRight()
 {
     WindowDriver ui;
-    // Every block once, then the room again with other widths: three pages.
+    // Every block once (with a cable type, so that each press computes
+    // something), then the room again with other widths: three pages.
     constexpr int kPdfPages = 3;
+    ui.openPage(2);
+    ui.click(QStringLiteral("Option5"));
     for (int page = 0; page < static_cast<int>(allPages().size()); ++page)
         for (std::size_t block = 0; block < blocksOn(page).size(); ++block)
             press(ui, page, static_cast<int>(block));

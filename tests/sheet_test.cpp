@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation sheet through real input events: Ctrl+Shift+C and the
 // context-menu entry copy the current page's working, computed afresh from
-// the fields, as text and as an HTML table, and change no field.
+// the fields, as text and as an HTML table, and change no field. An input not
+// wholly read is said so under it, as its field's tooltip says it.
 #include "blocks/pages.h"
 #include "support/window_driver.h"
 
+#include "report/report_window.h"
+#include "shell/field_edit.h"
+
 #include <QClipboard>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -58,6 +65,7 @@ private slots:
     void htmlHoldsTheSameFigures();
     void copyingChangesNoField();
     void contextMenuEntryCopies();
+    void partReadInputIsMarkedEverywhere();
 };
 
 void SheetTest::sheetText_data()
@@ -282,6 +290,74 @@ void SheetTest::contextMenuEntryCopies()
     QApplication::sendEvent(field, &press);
     QTRY_VERIFY(sawEntry);
     QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("【動力・電線】")));
+}
+
+namespace {
+
+// Whether any pixel of the field as drawn is the amber of a text read only in part.
+bool showsAmber(QWidget* field)
+{
+    const QImage image = field->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(0xE0, 0x8A, 0x00))
+                return true;
+    return false;
+}
+
+} // namespace
+
+void SheetTest::partReadInputIsMarkedEverywhere()
+{
+    // 5,200 in LAMP光束 reads as 5: the field is underlined in amber, its
+    // tooltip says how it was read, and the sheet and the report entry say the
+    // same under that input.
+    WindowDriver ui;
+    ui.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
+    auto* lamp = ui.find<ohm::FieldEdit>(QStringLiteral("Text7"));
+    const QRect geometry = lamp->geometry();
+    QVERIFY(!showsAmber(lamp));
+    ui.type(QStringLiteral("Text7"), QStringLiteral("5,200"));
+    const QString line = QStringLiteral("5,200 → 5 として計算しました（, 以降は読みません）");
+    QHelpEvent hover(QEvent::ToolTip, lamp->rect().center(), lamp->mapToGlobal(lamp->rect().center()));
+    QApplication::sendEvent(lamp, &hover);
+    QTRY_COMPARE(QToolTip::text(), line);
+    QVERIFY(showsAmber(lamp));
+    QCOMPARE(lamp->geometry(), geometry);
+    QVERIFY(!showsAmber(ui.find(QStringLiteral("Text6"))));
+
+    copyWithShortcut(ui);
+    QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("  LAMP光束 = 5\n    → ") + line + "\n"),
+             qPrintable(QGuiApplication::clipboard()->text()));
+
+    ui.click(QStringLiteral("Command1"));
+    QTest::keyClick(lamp, Qt::Key_R, Qt::ControlModifier);
+    ohm::ReportWindow* report = ui.window().reportWindow();
+    QVERIFY(report);
+    auto* tree = report->findChild<QTreeWidget*>(QStringLiteral("ReportEntries"));
+    QVERIFY(tree && tree->topLevelItemCount() == 1);
+    QTreeWidgetItem* entry = tree->topLevelItem(0);
+    int input = -1;
+    for (int row = 0; row < entry->childCount(); ++row)
+        if (entry->child(row)->text(0) == QStringLiteral("LAMP光束"))
+            input = row;
+    QVERIFY(input >= 0 && input + 1 < entry->childCount());
+    QCOMPARE(entry->child(input)->text(3), QStringLiteral("5"));
+    QCOMPARE(entry->child(input + 1)->text(0), QStringLiteral("→ ") + line);
+
+    // The whole number again: no mark, no line.
+    ui.type(QStringLiteral("Text7"), QStringLiteral("5200"));
+    QCOMPARE(lamp->toolTip(), QString());
+    QVERIFY(!showsAmber(lamp));
+
+    // The unit the page prints beside the field may follow the number; another may not.
+    ui.openPage(2);
+    auto* size = ui.find<ohm::FieldEdit>(QStringLiteral("Text22"));
+    ui.type(QStringLiteral("Text22"), QStringLiteral("8 sq"));
+    QCOMPARE(size->toolTip(), QString());
+    ui.type(QStringLiteral("Text22"), QStringLiteral("8 A"));
+    QCOMPARE(size->toolTip(), QStringLiteral("8 A → 8 として計算しました（A 以降は読みません）"));
 }
 
 QTEST_MAIN(SheetTest)

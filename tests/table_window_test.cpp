@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The table window through real input events: F1 (or 表を開く in a field's
 // context menu) opens the tables of the block holding the focus with the row
-// its inputs select highlighted, selected and in view; it follows the page and
-// the blocks' buttons, and Esc closes it.
+// its inputs select highlighted, selected and in view, without taking the
+// keyboard; it follows the page and the blocks' buttons, a click in a table
+// never moves the highlight, and F1 again or Esc in it closes it.
 #include "support/window_driver.h"
 
 #include "shell/table_window.h"
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 using namespace ohm;
@@ -25,6 +28,15 @@ void pressF1In(WindowDriver& ui, const QString& field)
     QLineEdit* edit = ui.find<QLineEdit>(field);
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
     QTest::keyClick(edit, Qt::Key_F1);
+}
+
+// The user turns to the tables (a click on their title bar): they become the
+// active window once the activations still on their way have arrived.
+void turnTo(TableWindow* window)
+{
+    QTest::qWait(50);
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
 }
 
 TableWindow* tableWindow(WindowDriver& ui)
@@ -49,8 +61,9 @@ QStringList shownTables(TableWindow* window)
                 cells << table->item(rows.front().row(), c)->text();
             line += QStringLiteral(" [") + cells.join(QStringLiteral(" | ")) + QLatin1Char(']');
         }
+        // The note as a screen reader reads it (its text may mark a word).
         if (auto* note = window->findChild<QLabel*>(QStringLiteral("TableNote%1").arg(i)))
-            line += QStringLiteral(" ! ") + note->text();
+            line += QStringLiteral(" ! ") + note->accessibleName();
         out << line;
     }
     return out;
@@ -66,7 +79,9 @@ private slots:
 
     void f1ShowsTheBlocksTables_data();
     void f1ShowsTheBlocksTables();
-    void madeOnFirstUseAndClosedByEsc();
+    void keyboardStaysInTheCalculator();
+    void highlightStaysOnTheInputsRow();
+    void onlyExcessIsColoured();
     void followsThePageAndTheButtons();
     void contextMenuEntryOpensTheFieldsBlock();
 };
@@ -174,22 +189,116 @@ void TableWindowTest::f1ShowsTheBlocksTables()
     }
 }
 
-void TableWindowTest::madeOnFirstUseAndClosedByEsc()
+void TableWindowTest::keyboardStaysInTheCalculator()
 {
     WindowDriver ui;
     QVERIFY(!tableWindow(ui));
-    pressF1In(ui, "Text1");
+    ui.openPage(3);
+    pressF1In(ui, "Text25");
     TableWindow* window = tableWindow(ui);
     QVERIFY(window);
-    // The keyboard is on the table, so a screen reader starts there.
-    QTRY_VERIFY(qobject_cast<QTableWidget*>(QApplication::focusWidget())
-                && window->isAncestorOf(QApplication::focusWidget()));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(window->isVisible());
+    // Keys go where the window system sends them: to the focused window, and
+    // in it to the focused field. Both are still the calculator's.
+    QTest::qWait(50);
+    QWindow* target = QGuiApplication::focusWindow();
+    QCOMPARE(target, ui.window().windowHandle());
+    QCOMPARE(QApplication::focusWidget(), ui.find("Text25"));
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, '3');
+    QTest::keyClick(target, '0');
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(ui.text("Text25"), QStringLiteral("30"));
+    // Enter pressed 計算, and the tables followed the press.
+    QVERIFY(shownTables(window).at(0).contains(QStringLiteral("[30戸")));
+
+    // F1 again closes the tables, and once more opens the same window.
+    QTest::keyClick(target, Qt::Key_F1);
     QVERIFY(!window->isVisible());
-    // F1 again brings back the same window.
-    pressF1In(ui, "Text2");
+    QTest::keyClick(target, Qt::Key_F1);
     QTRY_VERIFY(window->isVisible());
     QCOMPARE(ui.window().findChildren<TableWindow*>().size(), 1);
+    // Esc in the tables, once the user has turned to them, closes them too.
+    turnTo(window);
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("Table1"));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 0)).center());
+    QTest::keyClick(table, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+}
+
+void TableWindowTest::highlightStaysOnTheInputsRow()
+{
+    // 24 dwellings select the 24戸 row; a click on another row, keys in the
+    // table, and the calculator's own page keys leave the highlight there.
+    WindowDriver ui;
+    ui.openPage(3);
+    ui.type("Text25", "24");
+    pressF1In(ui, "Text25");
+    TableWindow* window = tableWindow(ui);
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("Table1"));
+    QVERIFY(table);
+    const auto selectedRow = [table] {
+        const QModelIndexList rows = table->selectionModel()->selectedRows();
+        return rows.size() == 1 ? table->item(rows.front().row(), 0)->text()
+                                : QStringLiteral("%1 rows").arg(rows.size());
+    };
+    QCOMPARE(selectedRow(), QStringLiteral("24戸"));
+
+    turnTo(window);
+    QTableWidgetItem* other = table->item(16, 0); // 17戸
+    table->scrollToItem(other);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(other).center());
+    QCOMPARE(selectedRow(), QStringLiteral("24戸"));
+    for (const QKeyCombination keys : {QKeyCombination(Qt::ControlModifier, Qt::Key_PageUp),
+                                       QKeyCombination(Qt::Key_Up), QKeyCombination(Qt::ShiftModifier, Qt::Key_Down),
+                                       QKeyCombination(Qt::ControlModifier, Qt::Key_A), QKeyCombination(Qt::Key_Space)})
+        QTest::keyClick(table, keys.key(), keys.keyboardModifiers());
+    QCOMPARE(selectedRow(), QStringLiteral("24戸"));
+    // A screen reader reports the same row as selected.
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(table);
+    QCOMPARE(a->tableInterface()->selectedRows(), QList<int>{23});
+}
+
+void TableWindowTest::onlyExcessIsColoured()
+{
+    // At start the drop of 4.45 % is within 5 % and beyond 4 %: of the
+    // verdict only 超過 takes the warning colour; a note on an input beyond
+    // a table is a warning as a whole.
+    WindowDriver ui;
+    ui.openPage(1);
+    pressF1In(ui, "Text14");
+    TableWindow* window = tableWindow(ui);
+    QVERIFY(window);
+    auto* verdict = window->findChild<QLabel*>(QStringLiteral("TableNote2"));
+    QVERIFY(verdict);
+    QCOMPARE(verdict->textFormat(), Qt::RichText);
+    QTextDocument shown;
+    shown.setHtml(verdict->text());
+    QCOMPARE(shown.toPlainText(), verdict->accessibleName());
+    const QColor normal = verdict->palette().color(QPalette::WindowText);
+    QString coloured;
+    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush)
+                && it.fragment().charFormat().foreground().color() != normal)
+                coloured += it.fragment().text();
+    QCOMPARE(coloured, QStringLiteral("超過"));
+
+    ui.type("Text14", "30");
+    ui.click("Command2"); // 1.335 % on 30 m: within both
+    verdict = window->findChild<QLabel*>(QStringLiteral("TableNote2"));
+    QVERIFY(verdict->accessibleName().endsWith(QStringLiteral("とも以内")));
+    QVERIFY(!verdict->text().contains(QStringLiteral("color")));
+    QCOMPARE(verdict->palette().color(QPalette::WindowText), normal);
+
+    ui.openPage(2); // the tables follow the page
+    ui.type("Text19", "70");
+    ui.click("Command3");
+    auto* beyond = window->findChild<QLabel*>(QStringLiteral("TableNote1"));
+    QVERIFY(beyond);
+    QVERIFY(beyond->palette().color(QPalette::WindowText) != normal);
 }
 
 void TableWindowTest::followsThePageAndTheButtons()

@@ -170,14 +170,17 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     const ApartmentTransformerResult r = apartmentTransformer(in);
     s.heading(b, "Label58");
     s.add(SheetInput{.caption = "戸数 N", .value = formatNumber(in.dwellings), .unit = unitText(b, "Text29")});
+    s.readingNote(b, f, "Text29");
     for (int i = 0; i < 3; ++i) {
         const std::string row = "（" + std::to_string(i + 2) + "行目）";
         s.add(SheetInput{.caption = captionText(b, kRows[i].perDwelling) + row,
                          .value = formatNumber(in.rows[i].perDwelling),
                          .unit = unitText(b, kRows[i].perDwelling)});
+        s.readingNote(b, f, kRows[i].perDwelling);
         s.add(SheetInput{.caption = "戸数" + row,
                          .value = formatNumber(in.rows[i].dwellings),
                          .unit = unitText(b, kRows[i].dwellings)});
+        s.readingNote(b, f, kRows[i].dwellings);
     }
     const std::string factors = formatNumber(r.f1) + ", " + formatNumber(r.f2);
     if (r.factorGroup >= 0) {

@@ -135,6 +135,15 @@ void Sheet::input(const Block& block, const Fields& fields, std::string_view fie
     add(SheetInput{.caption = captionText(block, field),
                    .value = formatNumber(readField(fields, field)),
                    .unit = unitText(block, field)});
+    readingNote(block, fields, field);
+}
+
+void Sheet::readingNote(const Block& block, const Fields& fields, std::string_view field)
+{
+    // The same line as the field's own tooltip, so the sheet says what the page says.
+    std::string remark = readingRemark(fields.text(field), unitText(block, field));
+    if (!remark.empty())
+        note(std::move(remark));
 }
 
 void Sheet::result(const Block& block, FieldResult r)

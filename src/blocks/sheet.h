@@ -90,7 +90,11 @@ public:
     // same formatNumber as the block's button; captions and units come from
     // the drawing (block_layout).
     void heading(const Block& block, std::string_view label);
+    // An input as read; under it, when the field's text is not wholly the
+    // number read ("5,200" reads as 5), the line that says how it was read.
     void input(const Block& block, const Fields& fields, std::string_view field);
+    // That line alone, for an input added by hand; nothing for a text read whole.
+    void readingNote(const Block& block, const Fields& fields, std::string_view field);
     void result(const Block& block, FieldResult result);
     void lookup(const Block& block, FieldLookup lookup);
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -28,6 +29,18 @@ QFont fieldFont()
     QFont font = uiFont();
     font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
                       QStringLiteral("Droid Sans Fallback")});
+    return font;
+}
+
+QFont figureFont(qreal devicePixelRatio)
+{
+    QFont font = fieldFont();
+    // At 12 device pixels the smoothed full stop is two grey pixels a little
+    // below the digits' foot, which reads as a comma ("6.5" as "6, 5"); drawn
+    // without smoothing it is a square dot on the line. Larger sizes have
+    // pixels enough for a round one. The advances are the same either way.
+    if (devicePixelRatio < 1.2)
+        font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 
@@ -56,6 +69,9 @@ void prepareApplication(QApplication& app, bool userChoseStyle)
     loadBundledFonts();
     QApplication::setFont(uiFont());
     QApplication::setFont(fieldFont(), "QLineEdit");
+    // The calculator's own fields, which show figures.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QApplication::setFont(figureFont(screen ? screen->devicePixelRatio() : 1.0), "ohm::FieldEdit");
     app.setWindowIcon(appIcon());
     loadQtTranslation(app);
 }

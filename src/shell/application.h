@@ -2,6 +2,8 @@
 #pragma once
 // Application-wide look: the style and the UI font the layout was drawn for.
 
+#include <QtGlobal>
+
 class QApplication;
 class QFont;
 
@@ -13,6 +15,10 @@ namespace ohm {
 QFont uiFont();
 // The font of text fields: the same size, with fixed-width digits.
 QFont fieldFont();
+// The font of the calculator's fields, which show figures: fieldFont, drawn
+// without smoothing on a screen of about one device pixel per logical pixel,
+// so that the decimal point is a clear dot.
+QFont figureFont(qreal devicePixelRatio);
 
 // Qt's own texts (a field's context menu, every dialog) in Japanese like the
 // window, whatever the locale: Qt's qtbase_ja.qm from a translations folder

@@ -14,6 +14,7 @@
 #include "shell/page_container.h"
 #include "shell/table_window.h"
 #include "shell/twips.h"
+#include "shell/window_placement.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -24,6 +25,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,6 +35,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 
 namespace ohm {
@@ -122,6 +125,45 @@ protected:
             static_cast<QPushButton*>(watched)->click();
         return true;
     }
+};
+
+// A click on a radio button's caption clicks the button, as a click on the
+// caption of any such button does: the drawing gives the button no room for
+// its caption, which is a label beside it. Pressed and released on the caption
+// with the left button, like a click on the button itself.
+class CaptionClicks : public QObject {
+public:
+    CaptionClicks(QWidget* caption, QAbstractButton* button)
+        : QObject(caption)
+        , m_button(button)
+    {
+        caption->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pressed = true;
+            return true;
+        }
+        const bool inside = static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+        if (m_pressed && inside && m_button->isEnabled()) {
+            m_button->setFocus(Qt::MouseFocusReason);
+            m_button->click();
+        }
+        m_pressed = false;
+        return true;
+    }
+
+private:
+    QAbstractButton* m_button;
+    bool m_pressed = false;
 };
 
 } // namespace
@@ -305,7 +347,12 @@ void CalcWindow::describeBlock(const Block& block)
             QWidget* widget = control<QWidget>(def.name);
             widget->setAccessibleName(qstr(caption->text));
             control<QLabel>(caption->name)->setBuddy(widget);
+            if (def.kind == ControlKind::RadioButton)
+                new CaptionClicks(control<QLabel>(caption->name), control<QRadioButton>(def.name));
         }
+        // An input says when its text is not wholly the number it reads as.
+        if (def.isInput())
+            control<FieldEdit>(def.name)->markPartReadText(qstr(unitText(block, def.name)));
     }
     for (const FieldNote& note : block.notes) {
         QWidget* field = control<QWidget>(note.field);
@@ -385,6 +432,13 @@ void CalcWindow::recordPress(const Block& block)
     // The sheet computes from the fields exactly what the handler just wrote.
     Sheet sheet;
     block.sheet(block, *m_fields, sheet);
+    // A press that computed nothing (the cable block with no type chosen) has
+    // nothing to put in the report.
+    const auto isResult = [](const SheetEntry& e) {
+        return std::holds_alternative<SheetResult>(e) || std::holds_alternative<SheetLookup>(e);
+    };
+    if (std::none_of(sheet.entries().begin(), sheet.entries().end(), isResult))
+        return;
     report().add({.time = QDateTime::currentDateTime(),
                   .block = qstr(block.name),
                   .page = qstr(pageOf(block).caption),
@@ -395,6 +449,10 @@ void CalcWindow::openReport()
 {
     if (!m_reportWindow)
         m_reportWindow = std::make_unique<ReportWindow>(report());
+    // Beside the calculator the first time it shows (it has no native window
+    // before that); after that where the user put it.
+    if (!m_reportWindow->windowHandle())
+        placeBeside(*m_reportWindow, *this);
     m_reportWindow->present();
 }
 
@@ -456,8 +514,14 @@ void CalcWindow::setUpTables()
 {
     // F1, or 表を開く in a field's context menu, opens the block's tables; once
     // open, the window follows the page and each press of a block's button.
-    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-            [this] { openTables(blockInFocus()); });
+    // F1 again, on the block whose tables show, closes them.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] {
+        const Block& block = blockInFocus();
+        if (m_tables && m_tables->isVisible() && m_tablesBlock == &block)
+            m_tables->close();
+        else
+            openTables(block);
+    });
     // Each page adds the entry to its fields' context menus as it is built.
     connect(this, &CalcWindow::blockPressed, this, &CalcWindow::followTables);
     connect(m_pages, &PageContainer::currentPageChanged, this, [this] { followTables(blockInFocus()); });
@@ -477,8 +541,10 @@ const Block& CalcWindow::blockInFocus() const
 
 void CalcWindow::followTables(const Block& block)
 {
-    if (m_tables && m_tables->isVisible())
+    if (m_tables && m_tables->isVisible()) {
         m_tables->showTables(blockTables(block, *m_fields));
+        m_tablesBlock = &block;
+    }
 }
 
 void CalcWindow::openTables(const Block& block)
@@ -487,9 +553,16 @@ void CalcWindow::openTables(const Block& block)
     if (first)
         m_tables = new TableWindow(this);
     m_tables->showTables(blockTables(block, *m_fields));
+    m_tablesBlock = &block;
     if (first)
-        m_tables->placeBeside(*this);
+        placeBeside(*m_tables, *this);
+    // The tables show without taking the keyboard, so what is typed next goes
+    // on into the field; where the window system activates every window it
+    // shows all the same, the calculator asks for the keyboard back.
+    const bool hadKeyboard = isActiveWindow();
     m_tables->present();
+    if (hadKeyboard)
+        activateWindow();
 }
 
 void CalcWindow::focusFirstInput(int page)

@@ -96,6 +96,7 @@ private:
     std::unique_ptr<ReportWindow> m_reportWindow;
     QAction* m_onTop = nullptr;
     TableWindow* m_tables = nullptr;
+    const Block* m_tablesBlock = nullptr; // whose tables it shows
     int m_builtPages = 0;
     bool m_buildPosted = false;
     bool m_buildingPages = false;

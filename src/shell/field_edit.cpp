@@ -2,6 +2,7 @@
 #include "shell/field_edit.h"
 
 #include "shell/text_fit.h"
+#include "values/field_values.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -13,6 +14,9 @@ namespace ohm {
 namespace {
 
 constexpr int kInnerMargin = 2; // QLineEdit's own margin on each side of the text
+// The mark of a text read only in part: amber, which the page uses for nothing else.
+const QColor kPartReadColor(0xE0, 0x8A, 0x00);
+constexpr int kPartReadLine = 2; // logical pixels
 
 } // namespace
 
@@ -94,9 +98,37 @@ void FieldEdit::focusOutEvent(QFocusEvent* event)
         setCursorPosition(0);
 }
 
+void FieldEdit::markPartReadText(const QString& unit)
+{
+    m_unit = unit.toStdString();
+    if (!m_marking) {
+        m_marking = true;
+        connect(this, &QLineEdit::textChanged, this, &FieldEdit::updateReading);
+    }
+    updateReading();
+}
+
+void FieldEdit::updateReading()
+{
+    // Reads only as far as the number and what follows it; no text is measured.
+    const QString remark = QString::fromStdString(ohm::readingRemark(text().toStdString(), m_unit));
+    if (remark == m_remark)
+        return;
+    m_remark = remark;
+    setToolTip(m_remark);
+    update();
+}
+
 void FieldEdit::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
+    if (!m_remark.isEmpty()) {
+        // Along the bottom inside the frame, under the text.
+        const QRect contents = contentsArea();
+        QPainter painter(this);
+        painter.fillRect(QRect(contents.left(), contents.bottom() + 1 - kPartReadLine, contents.width(), kPartReadLine),
+                         kPartReadColor);
+    }
     if (hasFocus() || !textCutOff())
         return;
     // Mark the hidden end with three dots after the last letter that still

@@ -6,8 +6,11 @@
 // too long even then shows from its start whenever the field is not being
 // edited (set by the program, or after the user leaves it), so no digit at
 // the front is hidden, and an ellipsis at the right end says that more follows.
+// An input can mark a text that is not wholly the number it reads as.
 
 #include <QLineEdit>
+
+#include <string>
 
 namespace ohm {
 
@@ -28,6 +31,15 @@ public:
     // every resize, including the pending one a field gets when first shown.
     void fitText();
 
+    // From now on, marks a text that is not wholly the number it reads as
+    // ("5,200" reads as 5, "abc" as 0): a thin amber line along the bottom of
+    // the field, inside its frame, and a tooltip that says how it was read.
+    // The unit the page prints beside the field may follow the number ("8 sq").
+    // The mark follows every change of the text; the tooltip is the field's own.
+    void markPartReadText(const QString& unit);
+    // The tooltip's line; empty when the text reads whole or nothing is marked.
+    QString readingRemark() const { return m_remark; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -42,6 +54,11 @@ protected:
 private:
     // Inside the frame, as the style lays it out.
     QRect contentsArea() const;
+    void updateReading();
+
+    bool m_marking = false;
+    std::string m_unit;
+    QString m_remark;
 };
 
 } // namespace ohm

@@ -20,6 +20,8 @@ namespace {
 
 // A long table (the 30 demand factors) scrolls within this many rows.
 constexpr int kMostRowsShown = 16;
+// The colour of a warning: an input beyond a table, a verdict's 超過.
+const QColor kWarningColor(0xa0, 0x20, 0x00);
 
 QString qstr(const std::string& s)
 {
@@ -57,7 +59,9 @@ QTableWidget* makeTable(const LookupTable& data, int index, QWidget* parent)
         table->setAccessibleDescription(qstr(data.note));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The selected row is the one the inputs select: a click or a key moves
+    // the current cell, never the highlight.
+    table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setWordWrap(false);
     table->verticalHeader()->hide();
     table->horizontalHeader()->setHighlightSections(false);
@@ -95,13 +99,40 @@ QTableWidget* makeTable(const LookupTable& data, int index, QWidget* parent)
     table->horizontalHeader()->setStretchLastSection(true);
 
     if (data.selected >= 0 && data.selected < table->rowCount()) {
-        table->selectRow(data.selected);
-        table->setCurrentCell(data.selected, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QModelIndex first = table->model()->index(data.selected, 0);
+        table->selectionModel()->setCurrentIndex(first, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         table->scrollToItem(table->item(data.selected, 0), QAbstractItemView::PositionAtCenter);
     } else {
         table->setCurrentCell(-1, -1);
     }
     return table;
+}
+
+// A note above a table. A verdict (以内 / 超過) is in the text's own colour
+// with only 超過 marked; any other note says that an input is beyond the
+// table and is marked whole. The word says it either way; a screen reader
+// reads the plain text.
+QLabel* makeNote(const std::string& text, int index, QWidget* parent)
+{
+    const QString plain = qstr(text);
+    auto* note = new QLabel(parent);
+    note->setObjectName(QStringLiteral("TableNote%1").arg(index + 1));
+    note->setAccessibleName(plain);
+    note->setWordWrap(true);
+    const QString verdictWord = QStringLiteral("超過");
+    if (plain.contains(verdictWord) || plain.contains(QStringLiteral("以内"))) {
+        const QString marked =
+            QStringLiteral("<span style=\"color:%1\">%2</span>").arg(kWarningColor.name(), verdictWord.toHtmlEscaped());
+        note->setTextFormat(Qt::RichText);
+        note->setText(plain.toHtmlEscaped().replace(verdictWord, marked));
+    } else {
+        note->setTextFormat(Qt::PlainText);
+        note->setText(plain);
+        QPalette palette = note->palette();
+        palette.setColor(QPalette::WindowText, kWarningColor);
+        note->setPalette(palette);
+    }
+    return note;
 }
 
 } // namespace
@@ -110,6 +141,9 @@ TableWindow::TableWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TableWindow"));
+    // It opens beside the calculator and leaves the keyboard there: one looks
+    // up a row and types on.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     // Closing the calculator ends the program even while the tables show.
     setAttribute(Qt::WA_QuitOnClose, false);
     auto* scroll = new QScrollArea(this);
@@ -153,13 +187,7 @@ void TableWindow::showTables(const BlockTables& tables)
         column->addWidget(caption);
         width = std::max(width, caption->sizeHint().width());
         if (!data.note.empty()) {
-            auto* note = new QLabel(qstr(data.note), m_content);
-            note->setObjectName(QStringLiteral("TableNote%1").arg(index + 1));
-            note->setWordWrap(true);
-            note->setTextFormat(Qt::PlainText);
-            QPalette palette = note->palette();
-            palette.setColor(QPalette::WindowText, QColor(0xa0, 0x20, 0x00));
-            note->setPalette(palette);
+            QLabel* note = makeNote(data.note, index, m_content);
             column->addWidget(note);
             notes << note;
         }
@@ -195,33 +223,16 @@ void TableWindow::showTables(const BlockTables& tables)
     resize(wanted);
 }
 
-void TableWindow::placeBeside(const QWidget& other)
-{
-    // This window's frame is not known before it shows; it is taken to be like the other's.
-    constexpr int kGap = 8;
-    const QRect frame = other.frameGeometry();
-    const QSize size = this->size() + frame.size() - other.size();
-    QPoint at = frame.topRight() + QPoint(kGap, 0);
-    if (const QScreen* s = other.screen()) {
-        const QRect room = s->availableGeometry();
-        if (at.x() + size.width() > room.right() && frame.left() - kGap - size.width() >= room.left())
-            at.setX(frame.left() - kGap - size.width());
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
-    }
-    move(at);
-}
-
 void TableWindow::present()
 {
     show();
     raise();
-    activateWindow();
-    setFocus(Qt::OtherFocusReason); // onto the table with the highlighted row
 }
 
 void TableWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    // F1 closes it here as it does in the calculator.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F1) {
         close();
         return;
     }

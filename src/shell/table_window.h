@@ -4,6 +4,7 @@
 // with the row the block's inputs select highlighted, selected (so a screen
 // reader reads it as the selected row) and scrolled to, and any note on an
 // input beyond the table above it. It only renders what blocks/ builds.
+// F1 or Esc in it closes it.
 
 #include <QWidget>
 
@@ -20,10 +21,7 @@ public:
 
     // Replaces what the window shows; the title becomes "表 — " and the heading.
     void showTables(const BlockTables& tables);
-    // Moves the window beside another, so both show at once: to its right, or
-    // to its left when the screen ends first.
-    void placeBeside(const QWidget& other);
-    // Shows, raises and activates the window, the keyboard on the highlighted row.
+    // Shows and raises the window; the keyboard stays where it is.
     void present();
 
 protected:

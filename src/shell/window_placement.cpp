@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/window_placement.h"
+
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ohm {
+
+void placeBeside(QWidget& window, const QWidget& other)
+{
+    // The window's frame is not known before it shows; it is taken to be like the other's.
+    constexpr int kGap = 8;
+    const QRect frame = other.frameGeometry();
+    const QSize size = window.size() + frame.size() - other.size();
+    QPoint at = frame.topRight() + QPoint(kGap, 0);
+    if (const QScreen* s = other.screen()) {
+        const QRect room = s->availableGeometry();
+        if (at.x() + size.width() > room.right() && frame.left() - kGap - size.width() >= room.left())
+            at.setX(frame.left() - kGap - size.width());
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    }
+    window.move(at);
+}
+
+} // namespace ohm

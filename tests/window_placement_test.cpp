@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the companion windows open, through real key events: Ctrl+R's report
+// and F1's tables beside the calculator, to its right where the screen has
+// room, else to its left, within the screen; the report only the first time.
+// The offscreen screen is made wide enough to hold the calculator and the
+// report side by side.
+#include "support/window_driver.h"
+
+#include "report/report_window.h"
+#include "shell/table_window.h"
+
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+
+using namespace ohm;
+using ohm::test::WindowDriver;
+
+namespace {
+
+constexpr QSize kScreen(1600, 900);
+
+// The window that opened: Ctrl+R's report or F1's tables.
+QWidget* open(WindowDriver& ui, const QString& which)
+{
+    ui.window().activateWindow();
+    if (!QTest::qWaitForWindowActive(&ui.window()))
+        qWarning("the calculator did not become active");
+    QWidget* focus = QApplication::focusWidget();
+    if (which == QLatin1String("report")) {
+        QTest::keyClick(focus, Qt::Key_R, Qt::ControlModifier);
+        return ui.window().reportWindow();
+    }
+    QTest::keyClick(focus, Qt::Key_F1);
+    return ui.window().findChild<TableWindow*>();
+}
+
+} // namespace
+
+class WindowPlacementTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WindowDriver::prepare(); }
+    void opensBesideTheCalculator_data();
+    void opensBesideTheCalculator();
+    void reportKeepsWhereTheUserPutIt();
+};
+
+void WindowPlacementTest::opensBesideTheCalculator_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<int>("left"); // of the calculator
+    QTest::addColumn<QString>("side");
+
+    QTest::newRow("report, room on the right") << "report" << 40 << "right";
+    QTest::newRow("report, at the right edge") << "report" << kScreen.width() - 360 << "left";
+    QTest::newRow("tables, room on the right") << "tables" << 40 << "right";
+    QTest::newRow("tables, at the right edge") << "tables" << kScreen.width() - 360 << "left";
+}
+
+void WindowPlacementTest::opensBesideTheCalculator()
+{
+    QFETCH(QString, which);
+    QFETCH(int, left);
+    QFETCH(QString, side);
+    WindowDriver ui;
+    QCOMPARE(ui.window().screen()->geometry().size(), kScreen);
+    ui.window().move(left, 60);
+    QTRY_COMPARE(ui.window().pos(), QPoint(left, 60));
+
+    QWidget* window = open(ui, which);
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    const QRect calculator = ui.window().frameGeometry();
+    const QRect opened = window->frameGeometry();
+    QVERIFY2(!opened.intersects(calculator),
+             qPrintable(QStringLiteral("%1 x %2 over the calculator").arg(opened.left()).arg(opened.width())));
+    if (side == QLatin1String("right"))
+        QVERIFY(opened.left() > calculator.right() && opened.left() - calculator.right() < 20);
+    else
+        QVERIFY(opened.right() < calculator.left() && calculator.left() - opened.right() < 20);
+    QCOMPARE(opened.top(), calculator.top());
+    QVERIFY(ui.window().screen()->availableGeometry().contains(opened));
+}
+
+void WindowPlacementTest::reportKeepsWhereTheUserPutIt()
+{
+    WindowDriver ui;
+    ui.window().move(40, 60);
+    QWidget* report = open(ui, "report");
+    QVERIFY(report);
+    QTRY_VERIFY(report->isVisible());
+    // The user closes it and puts it somewhere else.
+    report->close();
+    report->move(900, 300);
+    QVERIFY(open(ui, "report") == report);
+    QTRY_VERIFY(report->isVisible());
+    QCOMPARE(report->pos(), QPoint(900, 300));
+}
+
+int main(int argc, char* argv[])
+{
+    // Qt's offscreen screen is 800 × 600 unless told otherwise: too narrow for
+    // the calculator and a 640-pixel report side by side.
+    // The file is named relative to a scratch folder made current: the
+    // platform's options are split at colons, which a Windows path has.
+    QTemporaryDir dir;
+    const QString config = QStringLiteral("screen.json");
+    const QString working = QDir::currentPath();
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && QDir::setCurrent(dir.path())) {
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(config));
+        file.write(QStringLiteral(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": %1, "height": %2,
+                                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                       .arg(kScreen.width())
+                       .arg(kScreen.height())
+                       .toUtf8());
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
+    }
+    QApplication app(argc, argv); // reads the file
+    QDir::setCurrent(working);    // so that the scratch folder can go
+    WindowPlacementTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_placement_test.moc"
