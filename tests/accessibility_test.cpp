@@ -122,7 +122,8 @@ void AccessibilityTest::resultsExplainTheirRule_data()
     QTest::newRow("1310-1 guideline") << "Text16" << "120 m 以下 5 % / 4 %、200 m 以下 6 % / 5 %、200 m 超 7 % / 6 %";
     QTest::newRow("longest run") << "Text16" << "最長こう長 L = 1000 × A × e / (K × I)";
     QTest::newRow("K per system") << "Text17" << "K: 1φ3W 17.8, 3φ3W 30.8, 1φ2W 35.6";
-    QTest::newRow("motor step") << "Text20" << "P ≤ 15.7 KW → 22 sq, 125 A";
+    QTest::newRow("motor step") << "Text20" << "P ≦ 15.7 KW → 22 sq, 125 A";
+    QTest::newRow("solid wire in mm") << "Text20" << "P ≦ 3 KW → 1.6 mm, 30 A";
     QTest::newRow("motor beyond") << "Text21" << "63.7 KW を超えると 0";
     QTest::newRow("cable row") << "Text23" << "60 sq: 105  185  152";
     QTest::newRow("feeder total") << "Text26" << "総容量 = p × n × f  (KVA)\np: 戸当容量  n: 戸数";

@@ -142,6 +142,8 @@ private slots:
     void sheetFormulasAreTheTooltips();
     void substitutedFormulasGiveTheirValues_data();
     void substitutedFormulasGiveTheirValues();
+    void roundedFiguresAreOnTheSafeSide_data();
+    void roundedFiguresAreOnTheSafeSide();
 };
 
 void BlocksTest::handlersTouchOnlyTheirOwnBlock()
@@ -287,8 +289,9 @@ void BlocksTest::sheetsJoinIntoOneDocument()
     }
     QCOMPARE(sheetsText(sheets), text);
     const std::string html = sheetsHtml(sheets);
-    QCOMPARE(html, "<html><head><meta charset=\"utf-8\"/></head><body><table border=\"1\">" + rows
-                       + "</table></body></html>");
+    QCOMPARE(html, "<html><head><meta charset=\"utf-8\"/></head><body><table border=\"1\">"
+                   "<tr><th>項目</th><th>計算式</th><th>数値の代入</th><th>結果</th><th>単位</th></tr>"
+                       + rows + "</table></body></html>");
     // Each page's heading stands once, in page order, after a blank line but the first.
     std::size_t at = 0;
     for (const Page& page : allPages()) {
@@ -372,6 +375,71 @@ void BlocksTest::substitutedFormulasGiveTheirValues()
             }
         }
     QVERIFY(worked >= 12);
+}
+
+void BlocksTest::roundedFiguresAreOnTheSafeSide_data()
+{
+    QTest::addColumn<QList<double>>("values"); // given to each block's text fields in turn, then repeated
+    QTest::newRow("every field 1") << QList<double>{1};
+    QTest::newRow("distinct primes") << QList<double>{2, 3, 5, 7, 11, 13, 17, 19, 23};
+    QTest::newRow("fractions and negatives") << QList<double>{6.5, -4.5, 0.25, 30, -1.5, 12, 0.7};
+    QTest::newRow("large counts") << QList<double>{40, 25, 120, 3000, 45, 0.4, 17};
+    QTest::newRow("thirds and sevenths") << QList<double>{1.0 / 3, 2.0 / 7, 85, 120, 5.236, 0.9, 31};
+    QTest::newRow("tiny and huge") << QList<double>{1e-9, 3e12, 0.005, 7.77, 1e-17};
+}
+
+void BlocksTest::roundedFiguresAreOnTheSafeSide()
+{
+    // Every result a sheet rounds: the figure printed is on its rule's safe
+    // side of the exact value, less than one unit of its last place away, and
+    // is the one the sheet's text prints; the exact text prints the value.
+    QFETCH(QList<double>, values);
+    int rounded = 0;
+    for (const Block* block : allBlocks())
+        for (const char* radio : kRadioChoices) {
+            RecordingFields fields;
+            fields.checked = {radio};
+            qsizetype next = 0;
+            for (const ControlDef& c : block->controls)
+                if (c.kind == ControlKind::TextField)
+                    fields.texts[std::string(c.name)] = formatNumber(values[next++ % values.size()]);
+            Sheet sheet;
+            block->sheet(*block, fields, sheet);
+            const std::string printed = sheet.textRows(), exact = sheet.textRows(Figures::Exact);
+            for (const SheetEntry& entry : sheet.entries()) {
+                const auto* result = std::get_if<SheetResult>(&entry);
+                if (!result || result->rounding == Rounding::Exact || result->value == kUndefinedText)
+                    continue;
+                const RoundingRule* rule = roundingRule(result->rounding);
+                QVERIFY2(rule, result->caption.c_str());
+                const std::string figure = result->figure(Figures::Rounded);
+                const std::string what = result->caption + ": " + result->value + " printed as " + figure;
+                if (result->value.find('E') != std::string::npos && result->value.find("E-") == std::string::npos) {
+                    QCOMPARE(figure, result->value); // 1E+15 and beyond: no decimals to round
+                    continue;
+                }
+                const double p = readNumber(figure), x = readNumber(result->value);
+                const double unit = std::pow(10.0, -rule->decimals);
+                QVERIFY2(std::abs(p - x) < unit * (1 + 1e-9), what.c_str());
+                switch (rule->side) {
+                case RoundSide::Up:
+                    QVERIFY2(p >= x, what.c_str());
+                    break;
+                case RoundSide::Down:
+                    QVERIFY2(p <= x, what.c_str());
+                    break;
+                case RoundSide::Nearest:
+                    QVERIFY2(std::abs(p - x) <= unit / 2 * (1 + 1e-9), what.c_str());
+                    break;
+                }
+                const std::size_t point = figure.find('.');
+                QCOMPARE(point == std::string::npos ? 0 : int(figure.size() - point - 1), rule->decimals);
+                QVERIFY2(printed.find(" = " + figure) != std::string::npos, what.c_str());
+                QVERIFY2(exact.find(" = " + result->value) != std::string::npos, what.c_str());
+                ++rounded;
+            }
+        }
+    QVERIFY(rounded >= 40);
 }
 
 QTEST_APPLESS_MAIN(BlocksTest)

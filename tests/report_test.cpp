@@ -287,7 +287,7 @@ QStringList filesUnder(const QString& folder)
 
 // What a PDF of the report can hold of a text. The Windows tests see no fonts
 // but the program's own (IPA Gothic and IPA P Gothic), which lack a few signs
-// (≤) that a system's other fonts supply to the PDF; elsewhere the text whole.
+// that a system's other fonts supply to the PDF; elsewhere the text whole.
 QString drawable(const QString& text)
 {
 #ifdef Q_OS_WIN
@@ -441,6 +441,7 @@ private slots:
     void pressesAppendEntriesWithTheFieldsFigures();
     void identicalPressAddsNothing();
     void pressThatComputesNothingAddsNothing();
+    void entriesOffTheTablesAreMarked();
     void removeAndClear();
     void newEntryScrollsIntoView_data();
     void newEntryScrollsIntoView();
@@ -624,11 +625,47 @@ void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
     QVERIFY2(shown[1].startsWith(QStringLiteral("2. 電圧降下")), qPrintable(shown[1]));
     QVERIFY2(shown[2].startsWith(QStringLiteral("3. 動力・電線")), qPrintable(shown[2]));
 
+    // The entries print their results rounded as a 計算書 is written: the
+    // area 7.2 × 4.5 the field shows as 32.4 to two decimals.
+    QTreeWidget* tree = entries(report);
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    const auto rowCaptioned = [tree](int entry, const QString& caption) -> QTreeWidgetItem* {
+        for (int row = 0; row < tree->topLevelItem(entry)->childCount(); ++row)
+            if (tree->topLevelItem(entry)->child(row)->text(0) == caption)
+                return tree->topLevelItem(entry)->child(row);
+        return nullptr;
+    };
+    QCOMPARE(ui.text(QStringLiteral("Text4")), QStringLiteral("32.4"));
+    QVERIFY(rowCaptioned(0, QStringLiteral("面積 A")));
+    QCOMPARE(rowCaptioned(0, QStringLiteral("面積 A"))->text(3), QStringLiteral("32.40"));
+    QCOMPARE(rowCaptioned(0, QStringLiteral("面積 A"))->text(4), QStringLiteral("m²"));
+    QCOMPARE(rowCaptioned(1, QStringLiteral("電圧降下 e"))->text(3), QStringLiteral("4.45"));
+
+    // 全桁で表示 in the list's context menu switches them to the fields' own figures.
+    const auto toggleExact = [this, tree] {
+        bool seen = false;
+        QTimer::singleShot(0, this, [&seen] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction* exact = menu->findChild<QAction*>(QStringLiteral("ReportExactFigures"));
+            seen = exact && exact->isCheckable();
+            for (int i = 0; i < 10 && exact && menu->activeAction() != exact; ++i)
+                QTest::keyClick(menu, Qt::Key_Up);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        const QPoint at = tree->visualItemRect(tree->topLevelItem(0)).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &menuEvent);
+        QTRY_VERIFY(seen);
+    };
+    tree->scrollToItem(tree->topLevelItem(0));
+    toggleExact();
+    QTRY_COMPARE(rowCaptioned(0, QStringLiteral("面積 A"))->text(3), QStringLiteral("32.4"));
+
     // Each entry holds every figure its block's fields show, results and inputs
     // alike, each in its own row: the one captioned as the field is.
     const std::vector<const Block*> pressed{blocksOn(0)[0], blocksOn(1)[0], &motor};
-    QTreeWidget* tree = entries(report);
-    QCOMPARE(tree->topLevelItemCount(), 3);
     for (int i = 0; i < 3; ++i) {
         const Block& block = *pressed[static_cast<std::size_t>(i)];
         QTreeWidgetItem* entry = tree->topLevelItem(i);
@@ -652,6 +689,14 @@ void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
     QVERIFY(tree->topLevelItem(0)->text(0).contains(QStringLiteral("計算 ")));
     // The typed width is the one the entry read, and its area is the one shown.
     QVERIFY(tree->topLevelItem(0)->child(0)->text(3) == QStringLiteral("7.2"));
+    // The copy prints what the window shows, and the menu switches back.
+    auto* copy = report->findChild<QPushButton*>(QStringLiteral("ReportCopy"));
+    QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
+    QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("面積 A = X×Y = 7.2×4.5 = 32.4 m²\n")));
+    toggleExact();
+    QTRY_COMPARE(rowCaptioned(0, QStringLiteral("面積 A"))->text(3), QStringLiteral("32.40"));
+    QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
+    QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("面積 A = X×Y = 7.2×4.5 = 32.40 m²\n")));
 
     // Ctrl+R again raises the same window; a press while it is open shows at once.
     ui.type(QStringLiteral("Text1"), QStringLiteral("8"));
@@ -688,6 +733,36 @@ void ReportTest::pressThatComputesNothingAddsNothing()
     press(ui, 2, 1);
     QCOMPARE(entries(report)->topLevelItemCount(), 1);
     QCOMPARE(titles(report), QStringList{QStringLiteral("1. 動力・電線 — ケーブル")});
+}
+
+void ReportTest::entriesOffTheTablesAreMarked()
+{
+    // 31 dwellings are off the demand-factor table: the 50 A and 8 sq that
+    // follow are no design values, and the entry says so in the window, the
+    // copy and its HTML, which has the PDF's column heads.
+    WindowDriver ui;
+    ui.openPage(3);
+    ui.type(QStringLiteral("Text25"), QStringLiteral("31"));
+    press(ui, 3);
+    ui.type(QStringLiteral("Text25"), QStringLiteral("10"));
+    press(ui, 3);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    const QString mark = QStringLiteral("（設計値ではありません）");
+    QTreeWidget* tree = entries(report);
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QVERIFY2(tree->topLevelItem(0)->text(0).contains(QStringLiteral("集合住宅幹線計算") + mark),
+             qPrintable(tree->topLevelItem(0)->text(0)));
+    QVERIFY(!tree->topLevelItem(1)->text(0).contains(mark));
+    auto* copy = report->findChild<QPushButton*>(QStringLiteral("ReportCopy"));
+    QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
+    const QString text = QGuiApplication::clipboard()->text();
+    QVERIFY2(text.contains(QStringLiteral("集合住宅幹線計算") + mark), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("→ 戸数 31 は表にないため、以下は設計値ではありません\n")));
+    const QString html = QGuiApplication::clipboard()->mimeData()->html();
+    QVERIFY(html.contains(
+        QStringLiteral("<tr><th>項目</th><th>計算式</th><th>数値の代入</th><th>結果</th><th>単位</th></tr>")));
+    QCOMPARE(html.count(mark), 1);
 }
 
 void ReportTest::removeAndClear()
@@ -814,8 +889,8 @@ void ReportTest::savesAPdfThatReadsRight()
 {
     WindowDriver ui;
     // Every block once (with a cable type, so that each press computes
-    // something), then the room again with other widths: three pages.
-    constexpr int kPdfPages = 3;
+    // something), then the room again with other widths: four pages.
+    constexpr int kPdfPages = 4;
     ui.openPage(2);
     ui.click(QStringLiteral("Option5"));
     for (int page = 0; page < static_cast<int>(allPages().size()); ++page)

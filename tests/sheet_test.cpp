@@ -76,22 +76,23 @@ void SheetTest::sheetText_data()
 
     QTest::newRow("voltage drop at start, next standard size")
         << 1 << QStringList{}
-        << QStringLiteral("【電圧降下】\n"
-                          "  配電方式 = 1φ3W（K = 17.8）\n"
-                          "  電流 I = 150 A\n"
-                          "  電線長 L = 100 m\n"
-                          "  電線ｻｲｽﾞA = 60 sq\n"
-                          "  許容電圧降下値 = 4 V\n"
-                          "  電圧降下 e = K×L×I/(1000×A) = 17.8×100×150/(1000×60) = 4.45 V\n"
-                          "  電圧降下率 = e×100/V = 4.45×100/100 = 4.45 %\n"
-                          "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
-                          "    → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
-                          "    → 4.45 % — 120 m 以下の目安 5 %（構内変圧器）以内、4 %（低圧受電）超過"
-                          "（目安との照合のみ）\n"
-                          "  4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(17.8×150) = 89.8876404494382 m\n"
-                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×100×150/(1000×4) = 66.75 sq\n"
-                          "    → 標準サイズでは 100 sq\n"
-                          "    → 簡略計算式による\n");
+        << QStringLiteral(
+               "【電圧降下】\n"
+               "  配電方式 = 1φ3W（K = 17.8）\n"
+               "  電流 I = 150 A\n"
+               "  電線長 L = 100 m\n"
+               "  電線ｻｲｽﾞA = 60 sq\n"
+               "  許容電圧降下値 = 4 V\n"
+               "  電圧降下 e = K×L×I/(1000×A) = 17.8×100×150/(1000×60) = 4.45 V\n"
+               "    → e = 4.45 V は許容値 4 V を超過\n"
+               "  電圧降下率 = e×100/V = 4.45×100/100 = 4.45 %\n"
+               "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
+               "    → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
+               "    → 4.45 % — 120 m 以下の目安 5 %（構内変圧器）以内、4 %（低圧受電）超過（目安との照合のみ）\n"
+               "  4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(17.8×150) = 89.8 m\n"
+               "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×100×150/(1000×4) = 66.75 sq\n"
+               "    → 標準サイズでは 100 sq\n"
+               "    → 簡略計算式による\n");
     QTest::newRow("voltage drop: zero cross-section, beyond the largest size")
         << 1 << QStringList{"Option3", "Text13=400", "Text15=0", "Text18=1"}
         << QStringLiteral("【電圧降下】\n"
@@ -107,8 +108,8 @@ void SheetTest::sheetText_data()
                           "    → 基準電圧 V = 100 V（1φ2W）、200 V の2線式回路では V = 200 V\n"
                           "    → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
                           "    → 電圧降下に値がないため、目安と比べられません\n"
-                          "  1 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×0×1/(35.6×400) = 0 m\n"
-                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 35.6×100×400/(1000×1) = 1424 sq\n"
+                          "  1 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×0×1/(35.6×400) = 0.0 m\n"
+                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 35.6×100×400/(1000×1) = 1424.00 sq\n"
                           "    → 標準サイズの最大 325 sq を超えます\n"
                           "    → 簡略計算式による\n");
     QTest::newRow("lighting: lamps rounded up, zero height")
@@ -116,43 +117,43 @@ void SheetTest::sheetText_data()
         << QStringLiteral("【照度計算】\n"
                           "\n"
                           "部屋指数\n"
-                          "  間口 X = 6\n"
-                          "  奥行 Y = 4\n"
-                          "  器具高 h = 0\n"
-                          "  面積 A = X×Y = 6×4 = 24\n"
+                          "  間口 X = 6 m\n"
+                          "  奥行 Y = 4 m\n"
+                          "  器具高 h = 0 m\n"
+                          "  面積 A = X×Y = 6×4 = 24.00 m²\n"
                           "  部屋指数 = (X×Y)/(h×(X+Y)) = (6×4)/(0×(6+4)) = ---\n"
                           "    → 分母 h×(X+Y) が 0 のため、値はありません\n"
                           "\n"
                           "照度の計算\n"
-                          "  設計照度E = 500\n"
-                          "  LAMP光束 = 3000\n"
+                          "  設計照度E = 500 lx\n"
+                          "  LAMP光束 = 3000 lm\n"
                           "  照明率 U = 0.4\n"
                           "  保守率 M = 0.7\n"
-                          "  LAMP本数 = 12\n"
-                          "  平均照度E = (F×N×U×M)/(X×Y) = (3000×12×0.4×0.7)/(6×4) = 420\n"
-                          "  所要LAMP数 = (E×X×Y)/(F×U×M) = (500×6×4)/(3000×0.4×0.7) = 14.2857142857143\n"
+                          "  LAMP本数 = 12 本\n"
+                          "  平均照度E = (F×N×U×M)/(X×Y) = (3000×12×0.4×0.7)/(6×4) = 420 lx\n"
+                          "  所要LAMP数 = (E×X×Y)/(F×U×M) = (500×6×4)/(3000×0.4×0.7) = 14.29 本\n"
                           "    → 器具は 15 本（端数を切り上げ）\n");
     QTest::newRow("lighting: overflow")
         << 0 << QStringList{"Text1=1e308", "Text2=1e308"}
         << QStringLiteral("【照度計算】\n"
                           "\n"
                           "部屋指数\n"
-                          "  間口 X = 1E+308\n"
-                          "  奥行 Y = 1E+308\n"
-                          "  器具高 h = 2.7\n"
-                          "  面積 A = X×Y = 1E+308×1E+308 = ---\n"
+                          "  間口 X = 1E+308 m\n"
+                          "  奥行 Y = 1E+308 m\n"
+                          "  器具高 h = 2.7 m\n"
+                          "  面積 A = X×Y = 1E+308×1E+308 = --- m²\n"
                           "    → 値が大きすぎて数として表せない（桁あふれ）ため、値はありません\n"
                           "  部屋指数 = (X×Y)/(h×(X+Y)) = (1E+308×1E+308)/(2.7×(1E+308+1E+308)) = ---\n"
                           "    → 値が大きすぎて数として表せない（桁あふれ）ため、値はありません\n"
                           "\n"
                           "照度の計算\n"
-                          "  設計照度E = 500\n"
-                          "  LAMP光束 = 3000\n"
+                          "  設計照度E = 500 lx\n"
+                          "  LAMP光束 = 3000 lm\n"
                           "  照明率 U = 0.4\n"
                           "  保守率 M = 0.7\n"
-                          "  LAMP本数 = 0\n"
-                          "  平均照度E = (F×N×U×M)/(X×Y) = (3000×0×0.4×0.7)/(1E+308×1E+308) = 0\n"
-                          "  所要LAMP数 = (E×X×Y)/(F×U×M) = (500×1E+308×1E+308)/(3000×0.4×0.7) = ---\n"
+                          "  LAMP本数 = 0 本\n"
+                          "  平均照度E = (F×N×U×M)/(X×Y) = (3000×0×0.4×0.7)/(1E+308×1E+308) = 0 lx\n"
+                          "  所要LAMP数 = (E×X×Y)/(F×U×M) = (500×1E+308×1E+308)/(3000×0.4×0.7) = --- 本\n"
                           "    → 値が大きすぎて数として表せない（桁あふれ）ため、値はありません\n");
     QTest::newRow("motor mains beyond the table, no cable type")
         << 2 << QStringList{"Text19=70"}
@@ -160,6 +161,7 @@ void SheetTest::sheetText_data()
                           "\n"
                           "3φ3W 200V\n"
                           "  電動機容量の総和 = 70 KW\n"
+                          "    → 電動機容量の総和 70 KW は表にないため、以下は設計値ではありません\n"
                           "  最小電線ｻｲｽﾞ = 0 sq（63.7 KW を超え、表の範囲外のため 0）\n"
                           "  遮断機容量 = 0 A（63.7 KW を超え、表の範囲外のため 0）\n"
                           "\n"
@@ -178,6 +180,7 @@ void SheetTest::sheetText_data()
                           "ケーブル\n"
                           "  種類 = CVT\n"
                           "  ｻｲｽﾞ = 61 sq\n"
+                          "    → ｻｲｽﾞ 61 sq は表にないため、以下は設計値ではありません\n"
                           "  許容電流 = 0 A（ｻｲｽﾞ 61 sq は表にないため 0）\n");
     QTest::newRow("apartments: current and total beyond the tables")
         << 3 << QStringList{"Text24=6", "Text25=30", "Text29=100", "Text37=50", "Text38=10"}
@@ -188,24 +191,26 @@ void SheetTest::sheetText_data()
                           "  戸数 = 30 戸\n"
                           "  需要率 f = 0.49（戸数 30 → 0.49）\n"
                           "  総容量 = p×n×f = 6×30×0.49 = 88.2 KVA\n"
-                          "  電流 I = 総容量/0.2 = 88.2/0.2 = 441 A\n"
+                          "  電流 I = 総容量/0.2 = 88.2/0.2 = 441.0 A\n"
+                          "    → 電流 I 441 A は表にないため、以下は設計値ではありません\n"
                           "  ﾒｲﾝSW = 0 A（I が 400 A 以上で表の範囲外のため 0）\n"
                           "  幹線ｻｲｽﾞ = 0 sq（I が 400 A 以上で表の範囲外のため 0）\n"
                           "\n"
                           "集合住宅Tr容量\n"
                           "  戸数 N = 100 戸\n"
-                          "  3KVA超過容量（2行目） = 0\n"
+                          "  3KVA超過容量（2行目） = 0 KVA\n"
                           "  戸数（2行目） = 0 戸\n"
-                          "  3KVA超過容量（3行目） = 0\n"
+                          "  3KVA超過容量（3行目） = 0 KVA\n"
                           "  戸数（3行目） = 0 戸\n"
-                          "  3KVA超過容量（4行目） = 50\n"
+                          "  3KVA超過容量（4行目） = 50 KVA\n"
                           "  戸数（4行目） = 10 戸\n"
                           "  需要率 f1, f2 = 0.55, 0.35（戸数 100 は 0〜50戸の表にないため）\n"
-                          "  容量（1行目） = N×3×f1 = 100×3×0.55 = 165 KVA\n"
-                          "  容量（2行目） = d2×c2×f2 = 0×0×0.35 = 0 KVA\n"
-                          "  容量（3行目） = d3×c3×f2 = 0×0×0.35 = 0 KVA\n"
-                          "  容量（4行目） = d4×c4×f2 = 10×50×0.35 = 175 KVA\n"
-                          "  総容量 = r1+r2+r3+r4 = 165+0+0+175 = 340 KVA\n"
+                          "  容量（1行目） = N×3×f1 = 100×3×0.55 = 165.0 KVA\n"
+                          "  容量（2行目） = d2×c2×f2 = 0×0×0.35 = 0.0 KVA\n"
+                          "  容量（3行目） = d3×c3×f2 = 0×0×0.35 = 0.0 KVA\n"
+                          "  容量（4行目） = d4×c4×f2 = 10×50×0.35 = 175.0 KVA\n"
+                          "  総容量 = r1+r2+r3+r4 = 165+0+0+175 = 340.0 KVA\n"
+                          "    → 総容量 340 KVA は表にないため、以下は設計値ではありません\n"
                           "  Tr容量 = 0 KVA（300 KVA を超え、表の範囲外のため 0）\n");
 }
 
@@ -235,16 +240,18 @@ void SheetTest::htmlHoldsTheSameFigures()
     bool ok = false;
     const QStringList html = cells(data->html(), &ok);
     QVERIFY2(ok, qPrintable(data->html()));
-    // Row by row: caption, formula, substituted formula, value, unit.
+    // Under the column heads, row by row: caption, formula, substituted
+    // formula, value (rounded as the sheet writes it), unit.
+    QCOMPARE(html.mid(0, 5), (QStringList{"項目", "計算式", "数値の代入", "結果", "単位"}));
     const qsizetype total = html.indexOf(QStringLiteral("総容量"));
     QVERIFY(total >= 0);
-    QCOMPARE(html.mid(total, 5), (QStringList{"総容量", "p×n×f", "6×10×0.7", "42", "KVA"}));
+    QCOMPARE(html.mid(total, 5), (QStringList{"総容量", "p×n×f", "6×10×0.7", "42.0", "KVA"}));
     const qsizetype mainSwitch = html.indexOf(QStringLiteral("ﾒｲﾝSW"));
     QCOMPARE(html.mid(mainSwitch, 5), (QStringList{"ﾒｲﾝSW", "表", "I < 225 A → 225 A, 100 sq", "225", "A"}));
     // The inputs, the factor, the current and the transformer's figures stand in cells of their own.
-    for (const char* figure : {"6", "10", "0.7", "210", "17.1", "0.95, 0.64", "20", "【集合住宅】"})
+    for (const char* figure : {"6", "10", "0.7", "210.0", "17.1", "0.95, 0.64", "20", "【集合住宅】"})
         QVERIFY2(html.contains(QString::fromUtf8(figure)), figure);
-    QVERIFY(data->text().contains(QStringLiteral("総容量 = p×n×f = 6×10×0.7 = 42 KVA")));
+    QVERIFY(data->text().contains(QStringLiteral("総容量 = p×n×f = 6×10×0.7 = 42.0 KVA")));
 }
 
 void SheetTest::copyingChangesNoField()

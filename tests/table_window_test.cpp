@@ -124,7 +124,7 @@ void TableWindowTest::f1ShowsTheBlocksTables_data()
     const QString motor = QStringLiteral("電動機幹線の最小電線ｻｲｽﾞと遮断機容量");
     QTest::newRow("motor mains at start: the 15.7 KW row")
         << 2 << QStringList{} << "Text19"
-        << "表 — 3φ3W 200V" << QStringList{motor + " [≤ 15.7 KW | 22 | 125]"};
+        << "表 — 3φ3W 200V" << QStringList{motor + " [≦ 15.7 KW | 22 | 125]"};
     QTest::newRow("motor mains beyond the table")
         << 2 << QStringList{"Text19=70"} << "Text19"
         << "表 — 3φ3W 200V" << QStringList{motor + " ! 電動機容量の総和 70 KW は表（〜63.7 KW）にありません → 0"};
@@ -155,7 +155,7 @@ void TableWindowTest::f1ShowsTheBlocksTables_data()
     QTest::newRow("F1 in the transformer: 6 dwellings, 17.1 KVA")
         << 3 << QStringList{} << "Text29"
         << "表 — 集合住宅Tr容量"
-        << QStringList{factors + " [5〜6戸 | 0.95 | 0.64]", rows, transformer + " [≤ 20 KVA | 20]"};
+        << QStringList{factors + " [5〜6戸 | 0.95 | 0.64]", rows, transformer + " [≦ 20 KVA | 20]"};
     QTest::newRow("transformer: 340 KVA is beyond the sizes")
         << 3 << QStringList{"Text29=100", "Text37=50", "Text38=10"} << "Text38"
         << "表 — 集合住宅Tr容量"

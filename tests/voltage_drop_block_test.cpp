@@ -150,21 +150,23 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
     // 17.8 × 60 × 100 / 53400 is 2 V, 2 % of 100 V: the limit itself is within it.
     QTest::newRow("60 m and exactly 2 %: the 60 m row, within both")
         << QStringList{"Option1", "Text13=100", "Text14=60", "Text15=53.4", "Text18=2"}
-        << QStringLiteral("【電圧降下】\n"
-                          "  配電方式 = 1φ3W（K = 17.8）\n"
-                          "  電流 I = 100 A\n"
-                          "  電線長 L = 60 m\n"
-                          "  電線ｻｲｽﾞA = 53.4 sq\n"
-                          "  許容電圧降下値 = 2 V\n"
-                          "  電圧降下 e = K×L×I/(1000×A) = 17.8×60×100/(1000×53.4) = 2 V\n"
-                          "  電圧降下率 = e×100/V = 2×100/100 = 2 %\n"
-                          "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
-                          "    → 内線規程 1310-1: L = 60 m は「60 m 以下」の行（幹線）\n"
-                          "    → 2 % — 60 m 以下の目安 3 %（構内変圧器）、2 %（低圧受電）とも以内（目安との照合のみ）\n"
-                          "  2 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×53.4×2/(17.8×100) = 60 m\n"
-                          "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×60×100/(1000×2) = 53.4 sq\n"
-                          "    → 標準サイズでは 60 sq\n"
-                          "    → 簡略計算式による\n");
+        << QStringLiteral(
+               "【電圧降下】\n"
+               "  配電方式 = 1φ3W（K = 17.8）\n"
+               "  電流 I = 100 A\n"
+               "  電線長 L = 60 m\n"
+               "  電線ｻｲｽﾞA = 53.4 sq\n"
+               "  許容電圧降下値 = 2 V\n"
+               "  電圧降下 e = K×L×I/(1000×A) = 17.8×60×100/(1000×53.4) = 2.00 V\n"
+               "    → e = 2.00 V は許容値 2 V 以内\n"
+               "  電圧降下率 = e×100/V = 2×100/100 = 2.00 %\n"
+               "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
+               "    → 内線規程 1310-1: L = 60 m は「60 m 以下」の行（幹線）\n"
+               "    → 2.00 % — 60 m 以下の目安 3 %（構内変圧器）、2 %（低圧受電）とも以内（目安との照合のみ）\n"
+               "  2 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×53.4×2/(17.8×100) = 60.0 m\n"
+               "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×60×100/(1000×2) = 53.40 sq\n"
+               "    → 標準サイズでは 60 sq\n"
+               "    → 簡略計算式による\n");
     QTest::newRow("60.0001 m: the 120 m row")
         << QStringList{"Option1", "Text13=100", "Text14=60.0001", "Text15=53.4", "Text18=2"}
         << QStringLiteral(
@@ -174,13 +176,14 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
                "  電線長 L = 60.0001 m\n"
                "  電線ｻｲｽﾞA = 53.4 sq\n"
                "  許容電圧降下値 = 2 V\n"
-               "  電圧降下 e = K×L×I/(1000×A) = 17.8×60.0001×100/(1000×53.4) = 2.00000333333333 V\n"
-               "  電圧降下率 = e×100/V = 2.00000333333333×100/100 = 2.00000333333333 %\n"
+               "  電圧降下 e = K×L×I/(1000×A) = 17.8×60.0001×100/(1000×53.4) = 2.01 V\n"
+               "    → e = 2.01 V は許容値 2 V を超過\n"
+               "  電圧降下率 = e×100/V = 2.00000333333333×100/100 = 2.01 %\n"
                "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
                "    → 内線規程 1310-1: L = 60.0001 m は「120 m 以下」の行（供給点からの合計）\n"
-               "    → 2.00000333333333 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
-               "  2 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×53.4×2/(17.8×100) = 60 m\n"
-               "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×60.0001×100/(1000×2) = 53.400089 sq\n"
+               "    → 2.01 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
+               "  2 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×53.4×2/(17.8×100) = 60.0 m\n"
+               "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×60.0001×100/(1000×2) = 53.41 sq\n"
                "    → 標準サイズでは 60 sq\n"
                "    → 簡略計算式による\n");
     QTest::newRow("3φ3W against 200 V at 120 m")
@@ -192,13 +195,14 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
                "  電線長 L = 120 m\n"
                "  電線ｻｲｽﾞA = 38 sq\n"
                "  許容電圧降下値 = 8 V\n"
-               "  電圧降下 e = K×L×I/(1000×A) = 30.8×120×50/(1000×38) = 4.86315789473684 V\n"
-               "  電圧降下率 = e×100/V = 4.86315789473684×100/200 = 2.43157894736842 %\n"
+               "  電圧降下 e = K×L×I/(1000×A) = 30.8×120×50/(1000×38) = 4.87 V\n"
+               "    → e = 4.87 V は許容値 8 V 以内\n"
+               "  電圧降下率 = e×100/V = 4.86315789473684×100/200 = 2.44 %\n"
                "    → 基準電圧 V = 200 V（3φ3W の線間）\n"
                "    → 内線規程 1310-1: L = 120 m は「120 m 以下」の行（供給点からの合計）\n"
-               "    → 2.43157894736842 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
-               "  8 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×38×8/(30.8×50) = 197.402597402597 m\n"
-               "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 30.8×120×50/(1000×8) = 23.1 sq\n"
+               "    → 2.44 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
+               "  8 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×38×8/(30.8×50) = 197.4 m\n"
+               "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 30.8×120×50/(1000×8) = 23.10 sq\n"
                "    → 標準サイズでは 38 sq\n"
                "    → 簡略計算式による\n");
     QTest::newRow("1φ2W against 100 V and 200 V at 200 m, beyond both")
@@ -210,13 +214,14 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
                "  電線長 L = 200 m\n"
                "  電線ｻｲｽﾞA = 14 sq\n"
                "  許容電圧降下値 = 5 V\n"
-               "  電圧降下 e = K×L×I/(1000×A) = 35.6×200×20/(1000×14) = 10.1714285714286 V\n"
-               "  電圧降下率 = e×100/V = 10.1714285714286×100/100 = 10.1714285714286 %\n"
-               "  電圧降下率（200 V の回路） = e×100/V = 10.1714285714286×100/200 = 5.08571428571429 %\n"
+               "  電圧降下 e = K×L×I/(1000×A) = 35.6×200×20/(1000×14) = 10.18 V\n"
+               "    → e = 10.18 V は許容値 5 V を超過\n"
+               "  電圧降下率 = e×100/V = 10.1714285714286×100/100 = 10.18 %\n"
+               "  電圧降下率（200 V の回路） = e×100/V = 10.1714285714286×100/200 = 5.09 %\n"
                "    → 基準電圧 V = 100 V（1φ2W）、200 V の2線式回路では V = 200 V\n"
                "    → 内線規程 1310-1: L = 200 m は「200 m 以下」の行（供給点からの合計）\n"
-               "    → 10.1714285714286 % — 200 m 以下の目安 6 %（構内変圧器）、5 %（低圧受電）とも超過（目安との照合のみ）\n"
-               "  5 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×14×5/(35.6×20) = 98.314606741573 m\n"
+               "    → 10.18 % — 200 m 以下の目安 6 %（構内変圧器）、5 %（低圧受電）とも超過（目安との照合のみ）\n"
+               "  5 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×14×5/(35.6×20) = 98.3 m\n"
                "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 35.6×200×20/(1000×5) = 28.48 sq\n"
                "    → 標準サイズでは 38 sq\n"
                "    → 簡略計算式による\n");
@@ -229,12 +234,13 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
                "  電線長 L = 250 m\n"
                "  電線ｻｲｽﾞA = 22 sq\n"
                "  許容電圧降下値 = 12 V\n"
-               "  電圧降下 e = K×L×I/(1000×A) = 30.8×250×30/(1000×22) = 10.5 V\n"
+               "  電圧降下 e = K×L×I/(1000×A) = 30.8×250×30/(1000×22) = 10.50 V\n"
+               "    → e = 10.50 V は許容値 12 V 以内\n"
                "  電圧降下率 = e×100/V = 10.5×100/200 = 5.25 %\n"
                "    → 基準電圧 V = 200 V（3φ3W の線間）\n"
                "    → 内線規程 1310-1: L = 250 m は「200 m 超」の行（供給点からの合計）\n"
                "    → 5.25 % — 200 m 超の目安 7 %（構内変圧器）、6 %（低圧受電）とも以内（目安との照合のみ）\n"
-               "  12 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×22×12/(30.8×30) = 285.714285714286 m\n"
+               "  12 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×22×12/(30.8×30) = 285.7 m\n"
                "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 30.8×250×30/(1000×12) = 19.25 sq\n"
                "    → 標準サイズでは 22 sq\n"
                "    → 簡略計算式による\n");
@@ -247,14 +253,15 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
                "  電線長 L = 100 m\n"
                "  電線ｻｲｽﾞA = 60 sq\n"
                "  許容電圧降下値 = 4 V\n"
-               "  電圧降下 e = K×L×I/(1000×A) = 17.8×100×0/(1000×60) = 0 V\n"
-               "  電圧降下率 = e×100/V = 0×100/100 = 0 %\n"
+               "  電圧降下 e = K×L×I/(1000×A) = 17.8×100×0/(1000×60) = 0.00 V\n"
+               "    → e = 0.00 V は許容値 4 V 以内\n"
+               "  電圧降下率 = e×100/V = 0×100/100 = 0.00 %\n"
                "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
                "    → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
-               "    → 0 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
+               "    → 0.00 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
                "  4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(17.8×0) = --- m\n"
                "    → 分母 K×I が 0 のため、値はありません\n"
-               "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×100×0/(1000×4) = 0 sq\n"
+               "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×100×0/(1000×4) = 0.00 sq\n"
                "    → 簡略計算式による\n");
     QTest::newRow("zero size: no drop to judge")
         << QStringList{"Option1", "Text15=0"}
@@ -270,7 +277,7 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
                           "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
                           "    → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
                           "    → 電圧降下に値がないため、目安と比べられません\n"
-                          "  4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×0×4/(17.8×150) = 0 m\n"
+                          "  4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×0×4/(17.8×150) = 0.0 m\n"
                           "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×100×150/(1000×4) = 66.75 sq\n"
                           "    → 標準サイズでは 100 sq\n"
                           "    → 簡略計算式による\n");
@@ -287,55 +294,78 @@ void VoltageDropBlockTest::sheetJudgesTheDrop()
 
 void VoltageDropBlockTest::tooltipsWorkOutTheFiguresShown_data()
 {
-    // Under its fixed rule, a result's tooltip works out the value the field
-    // shows, in the sheet's own lines; a value the inputs no longer give (a
-    // reset 0, a length typed since the press) or "---" gets no figures.
+    // A result's tooltip opens with the value the field shows, whole; under
+    // its fixed rule it works out that value, in the sheet's own lines with
+    // the exact figures; a value the inputs no longer give (a reset 0, a
+    // length typed since the press) or "---" gets no figures.
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");   // the tooltip's first line
     QTest::addColumn<QString>("figures"); // empty: the rule alone
 
     const QString startDrop = QStringLiteral(
         "電圧降下 e = K×L×I/(1000×A) = 17.8×100×150/(1000×60) = 4.45 V\n"
+        "  → e = 4.45 V は許容値 4 V を超過\n"
         "電圧降下率 = e×100/V = 4.45×100/100 = 4.45 %\n"
         "  → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
         "  → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
         "  → 4.45 % — 120 m 以下の目安 5 %（構内変圧器）以内、4 %（低圧受電）超過（目安との照合のみ）\n"
         "4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(17.8×150) = 89.8876404494382 m");
+    // The guideline passes 5.236 V on 200 V; the allowed drop typed on the page does not.
+    const QString overAllowed = QStringLiteral(
+        "電圧降下 e = K×L×I/(1000×A) = 30.8×85×120/(1000×60) = 5.236 V\n"
+        "  → e = 5.236 V は許容値 4 V を超過\n"
+        "電圧降下率 = e×100/V = 5.236×100/200 = 2.618 %\n"
+        "  → 基準電圧 V = 200 V（3φ3W の線間）\n"
+        "  → 内線規程 1310-1: L = 85 m は「120 m 以下」の行（供給点からの合計）\n"
+        "  → 2.618 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
+        "4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(30.8×120) = 64.9350649350649 m");
+    QString withinAllowed = overAllowed;
+    withinAllowed.replace(QStringLiteral("許容値 4 V を超過"), QStringLiteral("許容値 5.236 V 以内"))
+        .replace(QStringLiteral("4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(30.8×120) = 64.9350649350649 m"),
+                 QStringLiteral("5.236 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×5.236/(30.8×120) = 85 m"));
+    const QStringList over{"Option2", "Text13=120", "Text14=85", "Command2"};
     // clang-format off
-    QTest::newRow("drop pressed at the start texts") << QStringList{"Command2"} << "Text16" << startDrop;
+    QTest::newRow("drop pressed at the start texts") << QStringList{"Command2"} << "Text16" << "電圧降下 e = 4.45 V" << startDrop;
     QTest::newRow("drop pressed again after a reset")
-        << QStringList{"Command2", "Text13=100", "Text13=150", "Command2"} << "Text16" << startDrop;
+        << QStringList{"Command2", "Text13=100", "Text13=150", "Command2"} << "Text16" << "電圧降下 e = 4.45 V" << startDrop;
+    QTest::newRow("drop beyond the allowed drop, within the guideline")
+        << over << "Text16" << "電圧降下 e = 5.236 V" << overAllowed;
+    QTest::newRow("drop equal to the allowed drop: within it")
+        << QStringList{"Text18=5.236"} + over << "Text16" << "電圧降下 e = 5.236 V" << withinAllowed;
     QTest::newRow("required size pressed at the start texts")
-        << QStringList{"Command2"} << "Text17"
+        << QStringList{"Command2"} << "Text17" << "線ｻｲｽﾞ A = 66.75 sq"
         << QStringLiteral("線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×100×150/(1000×4) = 66.75 sq\n"
                           "  → 標準サイズでは 100 sq\n"
                           "  → 簡略計算式による");
     QTest::newRow("3φ3W against 200 V")
-        << QStringList{"Option2", "Command2"} << "Text16"
+        << QStringList{"Option2", "Command2"} << "Text16" << "電圧降下 e = 7.7 V"
         << QStringLiteral(
                "電圧降下 e = K×L×I/(1000×A) = 30.8×100×150/(1000×60) = 7.7 V\n"
+               "  → e = 7.7 V は許容値 4 V を超過\n"
                "電圧降下率 = e×100/V = 7.7×100/200 = 3.85 %\n"
                "  → 基準電圧 V = 200 V（3φ3W の線間）\n"
                "  → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
                "  → 3.85 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
                "4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(30.8×150) = 51.9480519480519 m");
     QTest::newRow("zero current: a drop of 0 and no longest run")
-        << QStringList{"Text13=0", "Command2"} << "Text16"
+        << QStringList{"Text13=0", "Command2"} << "Text16" << "電圧降下 e = 0 V"
         << QStringLiteral(
                "電圧降下 e = K×L×I/(1000×A) = 17.8×100×0/(1000×60) = 0 V\n"
+               "  → e = 0 V は許容値 4 V 以内\n"
                "電圧降下率 = e×100/V = 0×100/100 = 0 %\n"
                "  → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
                "  → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
                "  → 0 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
                "4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(17.8×0) = --- m\n"
                "  → 分母 K×I が 0 のため、値はありません");
-    QTest::newRow("start texts, not pressed") << QStringList{} << "Text16" << "";
-    QTest::newRow("drop reset by a new current") << QStringList{"Command2", "Text13=100"} << "Text16" << "";
-    QTest::newRow("required size reset by a new current") << QStringList{"Command2", "Text13=100"} << "Text17" << "";
-    QTest::newRow("length typed since the press") << QStringList{"Command2", "Text14=50"} << "Text16" << "";
-    QTest::newRow("system checked since the press") << QStringList{"Command2", "Option3"} << "Text16" << "";
-    QTest::newRow("zero size: no drop") << QStringList{"Text15=0", "Command2"} << "Text16" << "";
-    QTest::newRow("empty allowed drop: no size") << QStringList{"Text18=", "Command2"} << "Text17" << "";
+    QTest::newRow("start texts, not pressed") << QStringList{} << "Text16" << "電圧降下 e = 0 V" << "";
+    QTest::newRow("drop reset by a new current") << QStringList{"Command2", "Text13=100"} << "Text16" << "電圧降下 e = 0 V" << "";
+    QTest::newRow("required size reset by a new current") << QStringList{"Command2", "Text13=100"} << "Text17" << "線ｻｲｽﾞ A = 0 sq" << "";
+    QTest::newRow("length typed since the press") << QStringList{"Command2", "Text14=50"} << "Text16" << "電圧降下 e = 4.45 V" << "";
+    QTest::newRow("system checked since the press") << QStringList{"Command2", "Option3"} << "Text16" << "電圧降下 e = 4.45 V" << "";
+    QTest::newRow("zero size: no drop") << QStringList{"Text15=0", "Command2"} << "Text16" << "電圧降下 e = --- V" << "";
+    QTest::newRow("empty allowed drop: no size") << QStringList{"Text18=", "Command2"} << "Text17" << "線ｻｲｽﾞ A = --- sq" << "";
     // clang-format on
 }
 
@@ -343,6 +373,7 @@ void VoltageDropBlockTest::tooltipsWorkOutTheFiguresShown()
 {
     QFETCH(QStringList, actions);
     QFETCH(QString, field);
+    QFETCH(QString, value);
     QFETCH(QString, figures);
     WindowDriver ui;
     ui.openPage(1);
@@ -351,7 +382,7 @@ void VoltageDropBlockTest::tooltipsWorkOutTheFiguresShown()
     const QString rule = widget->toolTip();
     QVERIFY(!rule.isEmpty());
     const QString tip = shownTip(widget);
-    QCOMPARE(tip, figures.isEmpty() ? rule : rule + "\n\n" + figures);
+    QCOMPARE(tip, value + "\n" + (figures.isEmpty() ? rule : rule + "\n\n" + figures));
     // Resting on it changed nothing the page shows, nor the rule screen readers read.
     QCOMPARE(widget->toolTip(), rule);
 }

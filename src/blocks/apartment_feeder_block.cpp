@@ -108,7 +108,7 @@ std::string switchTable()
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
         text += "I < " + formatNumber(it->below) + " → ﾒｲﾝSW " + formatNumber(it->mainSwitch) + " A, 幹線 "
                 + formatNumber(it->trunkSize) + " sq\n";
-    return text + "I ≥ " + formatNumber(steps.front().below) + " は 0（表の範囲外）";
+    return text + "I ≧ " + formatNumber(steps.front().below) + " は 0（表の範囲外）";
 }
 
 constexpr FieldNote kNotes[] = {
@@ -133,16 +133,23 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
                           + " → " + formatNumber(r.factor)
                     : "戸数 " + formatNumber(n) + " は表（" + std::string(firstCount()) + "〜"
                           + std::string(lastCount()) + "戸）にないため 0"});
+    if (r.factorRow < 0)
+        s.noDesignValue(captionText(b, "Text25") + " " + formatNumber(n));
     s.result(b, {.field = "Text26",
                  .formula = std::string(kTotalFormula),
                  .substituted = term(p) + "×" + term(n) + "×" + term(r.factor),
-                 .value = r.total});
+                 .value = r.total,
+                 .rounding = Rounding::Kva});
     s.explainOverflow(r.total);
     s.add(SheetResult{.caption = "電流 I",
                       .formula = currentFormula(),
                       .substituted = term(r.total) + "/" + divisor(),
                       .value = formatNumber(r.current),
-                      .unit = "A"});
+                      .unit = "A",
+                      .rounding = Rounding::Amperes});
+    // A count off its table is said once, above; a current off the switch table here.
+    if (r.factorRow >= 0 && r.step < 0 && r.current >= feederSteps().front().below)
+        s.noDesignValue("電流 I " + formatNumber(r.current) + " A");
 
     std::string rule;
     if (r.step >= 0) {

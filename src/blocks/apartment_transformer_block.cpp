@@ -7,6 +7,7 @@
 #include "calculators/apartment_transformer.h"
 #include "values/field_values.h"
 
+#include <cmath>
 #include <string>
 
 namespace ohm {
@@ -173,9 +174,10 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.readingNote(b, f, "Text29");
     for (int i = 0; i < 3; ++i) {
         const std::string row = "（" + std::to_string(i + 2) + "行目）";
+        // The excess per dwelling is in the KVA of its row's capacity; the page shows no unit beside it.
         s.add(SheetInput{.caption = captionText(b, kRows[i].perDwelling) + row,
                          .value = formatNumber(in.rows[i].perDwelling),
-                         .unit = unitText(b, kRows[i].perDwelling)});
+                         .unit = unitText(b, kRows[i].capacity)});
         s.readingNote(b, f, kRows[i].perDwelling);
         s.add(SheetInput{.caption = "戸数" + row,
                          .value = formatNumber(in.rows[i].dwellings),
@@ -198,12 +200,16 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
                           .rule = "戸数 " + formatNumber(in.dwellings) + " は "
                                   + std::to_string(groups.front().firstKey) + "〜"
                                   + std::to_string(groups.back().lastKey) + "戸の表にないため"});
+        // Beyond the last group is a row of its own; a fraction or a negative count is no count of dwellings.
+        if (!(in.dwellings > 0 && in.dwellings == std::floor(in.dwellings)))
+            s.noDesignValue("戸数 N " + formatNumber(in.dwellings));
     }
     s.result(b, {.field = "Text30",
                  .formula = baseFormula(),
                  .substituted = term(in.dwellings) + "×" + baseKva() + "×" + term(r.f1),
                  .value = r.base,
-                 .caption = "容量（1行目）"});
+                 .caption = "容量（1行目）",
+                 .rounding = Rounding::Kva});
     s.explainOverflow(r.base);
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 2);
@@ -211,23 +217,26 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
                      .formula = excessFormula(i + 2),
                      .substituted = term(in.rows[i].dwellings) + "×" + term(in.rows[i].perDwelling) + "×" + term(r.f2),
                      .value = r.excess[i],
-                     .caption = "容量（" + n + "行目）"});
+                     .caption = "容量（" + n + "行目）",
+                     .rounding = Rounding::Kva});
         s.explainOverflow(r.excess[i]);
     }
     s.result(b,
              {.field = "Text40",
               .formula = std::string(kTotalFormula),
               .substituted = term(r.base) + "+" + term(r.excess[0]) + "+" + term(r.excess[1]) + "+" + term(r.excess[2]),
-              .value = r.total});
+              .value = r.total,
+              .rounding = Rounding::Kva});
     s.explainOverflow(r.total);
 
     const auto sizes = transformerSizes();
     std::string rule;
     if (r.sizeRow >= 0)
-        rule = "総容量 ≤ " + formatNumber(sizes[static_cast<std::size_t>(r.sizeRow)]) + " KVA の最小の標準容量";
-    else if (r.total > sizes.front())
+        rule = "総容量 ≦ " + formatNumber(sizes[static_cast<std::size_t>(r.sizeRow)]) + " KVA の最小の標準容量";
+    else if (r.total > sizes.front()) {
         rule = formatNumber(sizes.front()) + " KVA を超え、表の範囲外のため 0";
-    else
+        s.noDesignValue(captionText(b, "Text40") + " " + formatNumber(r.total) + " KVA");
+    } else
         rule = "総容量が数でないため値はありません";
     s.lookup(b, {.field = "Text41", .value = formatNumber(r.size), .rule = rule});
 }
@@ -267,7 +276,7 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
     const auto sizes = transformerSizes();
     LookupTable transformer{.caption = "Tr容量（総容量以上で最小の標準容量）", .headers = {"総容量", "Tr容量 (KVA)"}};
     for (auto it = sizes.rbegin(); it != sizes.rend(); ++it)
-        transformer.rows.push_back({"≤ " + formatNumber(*it) + " KVA", formatNumber(*it)});
+        transformer.rows.push_back({"≦ " + formatNumber(*it) + " KVA", formatNumber(*it)});
     if (r.sizeRow >= 0)
         transformer.selected = static_cast<int>(sizes.size()) - 1 - r.sizeRow;
     else if (r.total > sizes.front())

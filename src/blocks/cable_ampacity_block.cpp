@@ -80,6 +80,8 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     }
     const std::string_view entry = cableAmpacity(kTypes[*type], size);
     const int row = ampacityRow(size);
+    if (row < 0)
+        s.noDesignValue(captionText(b, "Text22") + " " + formatNumber(size) + " " + unitText(b, "Text22"));
     const std::string rule = row >= 0 ? captionText(b, kCableMembers[*type]) + " "
                                             + std::string(ampacityRows()[static_cast<std::size_t>(row)].size) + " sq → "
                                             + std::string(entry) + " A"

@@ -60,14 +60,26 @@ std::string fieldFigures(const Block& block, const Fields& fields, std::string_v
         figures.add(entries[i]);
         for (std::size_t j = i + 1; j < entries.size() && belongsToPrevious(entries[j]); ++j)
             figures.add(entries[j]);
-        return withoutIndent(figures.textRows());
+        // The tooltip explains the exact value the field shows.
+        return withoutIndent(figures.textRows(Figures::Exact));
     }
     return {};
 }
 
+std::string fieldValueLine(const Block& block, const Fields& fields, std::string_view field)
+{
+    const std::string shown = fields.text(field);
+    if (shown.empty())
+        return {};
+    const std::string unit = unitText(block, field);
+    return captionText(block, field) + " = " + shown + (unit.empty() ? "" : " " + unit);
+}
+
 std::string fieldTip(const Block& block, const Fields& fields, const FieldNote& note)
 {
-    std::string tip = note.text();
+    // The value whole first: a narrow field may show only its start.
+    std::string tip = fieldValueLine(block, fields, note.field);
+    tip += (tip.empty() ? "" : "\n") + note.text();
     if (note.figures)
         if (const std::string figures = fieldFigures(block, fields, note.field); !figures.empty())
             tip += "\n\n" + figures;

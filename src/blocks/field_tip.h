@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A result field's tooltip as it is about to show: the rule of its note, and,
-// for a note that asks for them, the figures behind the value the field shows
-// now, taken from the block's sheet (the same lines the 計算書 prints):
+// A result field's tooltip as it is about to show: the value the field shows,
+// whole, the rule of its note, and, for a note that asks for them, the figures
+// behind that value, taken from the block's sheet (the same lines the 計算書
+// prints, with the exact figures):
 //
+//   電圧降下 e = 4.45 V
 //   電圧降下 e = K × L × I / (1000 × A)  (V)
 //   ...
 //
@@ -26,8 +28,8 @@ namespace ohm {
 // the button was pressed. Computes afresh; changes no field.
 std::string fieldFigures(const Block& block, const Fields& fields, std::string_view field);
 
-// The note's rule, then, when the note asks for figures and there are any,
-// a blank line and the field's figures.
+// The field's value line, the note's rule, then, when the note asks for
+// figures and there are any, a blank line and the field's figures.
 std::string fieldTip(const Block& block, const Fields& fields, const FieldNote& note);
 
 } // namespace ohm

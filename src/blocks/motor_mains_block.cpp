@@ -44,14 +44,24 @@ constexpr Handler kHandlers[] = {
     {Event::Change, "Text19", changeText19},
 };
 
+// A size of the table with its unit: "22 sq", but "1.6 mm" for a solid wire.
+std::string wireUnit(double size)
+{
+    return isSolidWire(size) ? "mm" : "sq";
+}
+std::string wireText(double size)
+{
+    return formatNumber(size) + " " + wireUnit(size);
+}
+
 // The step table, smallest limit first, as a designer reads it.
 std::string stepTable()
 {
     std::string text = "3φ3W 200V 電動機幹線: 電動機容量の総和 P で表を引きます\n";
     const auto steps = motorMainsSteps();
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        text += "P ≤ " + formatNumber(it->limit) + " KW → " + formatNumber(it->wireSize) + " sq, "
-                + formatNumber(it->breaker) + " A\n";
+        text += "P ≦ " + formatNumber(it->limit) + " KW → " + wireText(it->wireSize) + ", " + formatNumber(it->breaker)
+                + " A\n";
     return text + formatNumber(steps.front().limit) + " KW を超えると 0（表の範囲外）";
 }
 
@@ -67,14 +77,21 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     std::string rule;
     if (r.step >= 0) {
         const MotorMainsStep& step = steps[static_cast<std::size_t>(r.step)];
-        rule = formatNumber(step.limit) + " KW 以下 → " + formatNumber(step.wireSize) + " sq, "
-               + formatNumber(step.breaker) + " A";
+        rule = formatNumber(step.limit) + " KW 以下 → " + wireText(step.wireSize) + ", " + formatNumber(step.breaker)
+               + " A";
     } else {
         rule = formatNumber(steps.front().limit) + " KW を超え、表の範囲外のため 0";
     }
     s.heading(b, "Label32");
     s.input(b, f, "Text19");
-    s.lookup(b, {.field = "Text20", .value = formatNumber(r.wireSize), .rule = rule});
+    if (r.step < 0)
+        s.noDesignValue(captionText(b, "Text19") + " " + formatNumber(readField(f, "Text19")) + " "
+                        + unitText(b, "Text19"));
+    // The field keeps the table's figure; the sheet names a solid wire's unit.
+    s.lookup(b, {.field = "Text20",
+                 .value = formatNumber(r.wireSize),
+                 .rule = rule,
+                 .unit = isSolidWire(r.wireSize) ? wireUnit(r.wireSize) : std::string()});
     s.lookup(b, {.field = "Text21", .value = formatNumber(r.breaker), .rule = rule});
 }
 
@@ -88,8 +105,9 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
     LookupTable table{.caption = "電動機幹線の最小電線ｻｲｽﾞと遮断機容量",
                       .headers = {"電動機容量の総和 P", "最小電線ｻｲｽﾞ (sq)", "遮断機容量 (A)"}};
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        table.rows.push_back(
-            {"≤ " + formatNumber(it->limit) + " KW", formatNumber(it->wireSize), formatNumber(it->breaker)});
+        table.rows.push_back({"≦ " + formatNumber(it->limit) + " KW",
+                              isSolidWire(it->wireSize) ? wireText(it->wireSize) : formatNumber(it->wireSize),
+                              formatNumber(it->breaker)});
     if (r.step >= 0)
         table.selected = static_cast<int>(steps.size()) - 1 - r.step;
     else

@@ -98,42 +98,6 @@ constexpr FieldNote kNotes[] = {
      [] { return "所要LAMP数 N = " + spacedFormula(kLampsFormula) + "\n端数は切り上げずにそのまま表示します"; }},
 };
 
-void writeSheet(const Block& b, const Fields& f, Sheet& s)
-{
-    const RoomIlluminationInput in = readInputs(f);
-    const RoomIlluminationResult r = roomIllumination(in);
-    const std::string x = term(in.x), y = term(in.y);
-
-    s.heading(b, "Label1");
-    for (const char* field : {"Text1", "Text2", "Text3"})
-        s.input(b, f, field);
-    s.result(b, {.field = "Text4", .formula = std::string(kAreaFormula), .substituted = x + "×" + y, .value = r.area});
-    s.explainOverflow(r.area);
-    s.result(b, {.field = "Text5",
-                 .formula = std::string(kIndexFormula),
-                 .substituted = "(" + x + "×" + y + ")/(" + term(in.h) + "×(" + x + "+" + y + "))",
-                 .value = r.roomIndex});
-    s.explainUndefined(r.roomIndex, r.indexDivisor, "h×(X+Y)");
-
-    s.heading(b, "Label2");
-    for (const char* field : {"Text6", "Text7", "Text8", "Text9", "Text10"})
-        s.input(b, f, field);
-    s.result(b, {.field = "Text11",
-                 .formula = std::string(kAverageFormula),
-                 .substituted = "(" + term(in.f) + "×" + term(in.n) + "×" + term(in.u) + "×" + term(in.m) + ")/(" + x
-                                + "×" + y + ")",
-                 .value = r.averageIlluminance});
-    s.explainUndefined(r.averageIlluminance, r.area, "X×Y");
-    s.result(b, {.field = "Text12",
-                 .formula = std::string(kLampsFormula),
-                 .substituted = "(" + term(in.e) + "×" + x + "×" + y + ")/(" + term(in.f) + "×" + term(in.u) + "×"
-                                + term(in.m) + ")",
-                 .value = r.requiredLamps});
-    s.explainUndefined(r.requiredLamps, r.lampDivisor, "F×U×M");
-    if (std::isfinite(r.requiredLamps) && r.requiredLamps > 0)
-        s.note("器具は " + formatNumber(wholeLamps(r.requiredLamps)) + " 本（端数を切り上げ）");
-}
-
 // The symbols of the formulas, the field each is read from, and what it means.
 struct Symbol {
     const char* symbol;
@@ -151,6 +115,62 @@ constexpr Symbol kSymbols[] = {
     {"M", "Text9", "保守率", ""},
     {"N", "Text10", "LAMP本数（平均照度の式）", "本"},
 };
+
+// The unit of an input, which the page does not show.
+std::string_view symbolUnit(std::string_view field)
+{
+    for (const Symbol& s : kSymbols)
+        if (s.field == field)
+            return s.unit;
+    return {};
+}
+constexpr std::string_view kAreaUnit = "m²";
+
+void writeSheet(const Block& b, const Fields& f, Sheet& s)
+{
+    const RoomIlluminationInput in = readInputs(f);
+    const RoomIlluminationResult r = roomIllumination(in);
+    const std::string x = term(in.x), y = term(in.y);
+
+    s.heading(b, "Label1");
+    for (const char* field : {"Text1", "Text2", "Text3"})
+        s.input(b, f, field, symbolUnit(field));
+    s.result(b, {.field = "Text4",
+                 .formula = std::string(kAreaFormula),
+                 .substituted = x + "×" + y,
+                 .value = r.area,
+                 .rounding = Rounding::Area,
+                 .unit = std::string(kAreaUnit)});
+    s.explainOverflow(r.area);
+    s.result(b, {.field = "Text5",
+                 .formula = std::string(kIndexFormula),
+                 .substituted = "(" + x + "×" + y + ")/(" + term(in.h) + "×(" + x + "+" + y + "))",
+                 .value = r.roomIndex,
+                 .rounding = Rounding::RoomIndex});
+    s.explainUndefined(r.roomIndex, r.indexDivisor, "h×(X+Y)");
+
+    s.heading(b, "Label2");
+    for (const char* field : {"Text6", "Text7", "Text8", "Text9", "Text10"})
+        s.input(b, f, field, symbolUnit(field));
+    s.result(b, {.field = "Text11",
+                 .formula = std::string(kAverageFormula),
+                 .substituted = "(" + term(in.f) + "×" + term(in.n) + "×" + term(in.u) + "×" + term(in.m) + ")/(" + x
+                                + "×" + y + ")",
+                 .value = r.averageIlluminance,
+                 .rounding = Rounding::Illuminance,
+                 .unit = std::string(symbolUnit("Text6"))});
+    s.explainUndefined(r.averageIlluminance, r.area, "X×Y");
+    s.result(b, {.field = "Text12",
+                 .formula = std::string(kLampsFormula),
+                 .substituted = "(" + term(in.e) + "×" + x + "×" + y + ")/(" + term(in.f) + "×" + term(in.u) + "×"
+                                + term(in.m) + ")",
+                 .value = r.requiredLamps,
+                 .rounding = Rounding::Lamps,
+                 .unit = std::string(symbolUnit("Text10"))});
+    s.explainUndefined(r.requiredLamps, r.lampDivisor, "F×U×M");
+    if (std::isfinite(r.requiredLamps) && r.requiredLamps > 0)
+        s.note("器具は " + formatNumber(wholeLamps(r.requiredLamps)) + " 本（端数を切り上げ）");
+}
 
 // The lumen method has no step table: its formulas, with the values they give now.
 void writeTables(const Block&, const Fields& f, BlockTables& t)

@@ -5,6 +5,7 @@
 #include "blocks/block_layout.h"
 #include "values/field_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -125,16 +126,29 @@ void Sheet::explainOverflow(double result)
         note("値が大きすぎて数として表せない（桁あふれ）ため、値はありません");
 }
 
+void Sheet::noDesignValue(const std::string& what)
+{
+    add(SheetNote{.text = what + " は表にないため、以下は設計値ではありません", .noDesignValue = true});
+}
+
+bool Sheet::holdsNoDesignValue() const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [](const SheetEntry& entry) {
+        const auto* note = std::get_if<SheetNote>(&entry);
+        return note && note->noDesignValue;
+    });
+}
+
 void Sheet::heading(const Block& block, std::string_view label)
 {
     heading(std::string(ownControl(block, label).text));
 }
 
-void Sheet::input(const Block& block, const Fields& fields, std::string_view field)
+void Sheet::input(const Block& block, const Fields& fields, std::string_view field, std::string_view unit)
 {
     add(SheetInput{.caption = captionText(block, field),
                    .value = formatNumber(readField(fields, field)),
-                   .unit = unitText(block, field)});
+                   .unit = unit.empty() ? unitText(block, field) : std::string(unit)});
     readingNote(block, fields, field);
 }
 
@@ -152,19 +166,20 @@ void Sheet::result(const Block& block, FieldResult r)
                     .formula = std::move(r.formula),
                     .substituted = std::move(r.substituted),
                     .value = formatNumber(r.value),
-                    .unit = unitText(block, r.field),
-                    .field = std::string(r.field)});
+                    .unit = r.unit.empty() ? unitText(block, r.field) : std::move(r.unit),
+                    .field = std::string(r.field),
+                    .rounding = r.rounding});
 }
 
 void Sheet::lookup(const Block& block, FieldLookup l)
 {
     add(SheetLookup{.caption = l.caption.empty() ? captionText(block, l.field) : std::move(l.caption),
                     .value = std::move(l.value),
-                    .unit = unitText(block, l.field),
+                    .unit = l.unit.empty() ? unitText(block, l.field) : std::move(l.unit),
                     .rule = std::move(l.rule)});
 }
 
-std::string Sheet::textRows() const
+std::string Sheet::textRows(Figures figures) const
 {
     std::string out;
     for (const SheetEntry& entry : m_entries)
@@ -173,18 +188,18 @@ std::string Sheet::textRows() const
                        [&](const SheetInput& e) { out += "  " + e.caption + " = " + withUnit(e.value, e.unit) + "\n"; },
                        [&](const SheetResult& e) {
                            out += "  " + e.caption + " = " + e.formula + " = " + e.substituted + " = "
-                                  + withUnit(e.value, e.unit) + "\n";
+                                  + withUnit(e.figure(figures), e.unit) + "\n";
                        },
                        [&](const SheetLookup& e) {
                            out += "  " + e.caption + " = " + withUnit(e.value, e.unit) + "（" + e.rule + "）\n";
                        },
-                       [&](const SheetNote& e) { out += "    → " + e.text + "\n"; },
+                       [&](const SheetNote& e) { out += "    → " + e.say(figures) + "\n"; },
                    },
                    entry);
     return out;
 }
 
-std::string Sheet::htmlRows() const
+std::string Sheet::htmlRows(Figures figures) const
 {
     std::string out;
     for (const SheetEntry& entry : m_entries) {
@@ -195,13 +210,13 @@ std::string Sheet::htmlRows() const
                            out += cell(e.caption) + cell("") + cell("") + cell(e.value) + cell(e.unit);
                        },
                        [&](const SheetResult& e) {
-                           out += cell(e.caption) + cell(e.formula) + cell(e.substituted) + cell(e.value)
+                           out += cell(e.caption) + cell(e.formula) + cell(e.substituted) + cell(e.figure(figures))
                                   + cell(e.unit);
                        },
                        [&](const SheetLookup& e) {
                            out += cell(e.caption) + cell("表") + cell(e.rule) + cell(e.value) + cell(e.unit);
                        },
-                       [&](const SheetNote& e) { out += cell("") + cell(e.text, "td", "colspan=\"4\""); },
+                       [&](const SheetNote& e) { out += cell("") + cell(e.say(figures), "td", "colspan=\"4\""); },
                    },
                    entry);
         out += "</tr>";
@@ -209,30 +224,45 @@ std::string Sheet::htmlRows() const
     return out;
 }
 
-std::string Sheet::text() const
+std::string Sheet::text(Figures figures) const
 {
-    return sheetsText(std::span(this, 1));
+    return sheetsText(std::span(this, 1), figures);
 }
 
-std::string Sheet::html() const
+std::string Sheet::html(Figures figures) const
 {
-    return sheetsHtml(std::span(this, 1));
+    return sheetsHtml(std::span(this, 1), figures);
 }
 
-std::string sheetsText(std::span<const Sheet> sheets)
+std::string sheetsText(std::span<const Sheet> sheets, Figures figures)
 {
     std::string out;
     for (const Sheet& sheet : sheets)
-        out += (out.empty() ? "" : "\n") + sheet.textRows();
+        out += (out.empty() ? "" : "\n") + sheet.textRows(figures);
     return out;
 }
 
-std::string sheetsHtml(std::span<const Sheet> sheets)
+std::span<const std::string_view> sheetColumns()
 {
-    // Well-formed XHTML, one table: pastes as rows into a word processor or spreadsheet.
-    std::string out = "<html><head><meta charset=\"utf-8\"/></head><body><table border=\"1\">";
+    static constexpr std::string_view kColumns[] = {"項目", "計算式", "数値の代入", "結果", "単位"};
+    return kColumns;
+}
+
+std::string sheetColumnsHtml()
+{
+    std::string out = "<tr>";
+    for (std::string_view column : sheetColumns())
+        out += cell(column, "th");
+    return out + "</tr>";
+}
+
+std::string sheetsHtml(std::span<const Sheet> sheets, Figures figures)
+{
+    // Well-formed XHTML, one table under its column heads: pastes as rows into
+    // a word processor or spreadsheet.
+    std::string out = "<html><head><meta charset=\"utf-8\"/></head><body><table border=\"1\">" + sheetColumnsHtml();
     for (const Sheet& sheet : sheets)
-        out += sheet.htmlRows();
+        out += sheet.htmlRows(figures);
     return out + "</table></body></html>";
 }
 

@@ -11,6 +11,8 @@
 //   sheet.add(SheetInput{.caption = "電流 I", .value = "150", .unit = "A"});
 //   sheet.result(block, {.field = "Text16", .formula = dropFormula(), .substituted = ..., .value = r.drop});
 
+#include "blocks/rounding.h"
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,7 +43,10 @@ struct SheetResult {
     std::string substituted; // the formula with the values read
     std::string value;       // as the page shows it
     std::string unit = {};
-    std::string field = {}; // the field that shows the value; empty for a figure the page does not show
+    std::string field = {};              // the field that shows the value; empty for a figure the page does not show
+    Rounding rounding = Rounding::Exact; // how the sheet writes the value (blocks/rounding.h)
+
+    std::string figure(Figures figures) const { return figureText(value, rounding, figures); }
 };
 
 // A figure taken from a table: "ﾒｲﾝSW = 225 A（I < 225 A → 225 A, 100 sq）".
@@ -55,6 +60,10 @@ struct SheetLookup {
 // A remark under the entry before it: the next step, or why a value is missing.
 struct SheetNote {
     std::string text;
+    std::string exact = {};     // the text with exact figures, when `text` holds rounded ones
+    bool noDesignValue = false; // says that the figures under it are no design values
+
+    const std::string& say(Figures figures) const { return figures == Figures::Exact && !exact.empty() ? exact : text; }
 };
 
 using SheetEntry = std::variant<SheetHeading, SheetInput, SheetResult, SheetLookup, SheetNote>;
@@ -66,6 +75,8 @@ struct FieldResult {
     std::string substituted;
     double value; // written through the same formatNumber as the block's button
     std::string caption = {};
+    Rounding rounding = Rounding::Exact;
+    std::string unit = {}; // for a field the page shows without a unit
 };
 
 // A looked-up field of a block: caption and unit come from the drawing unless given.
@@ -74,6 +85,7 @@ struct FieldLookup {
     std::string value;
     std::string rule;
     std::string caption = {};
+    std::string unit = {}; // instead of the one the page shows beside the field
 };
 
 class Sheet {
@@ -81,6 +93,13 @@ public:
     void add(SheetEntry entry) { m_entries.push_back(std::move(entry)); }
     void heading(std::string caption) { add(SheetHeading{std::move(caption)}); }
     void note(std::string text) { add(SheetNote{std::move(text)}); }
+    // A note that holds figures: as the sheet rounds them, and exact.
+    void note(std::string rounded, std::string exact) { add(SheetNote{std::move(rounded), std::move(exact)}); }
+    // "戸数 31 は表にないため、以下は設計値ではありません": `what` is outside its
+    // table, so the figures that follow are none a design can use.
+    void noDesignValue(const std::string& what);
+    // Whether a note says so: the report marks such an entry.
+    bool holdsNoDesignValue() const;
     // After a result: why it is undefined ("---"), naming the divisor when it is 0.
     void explainUndefined(double result, double divisor, std::string_view divisorSymbols);
     // After a result with no divisor: undefined only by overflow.
@@ -90,9 +109,10 @@ public:
     // same formatNumber as the block's button; captions and units come from
     // the drawing (block_layout).
     void heading(const Block& block, std::string_view label);
-    // An input as read; under it, when the field's text is not wholly the
-    // number read ("5,200" reads as 5), the line that says how it was read.
-    void input(const Block& block, const Fields& fields, std::string_view field);
+    // An input as read, with `unit` for a field the page shows without one;
+    // under it, when the field's text is not wholly the number read ("5,200"
+    // reads as 5), the line that says how it was read.
+    void input(const Block& block, const Fields& fields, std::string_view field, std::string_view unit = {});
     // That line alone, for an input added by hand; nothing for a text read whole.
     void readingNote(const Block& block, const Fields& fields, std::string_view field);
     void result(const Block& block, FieldResult result);
@@ -103,11 +123,12 @@ public:
     // The rows alone: text lines (a blank line before every heading but the
     // first), and the <tr> rows of a 5-column table (caption, formula,
     // substituted formula, value, unit).
-    std::string textRows() const;
-    std::string htmlRows() const;
+    // Results are written by their rounding unless `figures` asks for the exact values.
+    std::string textRows(Figures figures = Figures::Rounded) const;
+    std::string htmlRows(Figures figures = Figures::Rounded) const;
     // The rows as a document of their own: the same as sheetsText / sheetsHtml of this sheet alone.
-    std::string text() const;
-    std::string html() const;
+    std::string text(Figures figures = Figures::Rounded) const;
+    std::string html(Figures figures = Figures::Rounded) const;
 
 private:
     std::vector<SheetEntry> m_entries;
@@ -115,8 +136,14 @@ private:
 
 // Several sheets as one document: the text with a blank line between sheets,
 // and one well-formed XHTML table holding every sheet's rows.
-std::string sheetsText(std::span<const Sheet> sheets);
-std::string sheetsHtml(std::span<const Sheet> sheets);
+// The HTML table starts with a row of column heads (sheetColumns).
+std::string sheetsText(std::span<const Sheet> sheets, Figures figures = Figures::Rounded);
+std::string sheetsHtml(std::span<const Sheet> sheets, Figures figures = Figures::Rounded);
+
+// The five columns' heads: 項目, 計算式, 数値の代入, 結果, 単位.
+std::span<const std::string_view> sheetColumns();
+// The same as one <tr> row of <th> cells.
+std::string sheetColumnsHtml();
 
 // A value inside a substituted formula: as shown, in parentheses when negative.
 std::string term(double value);

@@ -125,8 +125,9 @@ std::string guidelineScope(std::size_t row)
     return kDropGuideline[row].upTo <= kDropGuideline[0].upTo ? "幹線" : "供給点からの合計";
 }
 
-// "4.45 % — 120 m 以下の目安 5 %（構内変圧器）以内、4 %（低圧受電）超過"
-std::string verdictText(double percent, double length)
+// "4.45 % — 120 m 以下の目安 5 %（構内変圧器）以内、4 %（低圧受電）超過", the
+// percentage as the sheet writes it or exact.
+std::string verdictText(double percent, double length, Figures figures = Figures::Exact)
 {
     const DropVerdict v = judgeDrop(percent, length);
     if (v.row < 0)
@@ -137,7 +138,8 @@ std::string verdictText(double percent, double length)
     const DropGuidelineRow& row = kDropGuideline[static_cast<std::size_t>(v.row)];
     const std::string own = formatNumber(row.ownTransformer) + " %（構内変圧器）";
     const std::string low = formatNumber(row.lowVoltage) + " %（低圧受電）";
-    std::string text = formatNumber(percent) + " % — " + guidelineRowText(static_cast<std::size_t>(v.row)) + "の目安 ";
+    std::string text = figureText(percent, Rounding::Percent, figures) + " % — "
+                       + guidelineRowText(static_cast<std::size_t>(v.row)) + "の目安 ";
     if (v.withinOwnTransformer == v.withinLowVoltage)
         return text + own + "、" + low + "とも" + (v.withinLowVoltage ? "以内" : "超過");
     return text + own + (v.withinOwnTransformer ? "以内" : "超過") + "、" + low
@@ -229,7 +231,8 @@ void writeJudgement(std::size_t system, const VoltageDropInput& in, const Voltag
                       .formula = percentFormula(),
                       .substituted = term(r.drop) + "×100/" + term(basis.volts),
                       .value = formatNumber(percent),
-                      .unit = "%"});
+                      .unit = "%",
+                      .rounding = Rounding::Percent});
     // The second basis takes a row of its own, right under the first: a
     // figure of its own, which a unit column could not hold.
     if (basis.alsoVolts > 0)
@@ -237,7 +240,8 @@ void writeJudgement(std::size_t system, const VoltageDropInput& in, const Voltag
                           .formula = percentFormula(),
                           .substituted = term(r.drop) + "×100/" + term(basis.alsoVolts),
                           .value = formatNumber(dropPercent(r.drop, basis.alsoVolts)),
-                          .unit = "%"});
+                          .unit = "%",
+                          .rounding = Rounding::Percent});
     std::string volts = "基準電圧 V = " + formatNumber(basis.volts) + " V（" + basisRemark(system, in.k) + "）";
     if (basis.alsoVolts > 0)
         volts += "、" + formatNumber(basis.alsoVolts) + " V の2線式回路では V = " + formatNumber(basis.alsoVolts)
@@ -248,14 +252,34 @@ void writeJudgement(std::size_t system, const VoltageDropInput& in, const Voltag
         s.note("内線規程 1310-1: L = " + formatNumber(in.l) + " m は「"
                + guidelineRowText(static_cast<std::size_t>(v.row)) + "」の行（"
                + guidelineScope(static_cast<std::size_t>(v.row)) + "）");
-    s.note(verdictText(percent, in.l) + (v.judged ? "（目安との照合のみ）" : ""));
+    const std::string only = v.judged ? "（目安との照合のみ）" : "";
+    s.note(verdictText(percent, in.l, Figures::Rounded) + only, verdictText(percent, in.l, Figures::Exact) + only);
     s.add(SheetResult{.caption = formatNumber(in.allowed) + " V 以内の最長こう長 L",
                       .formula = runFormula(),
                       .substituted = scale() + "×" + term(in.a) + "×" + term(in.allowed) + "/(" + term(in.k) + "×"
                                      + term(in.i) + ")",
                       .value = formatNumber(r.longestRun),
-                      .unit = "m"});
+                      .unit = "m",
+                      .rounding = Rounding::LongestRun});
     s.explainUndefined(r.longestRun, r.runDivisor, "K×I");
+}
+
+// Right under the drop: the drop against the allowed drop typed on the page,
+// "e = 5.24 V は許容値 4 V を超過"; the guideline's verdict follows.
+void writeAllowedVerdict(const VoltageDropInput& in, const VoltageDropResult& r, Sheet& s)
+{
+    const AllowedVerdict v = judgeAllowed(r.drop, in.allowed);
+    if (v == AllowedVerdict::NotJudged) {
+        if (std::isfinite(r.drop))
+            s.note(r.drop < 0 ? "電圧降下が負のため、許容値と比べません"
+                              : "許容電圧降下値が数でないため、比べられません");
+        return;
+    }
+    const auto say = [&](Figures figures) {
+        return "e = " + figureText(r.drop, Rounding::Volts, figures) + " V は許容値 " + formatNumber(in.allowed) + " V "
+               + (v == AllowedVerdict::Within ? "以内" : "を超過");
+    };
+    s.note(say(Figures::Rounded), say(Figures::Exact));
 }
 
 void writeSheet(const Block& b, const Fields& f, Sheet& s)
@@ -276,13 +300,16 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.result(b, {.field = "Text16",
                  .formula = dropFormula(),
                  .substituted = numerator + "/(" + scale() + "×" + term(in.a) + ")",
-                 .value = r.drop});
+                 .value = r.drop,
+                 .rounding = Rounding::Volts});
     s.explainUndefined(r.drop, r.dropDivisor, dropDivisor());
+    writeAllowedVerdict(in, r, s);
     writeJudgement(*system, in, r, s);
     s.result(b, {.field = "Text17",
                  .formula = sizeFormula(),
                  .substituted = numerator + "/(" + scale() + "×" + term(in.allowed) + ")",
-                 .value = r.requiredSize});
+                 .value = r.requiredSize,
+                 .rounding = Rounding::WireSize});
     s.explainUndefined(r.requiredSize, r.sizeDivisor, sizeDivisor());
     if (std::isfinite(r.requiredSize) && r.requiredSize > 0) {
         if (const std::optional<double> size = nextStandardSize(r.requiredSize))

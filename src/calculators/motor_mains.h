@@ -32,4 +32,15 @@ struct MotorMainsResult {
 // Above 63.7 kW both are 0. Example: 15.7 -> 22 sq, 125 A; 15.8 -> 38 sq, 125 A.
 MotorMainsResult motorMainsSize(double p);
 
+// The table's smallest sizes 1.6 and 2.0 are solid wires given by their
+// diameter in mm, not stranded cross-sections in sq: 1.6 reads "1.6 mm".
+inline constexpr double kSolidWireDiameters[] = {1.6, 2.0};
+inline constexpr bool isSolidWire(double size)
+{
+    for (double d : kSolidWireDiameters)
+        if (size == d)
+            return true;
+    return false;
+}
+
 } // namespace ohm

@@ -59,6 +59,15 @@ DropVerdict judgeDrop(double percent, double length)
     return v;
 }
 
+AllowedVerdict judgeAllowed(double drop, double allowed)
+{
+    const double e = shownValue(drop);
+    const double limit = shownValue(allowed);
+    if (!(e >= 0) || std::isinf(e) || std::isnan(limit))
+        return AllowedVerdict::NotJudged;
+    return e <= limit ? AllowedVerdict::Within : AllowedVerdict::Beyond;
+}
+
 namespace {
 constexpr double kStandardSizes[] = {2, 3.5, 5.5, 8, 14, 22, 38, 60, 100, 150, 200, 250, 325};
 } // namespace

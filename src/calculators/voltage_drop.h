@@ -66,6 +66,15 @@ struct DropVerdict {
 // Example: 4.45 % at 100 m -> row 120 m: within 5 %, beyond 4 %.
 DropVerdict judgeDrop(double percent, double length);
 
+// The drop judged against the allowed drop the user typed, both as the page
+// shows them: 5.236 V against 4 V is beyond it, 4 V against 4 V within.
+enum class AllowedVerdict {
+    Within,
+    Beyond,
+    NotJudged, // a drop that is negative or not a number, or an allowed drop that is not a number
+};
+AllowedVerdict judgeAllowed(double drop, double allowed);
+
 struct VoltageDropInput {
     double k = 0;       // coefficient of the wiring system
     double i = 0;       // current (A)

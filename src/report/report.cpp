@@ -54,7 +54,7 @@ bool Report::add(ReportEntry entry)
 {
     const auto previous = std::find_if(m_entries.rbegin(), m_entries.rend(),
                                        [&](const ReportEntry& e) { return e.block == entry.block; });
-    if (previous != m_entries.rend() && previous->rows() == entry.rows())
+    if (previous != m_entries.rend() && previous->rows(Figures::Exact) == entry.rows(Figures::Exact))
         return false;
     m_entries.push_back(std::move(entry));
     m_unsaved = true;
@@ -83,9 +83,10 @@ void Report::clear()
 QString ReportEntry::title() const
 {
     const std::vector<ReportRow> rows = this->rows();
+    const QString mark = sheet.holdsNoDesignValue() ? QStringLiteral("（設計値ではありません）") : QString();
     if (!rows.empty() && rows.front().kind == ReportRow::Kind::Heading && !rows.front().caption.isEmpty())
-        return page + QStringLiteral(" — ") + rows.front().caption;
-    return page;
+        return page + QStringLiteral(" — ") + rows.front().caption + mark;
+    return page + mark;
 }
 
 } // namespace ohm

@@ -40,8 +40,9 @@ struct ReportEntry {
     QString page;  // the caption of the page it sits on
     Sheet sheet;   // as the press computed it
 
-    std::vector<ReportRow> rows() const { return reportRows(sheet); }
-    // "照度計算 — 部屋指数": the page and the sheet's first heading.
+    std::vector<ReportRow> rows(Figures figures = Figures::Rounded) const { return reportRows(sheet, figures); }
+    // "照度計算 — 部屋指数": the page and the sheet's first heading, and
+    // "（設計値ではありません）" after it when an input is off its table.
     QString title() const;
 };
 
@@ -59,6 +60,11 @@ public:
     // Appends the entry unless it holds the same rows as the block's latest
     // entry (the same press again). True when it was appended.
     bool add(ReportEntry entry);
+
+    // Whether the report writes its results rounded (as a 計算書 is written)
+    // or as the fields showed them: the window, the PDF and the copy alike.
+    Figures figures() const { return m_figures; }
+    void setFigures(Figures figures) { m_figures = figures; }
     void remove(std::size_t index);
     void clear();
 
@@ -73,6 +79,7 @@ private:
     ReportHead m_head;
     std::vector<ReportEntry> m_entries;
     bool m_unsaved = false;
+    Figures m_figures = Figures::Rounded;
 };
 
 } // namespace ohm

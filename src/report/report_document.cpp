@@ -8,6 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
 
 #include <algorithm>
 #include <functional>
@@ -51,6 +52,73 @@ QFont figureFont(double points)
     font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
                       QStringLiteral("Droid Sans Fallback")});
     return font;
+}
+
+// Where a line may break before text[i]: after a blank, after 、。， and a
+// closing bracket, before an opening one, and after an operator or arrow of a
+// formula; never inside a full-width parenthesis, so "（目安との照合のみ）"
+// and "（2行目）" stay whole, nor inside a word.
+std::vector<qsizetype> breakPoints(const QString& text)
+{
+    static const QString kAfter = QStringLiteral("、。，）」』");
+    static const QString kBefore = QStringLiteral("（「『");
+    static const QString kOperators = QStringLiteral("×/+=→");
+    std::vector<qsizetype> points;
+    int depth = 0; // of full-width parentheses
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (i > 0) {
+            const QChar before = text[i - 1];
+            const bool closes = kAfter.contains(before) && depth == 0;
+            const bool opens = kBefore.contains(c) && depth == 0;
+            const bool free = depth == 0 && (before == QLatin1Char(' ') || kOperators.contains(before));
+            if ((closes || opens || free) && c != QLatin1Char(' '))
+                points.push_back(i);
+        }
+        if (c == QChar(0xFF08))
+            ++depth;
+        else if (c == QChar(0xFF09) && depth > 0)
+            --depth;
+    }
+    return points;
+}
+
+// The text with a line break wherever it must wrap to fit `width`, at the
+// break points above; a piece wider than a line on its own breaks where it
+// must rather than run over the next column.
+QString brokenLines(const QFontMetricsF& fm, const QString& text, double width)
+{
+    if (text.contains(QLatin1Char('\n')) || fm.horizontalAdvance(text) <= width)
+        return text;
+    std::vector<QString> pieces;
+    qsizetype from = 0;
+    for (qsizetype at : breakPoints(text)) {
+        pieces.push_back(text.mid(from, at - from));
+        from = at;
+    }
+    pieces.push_back(text.mid(from));
+    QStringList lines;
+    QString line;
+    const auto fits = [&](const QString& s) { return fm.horizontalAdvance(s.trimmed()) <= width; };
+    for (const QString& piece : pieces) {
+        if (fits(line + piece)) {
+            line += piece;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line.trimmed();
+        line.clear();
+        for (QChar c : piece) {
+            if (!line.isEmpty() && !fits(line + c)) {
+                lines << line.trimmed();
+                line.clear();
+            }
+            line += c;
+        }
+    }
+    if (!line.trimmed().isEmpty())
+        lines << line.trimmed();
+    return lines.join(QLatin1Char('\n'));
 }
 
 struct Cell {
@@ -127,23 +195,13 @@ public:
         return cells;
     }
 
-    static int wrapFlags(const QFontMetricsF& fm, const Cell& c, double inner)
-    {
-        // Words and Japanese break where they may; a formula too long for
-        // its cell breaks anywhere rather than run over the next column.
-        const int flags = c.align | Qt::TextWordWrap;
-        if (fm.boundingRect(QRectF(0, 0, inner, 1e9), flags, c.text).width() <= inner)
-            return flags;
-        return c.align | Qt::TextWrapAnywhere;
-    }
-
     double textHeight(const Cell& c) const
     {
         const double inner = c.width - 2 * mm(kPaddingMm);
         const QFontMetricsF fm(c.font, &m_device);
         if (c.text.isEmpty())
             return fm.height();
-        return fm.boundingRect(QRectF(0, 0, inner, 1e9), wrapFlags(fm, c, inner), c.text).height();
+        return fm.boundingRect(QRectF(0, 0, inner, 1e9), c.align, brokenLines(fm, c.text, inner)).height();
     }
 
     // The cell's text on one line, with an ellipsis where it had to be cut.
@@ -170,7 +228,7 @@ public:
             p.setPen(c.ink);
             const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
             const QFontMetricsF fm(c.font, &m_device);
-            p.drawText(inner, wrapFlags(fm, c, inner.width()), c.text);
+            p.drawText(inner, c.align, brokenLines(fm, c.text, inner.width()));
         }
         if (b.frame > 0) {
             p.setPen(QPen(Qt::black, b.frame));
@@ -226,12 +284,18 @@ Band rowBand(const Layout& l, const ReportRow& r)
 
 Band columnHeads(const Layout& l)
 {
-    const auto head = [](const char* text) {
-        return Cell{
-            .text = QString::fromUtf8(text), .font = documentFont(8), .align = Qt::AlignCenter, .fill = kSubFill};
+    const auto head = [](std::string_view text) {
+        return Cell{.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                    .font = documentFont(8),
+                    .align = Qt::AlignCenter,
+                    .fill = kSubFill};
     };
-    return l.band(
-        l.row({{1, head("項目")}, {1, head("計算式")}, {1, head("数値の代入")}, {1, head("結果")}, {1, head("単位")}}));
+    const auto columns = sheetColumns();
+    return l.band(l.row({{1, head(columns[Caption])},
+                         {1, head(columns[Formula])},
+                         {1, head(columns[Substituted])},
+                         {1, head(columns[Value])},
+                         {1, head(columns[Unit])}}));
 }
 
 // The head of page 1: the title and the fields the user filled in.
@@ -297,10 +361,10 @@ struct EntryBands {
     }
 };
 
-EntryBands entryBands(const Layout& l, const ReportEntry& entry, int number)
+EntryBands entryBands(const Layout& l, const ReportEntry& entry, int number, Figures figures)
 {
     EntryBands e;
-    const std::vector<ReportRow> rows = entry.rows();
+    const std::vector<ReportRow> rows = entry.rows(figures);
     Cell title{.left = 0,
                .width = l.width() * 0.8,
                .text = QStringLiteral("%1. %2").arg(number).arg(entry.title()),
@@ -366,7 +430,7 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
         place(b);
     int number = 0;
     for (const ReportEntry& entry : report.entries()) {
-        const EntryBands e = entryBands(l, entry, ++number);
+        const EntryBands e = entryBands(l, entry, ++number, report.figures());
         // An entry moves whole to the next page unless it is longer than a page.
         if (y > 0 && y + e.height() > l.pageHeight() && e.height() <= l.pageHeight())
             newPage();
@@ -468,15 +532,15 @@ QString reportText(const Report& report)
     for (const ReportEntry& entry : report.entries()) {
         out += QStringLiteral("\n%1. %2（計算 %3）\n")
                    .arg(++number)
-                   .arg(entry.page, entry.time.toString(QStringLiteral("HH:mm:ss")));
-        out += sheetTextRows(entry.sheet);
+                   .arg(entry.title(), entry.time.toString(QStringLiteral("HH:mm:ss")));
+        out += sheetTextRows(entry.sheet, report.figures());
     }
     return out;
 }
 
 QString reportHtml(const Report& report)
 {
-    // One table: the head, then each entry's title row and its sheet's rows,
+    // One table: the head, the column heads, then each entry's title row and its sheet's rows,
     // so it pastes as rows into a word processor or spreadsheet.
     const ReportHead& head = report.head();
     QString out = QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body><table border=\"1\">"
@@ -484,12 +548,13 @@ QString reportHtml(const Report& report)
     out += QStringLiteral("<tr><th>件名</th><td colspan=\"4\">%1</td></tr>").arg(escaped(head.project));
     out += QStringLiteral("<tr><th>作成者</th><td colspan=\"2\">%1</td><th>日付</th><td>%2</td></tr>")
                .arg(escaped(head.designer), escaped(head.date));
+    out += sheetColumnsHtmlRow();
     int number = 0;
     for (const ReportEntry& entry : report.entries()) {
         out += QStringLiteral("<tr><th colspan=\"5\">%1. %2（計算 %3）</th></tr>")
                    .arg(++number)
-                   .arg(escaped(entry.page), entry.time.toString(QStringLiteral("HH:mm:ss")));
-        out += sheetHtmlRows(entry.sheet);
+                   .arg(escaped(entry.title()), entry.time.toString(QStringLiteral("HH:mm:ss")));
+        out += sheetHtmlRows(entry.sheet, report.figures());
     }
     return out + QStringLiteral("</table></body></html>");
 }

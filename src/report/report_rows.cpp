@@ -18,7 +18,7 @@ QString q(const std::string& s)
 
 } // namespace
 
-std::vector<ReportRow> reportRows(const Sheet& sheet)
+std::vector<ReportRow> reportRows(const Sheet& sheet, Figures figures)
 {
     using K = ReportRow::Kind;
     std::vector<ReportRow> rows;
@@ -29,12 +29,12 @@ std::vector<ReportRow> reportRows(const Sheet& sheet)
                 [](const SheetInput& e) {
                     return ReportRow{.kind = K::Input, .caption = q(e.caption), .value = q(e.value), .unit = q(e.unit)};
                 },
-                [](const SheetResult& e) {
+                [figures](const SheetResult& e) {
                     return ReportRow{.kind = K::Result,
                                      .caption = q(e.caption),
                                      .formula = q(e.formula),
                                      .substituted = q(e.substituted),
-                                     .value = q(e.value),
+                                     .value = q(e.figure(figures)),
                                      .unit = q(e.unit)};
                 },
                 [](const SheetLookup& e) {
@@ -44,20 +44,25 @@ std::vector<ReportRow> reportRows(const Sheet& sheet)
                                      .value = q(e.value),
                                      .unit = q(e.unit)};
                 },
-                [](const SheetNote& e) { return ReportRow{.kind = K::Note, .caption = q(e.text)}; },
+                [figures](const SheetNote& e) { return ReportRow{.kind = K::Note, .caption = q(e.say(figures))}; },
             },
             entry));
     return rows;
 }
 
-QString sheetTextRows(const Sheet& sheet)
+QString sheetTextRows(const Sheet& sheet, Figures figures)
 {
-    return q(sheet.textRows());
+    return q(sheet.textRows(figures));
 }
 
-QString sheetHtmlRows(const Sheet& sheet)
+QString sheetHtmlRows(const Sheet& sheet, Figures figures)
 {
-    return q(sheet.htmlRows());
+    return q(sheet.htmlRows(figures));
+}
+
+QString sheetColumnsHtmlRow()
+{
+    return q(sheetColumnsHtml());
 }
 
 } // namespace ohm

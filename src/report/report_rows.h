@@ -4,6 +4,8 @@
 // rows as the report lays them out, and its rows as text and as HTML for the
 // clipboard. Everything else in the report sees only ReportRow.
 
+#include "blocks/rounding.h"
+
 #include <QString>
 
 #include <vector>
@@ -18,16 +20,18 @@ struct ReportRow {
     QString caption = {};     // Note: the note itself
     QString formula = {};     // Result: in symbols
     QString substituted = {}; // Result: with the values read; Lookup: the row that applied
-    QString value = {};       // as the page shows it
+    QString value = {};       // as the sheet writes it: rounded by its rule, or exact
     QString unit = {};
 
     bool operator==(const ReportRow&) const = default;
 };
 
-std::vector<ReportRow> reportRows(const Sheet& sheet);
+std::vector<ReportRow> reportRows(const Sheet& sheet, Figures figures = Figures::Rounded);
 // The sheet's rows as plain text lines and as HTML table rows (<tr>…</tr>),
 // without a document around them.
-QString sheetTextRows(const Sheet& sheet);
-QString sheetHtmlRows(const Sheet& sheet);
+QString sheetTextRows(const Sheet& sheet, Figures figures = Figures::Rounded);
+QString sheetHtmlRows(const Sheet& sheet, Figures figures = Figures::Rounded);
+// The column heads as one HTML row of <th> cells.
+QString sheetColumnsHtmlRow();
 
 } // namespace ohm

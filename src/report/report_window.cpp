@@ -251,8 +251,10 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     m_entries->setObjectName(QStringLiteral("ReportEntries"));
     m_entries->setAccessibleName(QStringLiteral("計算書の計算"));
     m_entries->setColumnCount(5);
-    m_entries->setHeaderLabels({QStringLiteral("項目"), QStringLiteral("計算式"), QStringLiteral("数値の代入"),
-                                QStringLiteral("結果"), QStringLiteral("単位")});
+    QStringList columns;
+    for (std::string_view column : sheetColumns())
+        columns << QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size()));
+    m_entries->setHeaderLabels(columns);
     m_entries->setRootIsDecorated(false);
     m_entries->setUniformRowHeights(true);
     m_entries->setAlternatingRowColors(false);
@@ -321,6 +323,16 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
         QAction* clearAll = menu->addAction(QStringLiteral("すべて消去…"), this, &ReportWindow::clearAll);
         clearAll->setObjectName(QStringLiteral("ReportClearAll"));
         clearAll->setEnabled(!m_report.entries().empty());
+        menu->addSeparator();
+        // Rounded as a 計算書 is written, or every figure as its field showed it.
+        QAction* exact = menu->addAction(QStringLiteral("全桁で表示"));
+        exact->setObjectName(QStringLiteral("ReportExactFigures"));
+        exact->setCheckable(true);
+        exact->setChecked(m_report.figures() == Figures::Exact);
+        connect(exact, &QAction::toggled, this, [this](bool on) {
+            m_report.setFigures(on ? Figures::Exact : Figures::Rounded);
+            rebuild();
+        });
         menu->popup(m_entries->viewport()->mapToGlobal(at));
     });
 
@@ -370,7 +382,7 @@ void ReportWindow::rebuild()
         bold.setBold(true);
         top->setFont(0, bold);
         top->setData(0, Qt::UserRole, number);
-        const std::vector<ReportRow> rows = entry.rows();
+        const std::vector<ReportRow> rows = entry.rows(m_report.figures());
         const bool titled = !rows.empty() && rows.front().kind == ReportRow::Kind::Heading;
         for (std::size_t i = titled ? 1 : 0; i < rows.size(); ++i) {
             const ReportRow& r = rows[i];

@@ -357,8 +357,8 @@ void CalcWindow::describeBlock(const Block& block)
     for (const FieldNote& note : block.notes) {
         QWidget* field = control<QWidget>(note.field);
         field->setToolTip(qstr(note.text()));
-        if (note.figures)
-            new LiveTip(field, [this, &block, &note] { return qstr(fieldTip(block, *m_fields, note)); });
+        // Every result's tooltip opens with its value whole, as it stands then.
+        new LiveTip(field, [this, &block, &note] { return qstr(fieldTip(block, *m_fields, note)); });
     }
 }
 
