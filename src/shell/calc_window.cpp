@@ -19,8 +19,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QHelpEvent>
