@@ -41,5 +41,10 @@ awk '/^Options:/ { on = 1; next } on && /^  -/ {
 }
 cat <<ROFF
 .SH SEE ALSO
+The users' guide in Japanese, which the last entry of every field's context
+menu opens in the browser:
+.br
+\\%/usr/share/help/ja/ohmbrel/manual\\-ja.html
+.PP
 The README in /usr/share/doc/ohmbrel/ (or the folder the program was installed to).
 ROFF

@@ -29,9 +29,22 @@ for path in usr/bin/ohmbrel \
             usr/share/man/man1/ohmbrel.1.gz \
             usr/share/doc/ohmbrel/copyright \
             usr/share/doc/ohmbrel/changelog.gz \
-            usr/share/doc/ohmbrel/README.md; do
+            usr/share/doc/ohmbrel/README.md \
+            usr/share/help/ja/ohmbrel/manual-ja.html; do
   [ -s "$root/$path" ] || fail "missing from the package: /$path"
 done
+# The users' guide, where the program opens it (beside the program's other
+# help, not in share/doc, which an installation may leave out), and in the
+# documentation folder as a relative link to it.
+guide=$root/usr/share/help/ja/ohmbrel/manual-ja.html
+grep -q '<html lang="ja">' "$guide" 2>/dev/null || fail "the guide is not the Japanese HTML guide"
+doc_guide=$root/usr/share/doc/ohmbrel/manual-ja.html
+if [ ! -L "$doc_guide" ]; then
+  fail "the documentation folder has no link to the guide: /usr/share/doc/ohmbrel/manual-ja.html"
+else
+  case $(readlink "$doc_guide") in /*) fail "the guide's link in the documentation folder is absolute" ;; esac
+  [ "$(readlink -f "$doc_guide")" = "$(readlink -f "$guide")" ] || fail "/usr/share/doc/ohmbrel/manual-ja.html does not lead to the guide"
+fi
 # The print module, loaded on first print from <libdir>/ohmbrel.
 [ -n "$(find "$root/usr" -path '*/ohmbrel/ohmbrel-print.so' -size +0 2>/dev/null)" ] \
   || fail "missing from the package: the print module ohmbrel/ohmbrel-print.so"

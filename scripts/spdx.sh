@@ -5,13 +5,13 @@
 # resource script (//), shell, CMake, any other script with a #! line, the
 # desktop entry and the tools' settings files (#), the NSIS installer script and
 # qt.conf (;, the only comment Qt's settings reader knows), and the XML files:
-# the AppStream metadata, the Windows manifest and the SVG icon (<!-- -->,
-# after the XML declaration). The AppStream metadata is CC0-1.0 (its
+# the AppStream metadata, the Windows manifest and the SVG icon, and the HTML
+# users' guide (<!-- -->, after the XML declaration or the doctype). The AppStream metadata is CC0-1.0 (its
 # metadata_license); everything else GPL-3.0-or-later. Files no comment can go
 # in (JSON, the Markdown documents, pictures, the fuzz corpus) are not looked at.
 #   scripts/spdx.sh check [DIR]   lists the files without it; fails if there are any
 #   scripts/spdx.sh add [DIR]     puts the line on each of them: first, or after
-#                                 the #! line or the XML declaration
+#                                 the #! line, the XML declaration or the doctype
 set -euo pipefail
 mode=${1:-check}
 dir=$(cd "${2:-$(dirname "$0")/..}" && pwd)
@@ -30,7 +30,7 @@ comment_of() {
     *.sh | *.cmake | CMakeLists.txt | */CMakeLists.txt | *.desktop | .gitignore | */.gitignore | \
       .editorconfig | .clang-format | *.supp | *.dict) echo '#' ;;
     *.nsi | *NSIS.template.in | qt.conf | */qt.conf) echo ';' ;;
-    *.xml | *.xml.in | *.svg | *.manifest | *.manifest.in) echo '<!--' ;;
+    *.xml | *.xml.in | *.svg | *.manifest | *.manifest.in | *.html) echo '<!--' ;;
     *) if head -c2 "$1" | grep -q '^#!'; then echo '#'; fi ;;
   esac
 }
@@ -67,7 +67,7 @@ case "$mode" in
       case "$(comment_of "$f")" in
         //) sed -i "1i // $line" "$f" ;;
         \;) sed -i "1i ; $line" "$f" ;;
-        '<!--') if head -n1 "$f" | grep -q '^<?xml'; then sed -i "1a <!-- $line -->" "$f"; else sed -i "1i <!-- $line -->" "$f"; fi ;;
+        '<!--') if head -n1 "$f" | grep -Eq '^<(\?xml|!DOCTYPE)'; then sed -i "1a <!-- $line -->" "$f"; else sed -i "1i <!-- $line -->" "$f"; fi ;;
         *) if head -c2 "$f" | grep -q '^#!'; then sed -i "1a # $line" "$f"; else sed -i "1i # $line" "$f"; fi ;;
       esac
       echo "added to $f"

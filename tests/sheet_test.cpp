@@ -281,16 +281,20 @@ void SheetTest::contextMenuEntryCopies()
     QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
     ui.openPage(2);
     QLineEdit* field = ui.find<QLineEdit>("Text22");
-    // The Menu key opens the field's context menu; pick the last entry with the keyboard.
+    // The Menu key opens the field's context menu; walk up to the entry with the keyboard.
     bool sawEntry = false;
     QTimer::singleShot(0, this, [&sawEntry] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
-        const QList<QAction*> entries = menu->actions();
-        sawEntry = !entries.isEmpty() && entries.last()->text().startsWith(QStringLiteral("計算書をコピー"));
-        QTest::keyClick(menu, Qt::Key_Up); // wraps to the last entry
-        QTest::keyClick(menu, Qt::Key_Return);
+        for (qsizetype i = menu->actions().size(); i > 0; --i) {
+            QTest::keyClick(menu, Qt::Key_Up); // from the last entry up
+            if (menu->activeAction() && menu->activeAction()->text().startsWith(QStringLiteral("計算書をコピー"))) {
+                sawEntry = true;
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
     });
     QContextMenuEvent press(QContextMenuEvent::Keyboard, field->rect().center(),
                             field->mapToGlobal(field->rect().center()));

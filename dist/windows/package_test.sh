@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the portable zip from this build tree and checks it: the program and
 # every DLL its files import are in the folder (or are Windows' own), the plugins,
-# fonts, translation and licence texts are there, nothing unneeded is, and
-# ohmbrel.exe is a GUI program with its icon, version and DPI-aware manifest.
+# fonts, translation, users' guide and licence texts are there, nothing unneeded
+# is, and ohmbrel.exe is a GUI program with its icon, version and DPI-aware manifest.
 #   package_test.sh BUILD_DIR OBJDUMP CHANGELOG.md
 set -euo pipefail
 build=$1 objdump=$2 changelog=$3
@@ -21,9 +21,11 @@ for path in ohmbrel.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll ohmbrel-pr
             libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
             platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll \
             fonts/ipag.ttf fonts/ipagp.ttf fonts/IPA-Font-License.txt \
-            translations/qtbase_ja.qm licenses/Qt/LGPL-3.0-only.txt; do
+            translations/qtbase_ja.qm licenses/Qt/LGPL-3.0-only.txt manual-ja.html; do
   [ -s "$root/$path" ] || fail "missing from the zip: $path"
 done
+# The users' guide beside the program, where 使い方 looks for it.
+grep -q '<html lang="ja">' "$root/manual-ja.html" 2>/dev/null || fail "manual-ja.html is not the Japanese HTML guide"
 # The licence texts: the compiler runtime's, and a notice for each piece of code
 # under a licence other than Qt's own built into the Qt DLLs and plugins in the
 # folder or linked into ohmbrel.exe (Qt's Windows entry point), each with a line

@@ -11,6 +11,7 @@
 #include "report/report_window.h"
 #include "shell/caption.h"
 #include "shell/field_edit.h"
+#include "shell/guide.h"
 #include "shell/page_container.h"
 #include "shell/table_window.h"
 #include "shell/twips.h"
@@ -20,6 +21,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -233,6 +235,14 @@ CalcWindow::CalcWindow(QWidget* parent)
     credit->setPalette(palette);
     m_controls.emplace(kCredit.name, credit);
 
+    // 使い方 ends every field's context menu, below a line of its own.
+    m_guideSeparator = new QAction(this);
+    m_guideSeparator->setSeparator(true);
+    m_guide = new QAction(QStringLiteral("使い方"), this);
+    m_guide->setObjectName(QStringLiteral("OpenGuide"));
+    connect(m_guide, &QAction::triggered, this,
+            [this] { openGuide(guidePath(QCoreApplication::applicationDirPath()), this); });
+
     // The first page is built now; the others, which no one sees before a tab
     // is chosen, once the first frame is drawn (or at once when a hidden page
     // or one of its controls is wanted before that).
@@ -272,7 +282,7 @@ void CalcWindow::buildPage(int page)
         }
 
     // In the context menu of every field of the page: 表を開く for its block's
-    // tables, then 計算書をコピー for the page's sheet.
+    // tables, then 計算書をコピー for the page's sheet, and last 使い方.
     auto* copy = new QAction(QStringLiteral("計算書をコピー\tCtrl+Shift+C"), this);
     copy->setObjectName(QStringLiteral("CopySheet%1").arg(page + 1));
     connect(copy, &QAction::triggered, this, [this, page] { copySheet(page); });
@@ -286,7 +296,7 @@ void CalcWindow::buildPage(int page)
     for (const Block* block : def.blocks)
         for (const ControlDef& control : block->controls)
             if (control.kind == ControlKind::TextField)
-                this->control<QWidget>(control.name)->addAction(copy);
+                this->control<QWidget>(control.name)->addActions({copy, m_guideSeparator, m_guide});
     m_builtPages = page + 1;
 }
 

@@ -95,6 +95,8 @@ private:
     std::unique_ptr<Report> m_report;
     std::unique_ptr<ReportWindow> m_reportWindow;
     QAction* m_onTop = nullptr;
+    QAction* m_guide = nullptr;
+    QAction* m_guideSeparator = nullptr;
     TableWindow* m_tables = nullptr;
     const Block* m_tablesBlock = nullptr; // whose tables it shows
     int m_builtPages = 0;

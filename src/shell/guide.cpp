@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/guide.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+#include <QWidget>
+
+namespace ohm {
+
+QString guidePath(const QString& programDir)
+{
+    return QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(OHMBREL_GUIDE_DIR "/" OHMBREL_GUIDE)));
+}
+
+void openGuide(const QString& path, QWidget* parent)
+{
+    QString problem;
+    if (!QFileInfo(path).isFile())
+        problem = QStringLiteral("使い方のファイルが見つかりません。\n\n探した場所: %1");
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        problem = QStringLiteral(
+            "使い方を開くブラウザが見つかりません。\nファイルを直接開いてください。\n\nファイル: %1");
+    else
+        return;
+    QMessageBox box(QMessageBox::Warning, parent ? parent->window()->windowTitle() : QStringLiteral("Ohmbrel"),
+                    problem.arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("GuideMissing"));
+    box.exec();
+}
+
+} // namespace ohm

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The users' guide: where the program looks for it, and 使い方 at the end of
+// every field's context menu asking the system to open that file (the test
+// takes the file URLs itself, so no browser starts).
+#include "support/window_driver.h"
+
+#include "shell/guide.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+
+using namespace ohm;
+using ohm::test::WindowDriver;
+
+namespace {
+
+// Takes the URLs QDesktopServices would hand to the system.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+// Answers the guide's message whenever it shows, keeping its text, so that a
+// test fails on it instead of waiting for a click.
+class MessageCatcher : public QObject {
+public:
+    QStringList texts;
+    MessageCatcher()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QStringLiteral("GuideMissing") || !box->isVisible())
+                return;
+            texts << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        m_timer.start(10);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class GuideTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WindowDriver::prepare(); }
+    void init() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_catcher, "open"); }
+    void cleanup()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        m_catcher.urls.clear();
+    }
+
+    void lookupFindsTheInstalledPlace_data();
+    void lookupFindsTheInstalledPlace();
+    void buildTreeHoldsTheGuide();
+    void menuEntryOpensTheGuide_data();
+    void menuEntryOpensTheGuide();
+    void missingGuideSaysWhereItLooked();
+
+private:
+    UrlCatcher m_catcher;
+};
+
+void GuideTest::lookupFindsTheInstalledPlace_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("the Debian package") << "/usr";
+    QTest::newRow("one user's own installation") << "/home/user/.local";
+    QTest::newRow("the Windows installer's folder") << "C:/Users/user/AppData/Local/Programs/Ohmbrel";
+}
+
+void GuideTest::lookupFindsTheInstalledPlace()
+{
+    // The program's folder and the guide's, as the install rules place them
+    // under a prefix.
+    QFETCH(QString, prefix);
+    const QString program = QDir::cleanPath(prefix + QStringLiteral("/" OHMBREL_INSTALLED_BINDIR));
+    QCOMPARE(guidePath(program), QDir::cleanPath(prefix + QStringLiteral("/" OHMBREL_INSTALLED_GUIDE)));
+}
+
+void GuideTest::buildTreeHoldsTheGuide()
+{
+    // The build tree keeps the installed layout, so this test's own folder
+    // finds the guide just as the program's does.
+    QFile guide(guidePath(QCoreApplication::applicationDirPath()));
+    QVERIFY2(guide.open(QIODevice::ReadOnly), qPrintable(guide.fileName()));
+    const QString html = QString::fromUtf8(guide.readAll());
+    QVERIFY(html.contains(QStringLiteral("<html lang=\"ja\">")));
+    QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    QVERIFY(html.contains(QStringLiteral("<title>Ohmbrel 使い方</title>")));
+}
+
+void GuideTest::menuEntryOpensTheGuide_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("page 1, an input") << 0 << "Text1";
+    QTest::newRow("page 2, a result") << 1 << "Text16";
+    QTest::newRow("page 3, the lower block") << 2 << "Text22";
+    QTest::newRow("page 4, the transformer block") << 3 << "Text31";
+}
+
+void GuideTest::menuEntryOpensTheGuide()
+{
+    QFETCH(int, page);
+    QFETCH(QString, field);
+    WindowDriver ui;
+    ui.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
+    ui.openPage(page);
+    QLineEdit* edit = ui.find<QLineEdit>(field);
+    MessageCatcher messages;
+    // The Menu key opens the field's context menu; 使い方 is its last entry,
+    // under a line of its own.
+    QString last;
+    bool lineAbove = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        const QList<QAction*> entries = menu->actions();
+        if (entries.size() < 2)
+            return;
+        last = entries.last()->text();
+        lineAbove = entries[entries.size() - 2]->isSeparator();
+        QTest::keyClick(menu, Qt::Key_Up); // wraps to the last entry
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent press(QContextMenuEvent::Keyboard, edit->rect().center(),
+                            edit->mapToGlobal(edit->rect().center()));
+    QApplication::sendEvent(edit, &press);
+    QTRY_COMPARE(last, QStringLiteral("使い方"));
+    QVERIFY(lineAbove);
+    QTRY_VERIFY(!m_catcher.urls.isEmpty() || !messages.texts.isEmpty());
+    QCOMPARE(messages.texts, QStringList{}); // no message: the guide was there
+    QCOMPARE(m_catcher.urls.size(), 1);
+    const QUrl url = m_catcher.urls.front();
+    QVERIFY(url.isLocalFile());
+    QCOMPARE(url, QUrl::fromLocalFile(guidePath(QCoreApplication::applicationDirPath())));
+    QVERIFY(QFile::exists(url.toLocalFile()));
+}
+
+void GuideTest::missingGuideSaysWhereItLooked()
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("no-such-folder/manual-ja.html"));
+    MessageCatcher messages;
+    openGuide(path, nullptr);
+    QCOMPARE(messages.texts.size(), 1);
+    const QString said = messages.texts.front();
+    QVERIFY2(said.contains(QDir::toNativeSeparators(path)), qPrintable(said));
+    QVERIFY(said.contains(QStringLiteral("見つかりません")));
+    QVERIFY(m_catcher.urls.isEmpty()); // nothing was asked to open
+}
+
+QTEST_MAIN(GuideTest)
+#include "guide_test.moc"
