@@ -271,7 +271,10 @@ ReportWindow* PrintTest::openReport(WindowDriver& ui)
 void PrintTest::printsOnAQueue()
 {
     WindowDriver ui;
-    // Every block once: more than one page.
+    // Every block once (with a cable type, so that each press computes
+    // something): more than one page.
+    ui.openPage(2);
+    ui.click(QStringLiteral("Option5"));
     for (int page = 0; page < static_cast<int>(allPages().size()); ++page)
         for (std::size_t block = 0; block < allPages()[static_cast<std::size_t>(page)].blocks.size(); ++block) {
             ui.openPage(page);

@@ -339,7 +339,7 @@ void SheetTest::partReadInputIsMarkedEverywhere()
     QVERIFY(!showsAmber(ui.find(QStringLiteral("Text6"))));
 
     copyWithShortcut(ui);
-    QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("  LAMP光束 = 5\n    → ") + line + "\n"),
+    QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("  LAMP光束 = 5 lm\n    → ") + line + "\n"),
              qPrintable(QGuiApplication::clipboard()->text()));
 
     ui.click(QStringLiteral("Command1"));
