@@ -29,7 +29,8 @@ public:
     bool saveAsPdf(QWidget* over = nullptr);
     // The system's print dialog, then the printer. True when printed.
     bool print();
-    // The whole report on the clipboard, as text and as HTML.
+    // The whole report on the clipboard, as text and as HTML. Not a save: on
+    // X11 the clipboard is gone with the program unless another one took it.
     void copyAll();
     // Removes the entry of the selected row, if any.
     void removeSelected();
