@@ -3,8 +3,9 @@
 // with the figures the fields show, a repeated press adds none, entries are
 // removed and cleared, the report saves as a PDF that poppler reads back
 // (figures, head, embedded Japanese font, pages and their footers), a failed
-// save leaves no file, closing asks only with unsaved entries, and Ctrl+Shift+T
-// keeps the window on top. The whole run has a scratch home of its own, which
+// save leaves no file, closing asks only with unsaved changes and says which
+// (a copy is not a save), a termination signal and the session's end ask the
+// same question, and Ctrl+Shift+T keeps the window on top. The whole run has a scratch home of its own, which
 // must hold nothing afterwards but the PDFs that were saved, and nothing at all
 // after the print dialog's file browser was opened before any save; on Windows
 // the user's own folders and Qt's registry key gain nothing else.
@@ -1076,7 +1077,9 @@ void ReportTest::closePromptSaysWhatIsUnsaved()
 void ReportTest::terminationSignalAsksFirst_data()
 {
     QTest::addColumn<int>("signal");
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    QTest::newRow("none on Windows") << 0;
+#else
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGHUP") << int(SIGHUP);
 #endif

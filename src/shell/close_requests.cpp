@@ -7,9 +7,6 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
-#include <algorithm>
-#include <vector>
-
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -125,8 +122,6 @@ private:
 // On X11 another client may destroy the calculator's window (xdotool
 // windowclose, a window manager's "destroy"): Qt's own window then gets no
 // event at all, only the X server's DestroyNotify, which this filter hears.
-// Qt still unmaps and destroys the window it believes it has, and the server
-// answers BadWindow; those errors are expected and kept quiet.
 class CloseRequests::DestroyWatch : public QAbstractNativeEventFilter {
 public:
     explicit DestroyWatch(CalcWindow& window)
@@ -148,34 +143,21 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        switch (event->response_type & 0x7f) {
-        case XCB_DESTROY_NOTIFY: {
-            const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-            // Qt destroys its windows only when they are done with: by then
-            // the widget no longer names this one.
-            const WId id = m_window.internalWinId();
-            if (id != 0 && destroyed->window == id) {
-                m_gone.push_back(destroyed->window);
-                QMetaObject::invokeMethod(
-                    &m_window, [window = &m_window] { window->nativeWindowDestroyed(); }, Qt::QueuedConnection);
-            }
-            break;
-        }
-        case 0: {
-            const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
-            return error->error_code == XCB_WINDOW
-                   && std::find(m_gone.begin(), m_gone.end(), error->resource_id) != m_gone.end();
-        }
-        default:
-            break;
-        }
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+            return false;
+        const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        // Qt destroys its own windows only when done with them, and by the
+        // time the server's notice comes the widget no longer names that one.
+        const WId id = m_window.internalWinId();
+        if (id != 0 && destroyed->window == id)
+            QMetaObject::invokeMethod(
+                &m_window, [window = &m_window] { window->nativeWindowDestroyed(); }, Qt::QueuedConnection);
 #endif
         return false;
     }
 
 private:
     CalcWindow& m_window;
-    std::vector<quint32> m_gone; // destroyed by another client
 };
 
 CloseRequests::CloseRequests(CalcWindow& window)
