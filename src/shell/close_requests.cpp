@@ -167,7 +167,8 @@ CloseRequests::CloseRequests(CalcWindow& window)
     // Answered at once, inside the request: on X11 the manager waits for the
     // answer; on Windows the shutdown waits inside WM_QUERYENDSESSION, and
     // shows the program among those holding it up, with the reason below,
-    // until the user has answered (or chosen to shut down anyway).
+    // until the user has answered (or chosen to shut down anyway). Qt 6
+    // itself only passes the request on: it closes no window of its own accord.
     connect(
         qGuiApp, &QGuiApplication::commitDataRequest, this,
         [&window](QSessionManager& manager) {
