@@ -9,6 +9,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config     # toolchain
   qt6-base-dev qt6-qpa-plugins libgl-dev  # Qt 6 Widgets and its platform plugins
+  libxcb1-dev                          # X events: the window destroyed by another program
   fonts-ipafont-gothic                 # the Japanese UI font the layout fits
   xvfb xauth x11-utils                 # a private X server for the tests that need one
   openbox xdotool                      # a window manager and key presses for the stays-on-top test

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/application.h"
 #include "shell/calc_window.h"
+#include "shell/close_requests.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -142,6 +143,9 @@ int main(int argc, char* argv[])
 
     ohm::prepareApplication(app, userChoseStyle);
     ohm::CalcWindow window;
+    // A signal, the session's end or the window destroyed by another program
+    // closes the window as its close button does.
+    const ohm::CloseRequests requests(window);
     window.show();
     return app.exec();
 }

@@ -46,8 +46,11 @@ QString headFieldText(const QString& text)
 
 void Report::setHead(const ReportHead& head)
 {
-    m_head = {headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
-    m_unsaved = true;
+    const ReportHead clean{headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
+    if (clean.project == m_head.project && clean.designer == m_head.designer && clean.date == m_head.date)
+        return;
+    m_head = clean;
+    ++m_revision;
 }
 
 bool Report::add(ReportEntry entry)
@@ -57,7 +60,8 @@ bool Report::add(ReportEntry entry)
     if (previous != m_entries.rend() && previous->rows(Figures::Exact) == entry.rows(Figures::Exact))
         return false;
     m_entries.push_back(std::move(entry));
-    m_unsaved = true;
+    m_saved.push_back(false);
+    ++m_revision;
     emit entriesChanged();
     return true;
 }
@@ -67,7 +71,10 @@ void Report::remove(std::size_t index)
     if (index >= m_entries.size())
         return;
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
-    m_unsaved = true;
+    if (m_saved[index])
+        ++m_removedSaved;
+    m_saved.erase(m_saved.begin() + static_cast<std::ptrdiff_t>(index));
+    ++m_revision;
     emit entriesChanged();
 }
 
@@ -76,8 +83,57 @@ void Report::clear()
     if (m_entries.empty())
         return;
     m_entries.clear();
-    m_unsaved = true;
+    m_removedSaved += static_cast<std::size_t>(std::count(m_saved.begin(), m_saved.end(), true));
+    m_saved.clear();
+    ++m_revision;
     emit entriesChanged();
+}
+
+void Report::markSaved()
+{
+    std::fill(m_saved.begin(), m_saved.end(), true);
+    m_removedSaved = 0;
+    m_savedHead = m_head;
+}
+
+Report::Unsaved Report::unsaved() const
+{
+    Unsaved out;
+    out.added = static_cast<std::size_t>(std::count(m_saved.begin(), m_saved.end(), false));
+    out.removed = m_removedSaved;
+    // Before the first save the head is part of the entries' unsaved report.
+    if (m_savedHead) {
+        if (m_head.project != m_savedHead->project)
+            out.head << QStringLiteral("件名");
+        if (m_head.designer != m_savedHead->designer)
+            out.head << QStringLiteral("作成者");
+        if (m_head.date != m_savedHead->date)
+            out.head << QStringLiteral("日付");
+    }
+    return out;
+}
+
+bool Report::hasUnsavedChanges() const
+{
+    if (m_entries.empty())
+        return false;
+    const Unsaved changes = unsaved();
+    return changes.added > 0 || changes.removed > 0 || !changes.head.isEmpty();
+}
+
+QStringList Report::describeUnsaved() const
+{
+    if (!hasUnsavedChanges())
+        return {};
+    const Unsaved changes = unsaved();
+    QStringList lines;
+    if (changes.added > 0)
+        lines << QStringLiteral("計算書に、印刷も保存もしていない計算が %1 件あります。").arg(changes.added);
+    if (changes.removed > 0)
+        lines << QStringLiteral("保存した後に計算書から削除した計算が %1 件あります。").arg(changes.removed);
+    if (!changes.head.isEmpty())
+        lines << QStringLiteral("計算書の%1の変更を保存していません。").arg(changes.head.join(QStringLiteral("・")));
+    return lines;
 }
 
 QString ReportEntry::title() const

@@ -11,7 +11,10 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ohm {
@@ -68,9 +71,25 @@ public:
     void remove(std::size_t index);
     void clear();
 
-    // Entries changed since the report was last printed, saved or copied.
-    bool hasUnsavedEntries() const { return m_unsaved && !m_entries.empty(); }
-    void markSaved() { m_unsaved = false; }
+    // What a close would lose: the changes since the report was last printed
+    // or saved as PDF. A copy is not a save (the clipboard may go with the
+    // program), and an empty report has nothing to keep.
+    struct Unsaved {
+        std::size_t added = 0;   // entries never printed or saved
+        std::size_t removed = 0; // printed or saved entries taken out since
+        QStringList head;        // the head fields changed since: 件名, 作成者, 日付
+    };
+    Unsaved unsaved() const;
+    bool hasUnsavedChanges() const;
+    // One line for each kind of change, as the close prompt says them, e.g.
+    // "計算書に、印刷も保存もしていない計算が 1 件あります。" and, after a save,
+    // "計算書の件名・日付の変更を保存していません。"; empty when nothing is unsaved.
+    QStringList describeUnsaved() const;
+    // The report as it is now was printed or saved.
+    void markSaved();
+    // Counts every change of the report (entries or head), saved or not: a
+    // view can tell whether the report is still the one it last saw.
+    std::uint64_t revision() const { return m_revision; }
 
 signals:
     void entriesChanged();
@@ -78,7 +97,10 @@ signals:
 private:
     ReportHead m_head;
     std::vector<ReportEntry> m_entries;
-    bool m_unsaved = false;
+    std::vector<bool> m_saved;             // beside each entry: in the last print or save
+    std::size_t m_removedSaved = 0;        // saved entries removed since
+    std::optional<ReportHead> m_savedHead; // as last printed or saved; none before
+    std::uint64_t m_revision = 0;
     Figures m_figures = Figures::Rounded;
 };
 

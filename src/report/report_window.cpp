@@ -460,7 +460,6 @@ void ReportWindow::copyAll()
     data->setText(reportText(m_report));
     data->setHtml(reportHtml(m_report));
     QGuiApplication::clipboard()->setMimeData(data);
-    m_report.markSaved();
 }
 
 bool ReportWindow::print()

@@ -31,7 +31,8 @@ public:
     // The system's print dialog, then the printer, or the file the user
     // chose there, written as a save is. True when printed.
     bool print();
-    // The whole report on the clipboard, as text and as HTML.
+    // The whole report on the clipboard, as text and as HTML. Not a save: on
+    // X11 the clipboard is gone with the program unless another one took it.
     void copyAll();
     // Removes the entry of the selected row, if any.
     void removeSelected();

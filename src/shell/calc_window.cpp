@@ -10,6 +10,7 @@
 #include "report/report.h"
 #include "report/report_window.h"
 #include "shell/caption.h"
+#include "shell/close_requests.h"
 #include "shell/field_edit.h"
 #include "shell/guide.h"
 #include "shell/page_container.h"
@@ -486,12 +487,42 @@ void CalcWindow::setStaysOnTop(bool on)
     m_onTop->setChecked(on); // back here through toggled only when it changes
 }
 
+bool CalcWindow::wouldAskOnClose() const
+{
+    return m_report && m_report->hasUnsavedChanges() && m_discardedRevision != m_report->revision();
+}
+
+bool CalcWindow::mayLoseReport()
+{
+    if (!wouldAskOnClose())
+        return true;
+    // A second request while the question is open (another signal, the
+    // session's end) waits for the same answer.
+    if (m_closePrompt) {
+        m_closePrompt->raise();
+        m_closePrompt->activateWindow();
+        return false;
+    }
+    // Asked from outside (a signal, the session's end), the user may not be
+    // looking at the calculator: it comes to the front with its question.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    if (!confirmClose())
+        return false;
+    // After 保存 nothing is unsaved. 保存しない holds for the report as it is,
+    // so that the close that follows a logout's answer does not ask again;
+    // any change after it asks anew.
+    if (m_report->hasUnsavedChanges())
+        m_discardedRevision = m_report->revision();
+    return true;
+}
+
 bool CalcWindow::confirmClose()
 {
     QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("計算書に、印刷も保存もコピーもしていない計算が %1 件あります。\n"
-                                   "閉じる前にPDFに保存しますか？")
-                        .arg(m_report->entries().size()),
+                    m_report->describeUnsaved().join(QLatin1Char('\n'))
+                        + QStringLiteral("\n閉じる前にPDFに保存しますか？"),
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("CloseWithReport"));
     QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
@@ -499,7 +530,9 @@ bool CalcWindow::confirmClose()
     QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
+    m_closePrompt = &box;
     box.exec();
+    m_closePrompt = nullptr;
     if (box.clickedButton() == discard)
         return true;
     if (box.clickedButton() != save)
@@ -511,13 +544,35 @@ bool CalcWindow::confirmClose()
 
 void CalcWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_report && m_report->hasUnsavedEntries() && !confirmClose()) {
+    if (!mayLoseReport()) {
         event->ignore();
         return;
     }
     if (m_reportWindow)
         m_reportWindow->close();
     QWidget::closeEvent(event);
+}
+
+void CalcWindow::commitSession(SessionEnd& session)
+{
+    if (!wouldAskOnClose())
+        return;
+    // No one can be asked: rather than lose the report without a word, the
+    // session is kept from ending where the platform allows it (the program
+    // stores nothing on its own, so there is no other place to keep it).
+    if (!session.allowsInteraction() || !mayLoseReport())
+        session.cancel();
+}
+
+void CalcWindow::nativeWindowDestroyed()
+{
+    // The remains of the old native window go; a new one is made only to ask,
+    // and stays if the answer is キャンセル.
+    if (wouldAskOnClose()) {
+        destroy();
+        show();
+    }
+    close();
 }
 
 void CalcWindow::setUpTables()

@@ -8,14 +8,18 @@
 //            -> calculators (calculators/: pure functions of doubles)
 //            -> field values (values/: readNumber, formatNumber, matchesKey)
 
+#include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
 class QButtonGroup;
+class QMessageBox;
 
 namespace ohm {
 
@@ -23,6 +27,7 @@ struct Block;
 class PageContainer;
 class Report;
 class ReportWindow;
+class SessionEnd;
 class Sheet;
 class TableWindow;
 
@@ -56,12 +61,24 @@ public:
     // when one of them or its controls is wanted sooner.
     bool pagesBuilt() const;
 
+    // Whether closing now would ask first: the report holds changes not yet
+    // printed or saved, and the user has not already chosen 保存しない for
+    // the report as it is.
+    bool wouldAskOnClose() const;
+    // The session manager's request before a logout or shutdown: asks with
+    // the close prompt, and キャンセル (or no answer to be had) keeps the
+    // session from ending. The program itself goes on; the session ends it.
+    void commitSession(SessionEnd& session);
+    // Another program destroyed the window: closes as if the user had. With
+    // unsaved changes the calculator comes back in a new window to ask.
+    void nativeWindowDestroyed();
+
 signals:
     // After the Click handler of the block's button has run (mouse, Space or Enter).
     void blockPressed(const Block& block);
 
 protected:
-    // With report entries not yet printed, saved or copied, asks first.
+    // With report changes not yet printed or saved, asks first.
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -79,6 +96,9 @@ private:
     void setUpReport();
     void recordPress(const Block& block);
     Report& report();
+    // The one question before the report can be lost, for every way out:
+    // true when the program may end now.
+    bool mayLoseReport();
     bool confirmClose();
     void setUpTables();
     void followTables(const Block& block);
@@ -94,6 +114,8 @@ private:
     // the report builds neither. The window goes first, as it shows the report.
     std::unique_ptr<Report> m_report;
     std::unique_ptr<ReportWindow> m_reportWindow;
+    QPointer<QMessageBox> m_closePrompt;              // while it asks
+    std::optional<std::uint64_t> m_discardedRevision; // the report the user chose not to save
     QAction* m_onTop = nullptr;
     QAction* m_guide = nullptr;
     QAction* m_guideSeparator = nullptr;
