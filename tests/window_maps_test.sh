@@ -58,7 +58,8 @@ start_wm
 "$program" &
 app=$!
 wid=""
-for _ in $(seq 150); do
+# As long as the other starts may take on a loaded machine: 60 s.
+for _ in $(seq 600); do
   # The name matches without regard to case: Qt's hidden leader window "ohmbrel" too.
   for w in $(xdotool search --name '^Ohmbrel$' 2>/dev/null || true); do
     grep -q IsViewable <<<"$(xwininfo -id "$w" 2>/dev/null)" && wid=$w
@@ -66,7 +67,7 @@ for _ in $(seq 150); do
   [ -n "$wid" ] && break
   sleep 0.1
 done
-[ -n "$wid" ] || { echo "on top: the window did not map under the window manager" >&2; exit 1; }
+[ -n "$wid" ] || { echo "on top: the window did not map under the window manager within 60 s" >&2; exit 1; }
 
 expect_state() { # above|normal
   local state
