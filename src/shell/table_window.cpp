@@ -9,7 +9,6 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -115,8 +114,8 @@ TableWindow::TableWindow(QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    // The window is made as wide as its tables; only a tall content scrolls.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The window is made as wide as its tables; only a tall content scrolls,
+    // or a wide one on a screen too narrow for it.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
@@ -182,33 +181,63 @@ void TableWindow::showTables(const BlockTables& tables)
     if (focus && isActiveWindow())
         focus->setFocus(Qt::OtherFocusReason);
 
-    // As large as the tables, within the screen; taller content scrolls.
+    // As large as the tables, within the screen; taller content scrolls. The
+    // notes wrap, so the height is the one the content takes at that width:
+    // its plain size hint is lower, and the scroll bar it brought would cover
+    // the right column.
     column->activate();
     const QMargins margins = m_layout->contentsMargins();
-    QSize wanted(width + margins.left() + margins.right(),
-                 m_content->sizeHint().height() + margins.top() + margins.bottom());
+    QWidget* holder = m_content->parentWidget();
+    const int inner = width + margins.left() + margins.right();
+    QSize wanted(inner, holder->hasHeightForWidth() ? holder->heightForWidth(inner) : holder->sizeHint().height());
     if (const QScreen* s = screen()) {
-        const int room = s->availableGeometry().height() * 9 / 10;
-        if (wanted.height() > room)
-            wanted = QSize(wanted.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), room);
+        const QSize room = s->availableGeometry().size() - frameExtent();
+        if (wanted.height() > room.height() * 9 / 10) {
+            auto* scroll = findChild<QScrollArea*>();
+            wanted = QSize(wanted.width() + scroll->verticalScrollBar()->sizeHint().width(), room.height() * 9 / 10);
+        }
+        // A screen narrower than the tables: they scroll sideways rather than lose a column.
+        wanted.setWidth(std::min(wanted.width(), room.width()));
     }
     resize(wanted);
+    if (isVisible())
+        moveOnScreen(pos());
+}
+
+QSize TableWindow::frameExtent() const
+{
+    // This window's frame is not known before it shows; it is taken to be like the calculator's.
+    if (isVisible() || !parentWidget())
+        return frameGeometry().size() - size();
+    return parentWidget()->frameGeometry().size() - parentWidget()->size();
+}
+
+void TableWindow::moveOnScreen(QPoint at)
+{
+    // The whole frame within the screen's free area, its top-left corner first.
+    if (const QScreen* s = screen()) {
+        const QRect room = s->availableGeometry();
+        const QSize size = this->size() + frameExtent();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    }
+    move(at);
 }
 
 void TableWindow::placeBeside(const QWidget& other)
 {
-    // This window's frame is not known before it shows; it is taken to be like the other's.
+    // To the right of the other window, else to its left, else as near the
+    // right as the screen allows.
     constexpr int kGap = 8;
     const QRect frame = other.frameGeometry();
-    const QSize size = this->size() + frame.size() - other.size();
+    const QSize size = this->size() + frameExtent();
     QPoint at = frame.topRight() + QPoint(kGap, 0);
     if (const QScreen* s = other.screen()) {
         const QRect room = s->availableGeometry();
         if (at.x() + size.width() > room.right() && frame.left() - kGap - size.width() >= room.left())
             at.setX(frame.left() - kGap - size.width());
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
     }
-    move(at);
+    moveOnScreen(at);
 }
 
 void TableWindow::present()
