@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ohm {
 namespace {
@@ -39,6 +40,15 @@ protected:
             scrollToItem(item, QAbstractItemView::PositionAtCenter);
     }
 };
+
+// At a fractional device pixel ratio the window system maps a window's
+// geometry to whole device pixels and back, which can take a pixel off its
+// width or height (at 150 % a window asked for 518 high came out 517): one to
+// spare keeps that pixel from bringing in scroll bars over the tables' edge.
+int withRoundingRoom(int length, qreal ratio)
+{
+    return ratio == std::floor(ratio) ? length : length + 1;
+}
 
 // Figures line up on the right, words on the left; the first column names the row.
 Qt::Alignment alignmentOf(const QString& text, int column)
@@ -199,7 +209,8 @@ void TableWindow::showTables(const BlockTables& tables)
         // A screen narrower than the tables: they scroll sideways rather than lose a column.
         wanted.setWidth(std::min(wanted.width(), room.width()));
     }
-    resize(wanted);
+    resize(withRoundingRoom(wanted.width(), devicePixelRatioF()),
+           withRoundingRoom(wanted.height(), devicePixelRatioF()));
     if (isVisible())
         moveOnScreen(pos());
 }
