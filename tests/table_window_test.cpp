@@ -75,6 +75,7 @@ private slots:
     void contextMenuEntryOpensTheFieldsBlock();
     void sizedToItsTables_data();
     void sizedToItsTables();
+    void keptOnScreenWhenItGrows();
 };
 
 void TableWindowTest::f1ShowsTheBlocksTables_data()
@@ -329,6 +330,29 @@ void TableWindowTest::sizedToItsTables()
                                 .arg(inView.right())
                                 .arg(view->width())));
     }
+}
+
+void TableWindowTest::keptOnScreenWhenItGrows()
+{
+    // Left low on the screen with a short table, then opened again on a tall one.
+    WindowDriver ui;
+    ui.openPage(2);
+    pressF1In(ui, "Text22");
+    TableWindow* window = tableWindow(ui);
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    const QRect screen = window->screen()->availableGeometry();
+    const int shortHeight = window->frameGeometry().height();
+    window->move(screen.left(), screen.bottom() + 1 - shortHeight);
+    QTRY_COMPARE(window->frameGeometry().bottom(), screen.bottom());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+
+    ui.openPage(3);
+    pressF1In(ui, "Text29");
+    QTRY_VERIFY(window->isVisible());
+    QVERIFY(window->frameGeometry().height() > shortHeight);
+    QVERIFY(screen.contains(window->frameGeometry()));
 }
 
 QTEST_MAIN(TableWindowTest)

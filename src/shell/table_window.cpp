@@ -211,7 +211,8 @@ void TableWindow::showTables(const BlockTables& tables)
     }
     resize(withRoundingRoom(wanted.width(), devicePixelRatioF()),
            withRoundingRoom(wanted.height(), devicePixelRatioF()));
-    if (isVisible())
+    // Grown, it stays within the screen, open or to be opened again where it was.
+    if (isVisible() || testAttribute(Qt::WA_Moved))
         moveOnScreen(pos());
 }
 
