@@ -32,6 +32,7 @@ private slots:
     void everyControlAsDrawn();
     void controlsShowAboveTheTabStrip();
     void everyTextShowsWhole();
+    void captionTextsKeepClear();
     void pagesShowTheirOwnControls();
     void textSurvivesPageSwitches();
     void readOnlyFieldRefusesTyping();
@@ -238,6 +239,45 @@ void CalcWindowTest::everyTextShowsWhole()
             clipped << edit->objectName() + QLatin1Char(' ') + edit->text();
     }
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+}
+
+void CalcWindowTest::captionTextsKeepClear()
+{
+    // Page by page, at whatever scale the run has (a second run sets one):
+    // each caption's text as drawn lies inside its rectangle and keeps at least
+    // a pixel from every field, button and radio button and from every other
+    // caption's text, wherever the rectangles themselves overlap.
+    WindowDriver ui;
+    for (int page : {1, 2, 3})
+        ui.openPage(page);
+    QStringList touching;
+    for (const Page& page : allPages()) {
+        QList<QPair<QString, QRectF>> texts, controls;
+        for (const Block* block : page.blocks)
+            for (const ControlDef& def : block->controls) {
+                const QString name = QString::fromUtf8(def.name.data(), def.name.size());
+                QWidget* w = ui.find(name);
+                if (auto* caption = qobject_cast<Caption*>(w)) {
+                    const QRectF text(caption->geometry().topLeft() + caption->contentsRect().topLeft(),
+                                      caption->drawnSize());
+                    if (!QRectF(caption->geometry()).contains(text))
+                        touching << name + QStringLiteral(" outside its rectangle");
+                    texts.append({name, text});
+                } else {
+                    controls.append({name, QRectF(w->geometry())});
+                }
+            }
+        const auto meets = [](const QRectF& a, const QRectF& b) { return a.adjusted(-1, -1, 1, 1).intersects(b); };
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            for (const auto& [name, rect] : controls)
+                if (meets(texts[i].second, rect))
+                    touching << texts[i].first + QStringLiteral(" meets ") + name;
+            for (qsizetype j = i + 1; j < texts.size(); ++j)
+                if (meets(texts[i].second, texts[j].second))
+                    touching << texts[i].first + QStringLiteral(" meets ") + texts[j].first;
+        }
+    }
+    QVERIFY2(touching.isEmpty(), qPrintable(touching.join(QStringLiteral(", "))));
 }
 
 void CalcWindowTest::pagesShowTheirOwnControls()

@@ -10,7 +10,11 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -84,6 +88,9 @@ private slots:
     void onlyExcessIsColoured();
     void followsThePageAndTheButtons();
     void contextMenuEntryOpensTheFieldsBlock();
+    void sizedToItsTables_data();
+    void sizedToItsTables();
+    void keptOnScreenWhenItGrows();
 };
 
 void TableWindowTest::f1ShowsTheBlocksTables_data()
@@ -364,6 +371,97 @@ void TableWindowTest::contextMenuEntryOpensTheFieldsBlock()
     QTRY_VERIFY(sawEntry);
     QTRY_VERIFY(tableWindow(ui) && tableWindow(ui)->isVisible());
     QCOMPARE(tableWindow(ui)->windowTitle(), QStringLiteral("表 — 集合住宅Tr容量"));
+}
+
+void TableWindowTest::sizedToItsTables_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("lighting") << 0 << "Text1";
+    QTest::newRow("voltage drop, the widest") << 1 << "Text13";
+    QTest::newRow("motor mains") << 2 << "Text19";
+    QTest::newRow("cables") << 2 << "Text22";
+    QTest::newRow("feeder, a long table") << 3 << "Text25";
+    QTest::newRow("transformer") << 3 << "Text29";
+}
+
+void TableWindowTest::sizedToItsTables()
+{
+    // At whatever scale the run has (a second run sets one): every column is
+    // wholly in view without scrolling sideways, and the window is within the screen.
+    QFETCH(int, page);
+    QFETCH(QString, field);
+    WindowDriver ui;
+    ui.openPage(page);
+    pressF1In(ui, field);
+    TableWindow* window = tableWindow(ui);
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    const QRect screen = window->screen()->availableGeometry();
+    QVERIFY2(screen.contains(window->frameGeometry()), qPrintable(QStringLiteral("window %1,%2 %3x%4 on screen %5x%6")
+                                                                      .arg(window->frameGeometry().x())
+                                                                      .arg(window->frameGeometry().y())
+                                                                      .arg(window->frameGeometry().width())
+                                                                      .arg(window->frameGeometry().height())
+                                                                      .arg(screen.width())
+                                                                      .arg(screen.height())));
+    auto* scroll = window->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    QWidget* view = scroll->viewport();
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    const QList<QTableWidget*> tables = window->findChildren<QTableWidget*>();
+    QVERIFY(!tables.isEmpty());
+    for (QTableWidget* table : tables) {
+        const QString name = table->objectName();
+        QHeaderView* header = table->horizontalHeader();
+        // No column narrower than its header and its cells want.
+        for (int c = 0; c < table->columnCount(); ++c) {
+            int wanted = header->sectionSizeHint(c);
+            for (int r = 0; r < table->rowCount(); ++r)
+                wanted = std::max(wanted, table->sizeHintForIndex(table->model()->index(r, c)).width());
+            QVERIFY2(header->sectionSize(c) >= wanted,
+                     qPrintable(
+                         name + QStringLiteral(" column %1: %2 < %3").arg(c).arg(header->sectionSize(c)).arg(wanted)));
+        }
+        // The last column ends inside the table's view, which starts at the first.
+        const int last = table->columnCount() - 1;
+        QCOMPARE(header->sectionViewportPosition(0), 0);
+        QVERIFY2(header->sectionViewportPosition(last) + header->sectionSize(last) <= table->viewport()->width(),
+                 qPrintable(name));
+        // And the table, frame and all, lies inside the window's view.
+        const QRect inView(table->mapTo(view, QPoint(0, 0)), table->size());
+        QVERIFY2(inView.left() >= 0 && inView.right() < view->width(),
+                 qPrintable(QStringLiteral("%1 spans %2..%3 of %4")
+                                .arg(name)
+                                .arg(inView.left())
+                                .arg(inView.right())
+                                .arg(view->width())));
+    }
+}
+
+void TableWindowTest::keptOnScreenWhenItGrows()
+{
+    // Left low on the screen with a short table, then opened again on a tall one.
+    WindowDriver ui;
+    ui.openPage(2);
+    pressF1In(ui, "Text22");
+    TableWindow* window = tableWindow(ui);
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    const QRect screen = window->screen()->availableGeometry();
+    const int shortHeight = window->frameGeometry().height();
+    window->move(screen.left(), screen.bottom() + 1 - shortHeight);
+    QTRY_COMPARE(window->frameGeometry().bottom(), screen.bottom());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+
+    ui.openPage(3);
+    pressF1In(ui, "Text29");
+    QTRY_VERIFY(window->isVisible());
+    QVERIFY(window->frameGeometry().height() > shortHeight);
+    QVERIFY(screen.contains(window->frameGeometry()));
 }
 
 QTEST_MAIN(TableWindowTest)

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace ohm {
 namespace {
@@ -76,6 +77,36 @@ QWidget* makeControl(const ControlDef& def, QWidget* parent)
     // resize event) or painted, so the hidden pages cost nothing at start.
     widget->setGeometry(twipsToPixels(def.left, def.top, def.width, def.height));
     return widget;
+}
+
+// The layout lets a caption's rectangle run a pixel into the field beside it
+// or the caption below it, so text drawn to its edge would touch them. The
+// caption keeps clear of each by margins inside its rectangle: two pixels on
+// the right before a control beside it, one on the left after a field or
+// button it overlaps (a unit after a field, whose own rectangle is narrow),
+// one at the bottom above anything under it.
+constexpr int kClearanceRight = 2; // pixels
+constexpr int kClearanceLeft = 1;
+constexpr int kClearanceBelow = 1;
+
+QMargins captionClearance(const ControlDef& caption, const std::vector<const ControlDef*>& page)
+{
+    const QRect c = twipsToPixels(caption.left, caption.top, caption.width, caption.height);
+    const QRect reach = c.adjusted(-kClearanceLeft, 0, kClearanceRight, kClearanceBelow);
+    QMargins margins;
+    for (const ControlDef* other : page) {
+        const QRect o = twipsToPixels(other->left, other->top, other->width, other->height);
+        if (other == &caption || !o.intersects(reach))
+            continue;
+        const bool beside = o.top() <= c.center().y() && o.bottom() >= c.center().y();
+        if (beside && o.left() > c.left())
+            margins.setRight(std::max(margins.right(), c.right() + 1 + kClearanceRight - o.left()));
+        else if (beside && other->kind != ControlKind::Label)
+            margins.setLeft(std::max(margins.left(), o.right() + 1 + kClearanceLeft - c.left()));
+        else if (!beside && o.top() > c.top())
+            margins.setBottom(std::max(margins.bottom(), c.bottom() + 1 + kClearanceBelow - o.top()));
+    }
+    return margins;
 }
 
 // A tooltip worked out when it is about to show, so that it can speak of the
@@ -270,6 +301,13 @@ void CalcWindow::buildPage(int page)
     // the page runs no reset rule.
     for (const Block* block : def.blocks)
         placeBlock(page, *block);
+    std::vector<const ControlDef*> controls;
+    for (const Block* block : def.blocks)
+        for (const ControlDef& control : block->controls)
+            controls.push_back(&control);
+    for (const ControlDef* control : controls)
+        if (control->kind == ControlKind::Label)
+            this->control<Caption>(control->name)->setContentsMargins(captionClearance(*control, controls));
     for (const Block* block : def.blocks)
         connectBlock(*block);
 

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QImage>
 #include <QTextOption>
 
 #include <algorithm>
@@ -14,6 +15,38 @@ namespace ohm {
 namespace {
 
 constexpr int kSmallestPixelSize = 9;
+
+// The rows a text inks when set on a baseline at 0, as it is rasterised at
+// this device pixel ratio. The font metrics' tight rectangle is rounded to
+// whole pixels of the layout and the outline ignores hinting: on a scaled
+// screen the one, at 100 % the other, falls short of what is drawn.
+QRectF inkOf(const QFont& font, const QString& text, qreal ratio)
+{
+    const QRectF box = QFontMetricsF(font).boundingRect(text).adjusted(-2, -4, 2, 4);
+    QImage image((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(-box.topLeft(), text);
+    painter.end();
+    constexpr int kVisible = 48; // fainter edges of the smoothing do not show as ink
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) >= kVisible) {
+                top = std::min(top, y);
+                bottom = y;
+                break;
+            }
+    }
+    if (bottom < 0)
+        return {};
+    return QRectF(box.left(), box.top() + top / ratio, box.width(), (bottom + 1 - top) / ratio);
+}
 
 } // namespace
 
@@ -46,15 +79,39 @@ void Caption::fitWidth(QFont& font, qreal width)
 {
     const int linesAllowed = m_twoLines ? 2 : 1;
     m_scale = 1;
-    for (m_spacing = 0;; m_spacing -= kSpacingStep) {
-        font.setLetterSpacing(QFont::AbsoluteSpacing, m_spacing);
-        layOut(font, m_twoLines ? width : 1e6);
-        const bool fits = m_layout.lineCount() <= linesAllowed && m_textWidth <= width;
-        if (fits || m_spacing <= kTightestSpacing)
+    // Lines break where they would in the whole rectangle, margins aside: a
+    // margin is met by tighter spacing rather than by breaking a word
+    // elsewhere ("電線ｻｲｽﾞ / A=", not "電線ｻｲ / ｽﾞA="), unless no spacing can.
+    QList<int> breaks;
+    if (m_twoLines && width < rect().width()) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        layOut(font, rect().width());
+        breaks = lineStarts();
+    }
+    for (bool keepBreaks : {true, false}) {
+        if (!keepBreaks && breaks.isEmpty())
+            break;
+        for (m_spacing = 0;; m_spacing -= kSpacingStep) {
+            font.setLetterSpacing(QFont::AbsoluteSpacing, m_spacing);
+            layOut(font, m_twoLines ? width : 1e6);
+            const bool fits = m_layout.lineCount() <= linesAllowed && m_textWidth <= width
+                              && (!keepBreaks || breaks.isEmpty() || lineStarts() == breaks);
+            if (fits || m_spacing <= kTightestSpacing)
+                break;
+        }
+        if (!keepBreaks || breaks.isEmpty() || lineStarts() == breaks)
             break;
     }
     if (m_textWidth > width && m_layout.lineCount() <= linesAllowed)
         m_scale = width / m_textWidth;
+}
+
+QList<int> Caption::lineStarts() const
+{
+    QList<int> starts;
+    for (int i = 0; i < m_layout.lineCount(); ++i)
+        starts << m_layout.lineAt(i).textStart();
+    return starts;
 }
 
 void Caption::ensureFitted() const
@@ -79,25 +136,44 @@ void Caption::fit()
         // A one-line rectangle lower than the font's line: set the glyphs'
         // own ink, not the line box, at the top, one pixel size smaller at a
         // time if the ink itself is still too high.
-        QRectF ink = fm.tightBoundingRect(text());
+        QRectF ink = inkOf(font, text(), devicePixelRatioF());
         while (ink.height() > height && font.pixelSize() > kSmallestPixelSize) {
             font.setPixelSize(font.pixelSize() - 1);
             fitWidth(font, width);
             fm = QFontMetricsF(font);
-            ink = fm.tightBoundingRect(text());
+            ink = inkOf(font, text(), devicePixelRatioF());
         }
         m_top = -(fm.ascent() + ink.top());
         m_height = ink.height();
     }
 
-    // Lines keep the font's own spacing unless that would push the last line
-    // out of the rectangle; CJK glyphs leave room above their ascent to spare.
+    // Lines keep the font's own spacing when their boxes fit the rectangle;
+    // CJK glyphs leave room above and below their ink, so in a lower
+    // rectangle the lines are set by their ink instead: the first line's at
+    // the top, the last one's ending at the bottom, and never so close that
+    // the ink of one line meets the next's (the font is made smaller first).
     const int lines = std::max(1, m_layout.lineCount());
     m_lineStep = fm.lineSpacing();
-    if (lines > 1 && (lines - 1) * m_lineStep + fm.height() > height)
-        m_lineStep = std::max(fm.height() * 0.8, (height - fm.height()) / (lines - 1));
-    if (lines > 1)
+    if (lines > 1 && (lines - 1) * m_lineStep + fm.height() > height) {
+        QRectF ink = inkOf(font, text(), devicePixelRatioF());
+        int count = lines;
+        qreal step = (height - ink.height()) / (count - 1);
+        while (step < ink.height() + 1 && font.pixelSize() > kSmallestPixelSize) {
+            font.setPixelSize(font.pixelSize() - 1);
+            fitWidth(font, width);
+            fm = QFontMetricsF(font);
+            ink = inkOf(font, text(), devicePixelRatioF());
+            count = m_layout.lineCount();
+            if (count < 2)
+                break;
+            step = (height - ink.height()) / (count - 1);
+        }
+        m_top = -(fm.ascent() + ink.top());
+        m_lineStep = count < 2 ? fm.lineSpacing() : std::min(step, fm.lineSpacing());
+        m_height = std::max(0, count - 1) * m_lineStep + ink.height();
+    } else if (lines > 1) {
         m_height = (lines - 1) * m_lineStep + fm.height();
+    }
 }
 
 QSizeF Caption::drawnSize() const
@@ -148,7 +224,8 @@ void Caption::resizeEvent(QResizeEvent* event)
 void Caption::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    // New margins (the clearance kept from neighbours) change the text's box as a resize does.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange)
         m_fitted = false;
 }
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A static caption drawn inside its fixed rectangle. The layout was drawn for a
-// UI font a little narrower than today's Japanese faces, so a caption that would
-// not fit is fitted: first its letter spacing is tightened (never by more than
-// a pixel a letter), then, for a two-line caption, its lines are set closer,
-// and only as a last resort is the text narrowed. A one-line caption in a
-// rectangle lower than a line is placed by the ink of its glyphs. A caption that fits as it
-// stands is drawn exactly as a plain label would draw it.
+// A static caption drawn inside its fixed rectangle, less the margins that
+// keep it clear of a neighbour the rectangle runs into. The layout was drawn
+// for a UI font a little narrower than today's Japanese faces, so a caption
+// that would not fit is fitted: first its letter spacing is tightened (never
+// by more than a pixel a letter), then, for a two-line caption, its lines are
+// set by their ink rather than their line boxes, and only as a last resort is
+// the text narrowed. A one-line caption in a rectangle lower than a line is
+// placed by the ink of its glyphs. A caption that fits as it stands is drawn
+// exactly as a plain label would draw it.
 
 #include <QLabel>
 #include <QTextLayout>
@@ -36,6 +38,7 @@ protected:
 private:
     void fitWidth(QFont& font, qreal width);
     void layOut(const QFont& font, qreal width);
+    QList<int> lineStarts() const;
 
     void ensureFitted() const;
 

@@ -2,6 +2,7 @@
 #include "shell/table_window.h"
 
 #include "blocks/block_tables.h"
+#include "shell/window_placement.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -9,11 +10,11 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ohm {
 namespace {
@@ -42,6 +43,15 @@ protected:
             scrollToItem(item, QAbstractItemView::PositionAtCenter);
     }
 };
+
+// At a fractional device pixel ratio the window system maps a window's
+// geometry to whole device pixels and back, which can take a pixel off its
+// width or height (at 150 % a window asked for 518 high came out 517): one to
+// spare keeps that pixel from bringing in scroll bars over the tables' edge.
+int withRoundingRoom(int length, qreal ratio)
+{
+    return ratio == std::floor(ratio) ? length : length + 1;
+}
 
 // Figures line up on the right, words on the left; the first column names the row.
 Qt::Alignment alignmentOf(const QString& text, int column)
@@ -149,8 +159,8 @@ TableWindow::TableWindow(QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    // The window is made as wide as its tables; only a tall content scrolls.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The window is made as wide as its tables; only a tall content scrolls,
+    // or a wide one on a screen too narrow for it.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
@@ -210,17 +220,42 @@ void TableWindow::showTables(const BlockTables& tables)
     if (focus && isActiveWindow())
         focus->setFocus(Qt::OtherFocusReason);
 
-    // As large as the tables, within the screen; taller content scrolls.
+    // As large as the tables, within the screen; taller content scrolls. The
+    // notes wrap, so the height is the one the content takes at that width:
+    // its plain size hint is lower, and the scroll bar it brought would cover
+    // the right column.
     column->activate();
     const QMargins margins = m_layout->contentsMargins();
-    QSize wanted(width + margins.left() + margins.right(),
-                 m_content->sizeHint().height() + margins.top() + margins.bottom());
+    QWidget* holder = m_content->parentWidget();
+    const int inner = width + margins.left() + margins.right();
+    QSize wanted(inner, holder->hasHeightForWidth() ? holder->heightForWidth(inner) : holder->sizeHint().height());
     if (const QScreen* s = screen()) {
-        const int room = s->availableGeometry().height() * 9 / 10;
-        if (wanted.height() > room)
-            wanted = QSize(wanted.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), room);
+        const QSize room = s->availableGeometry().size() - frameExtent();
+        if (wanted.height() > room.height() * 9 / 10) {
+            auto* scroll = findChild<QScrollArea*>();
+            wanted = QSize(wanted.width() + scroll->verticalScrollBar()->sizeHint().width(), room.height() * 9 / 10);
+        }
+        // A screen narrower than the tables: they scroll sideways rather than lose a column.
+        wanted.setWidth(std::min(wanted.width(), room.width()));
     }
-    resize(wanted);
+    resize(withRoundingRoom(wanted.width(), devicePixelRatioF()),
+           withRoundingRoom(wanted.height(), devicePixelRatioF()));
+    // Grown, it stays within the screen, open or to be opened again where it was.
+    if (isVisible() || testAttribute(Qt::WA_Moved))
+        moveOnScreen(pos());
+}
+
+QSize TableWindow::frameExtent() const
+{
+    // This window's frame is not known before it shows; it is taken to be like the calculator's.
+    if (isVisible() || !parentWidget())
+        return frameGeometry().size() - size();
+    return parentWidget()->frameGeometry().size() - parentWidget()->size();
+}
+
+void TableWindow::moveOnScreen(QPoint at)
+{
+    move(withinScreen(at, size() + frameExtent(), screen()));
 }
 
 void TableWindow::present()

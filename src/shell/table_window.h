@@ -28,6 +28,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QSize frameExtent() const;
+    void moveOnScreen(QPoint at);
+
     QWidget* m_content = nullptr;
     QVBoxLayout* m_layout;
 };

@@ -19,10 +19,18 @@ void placeBeside(QWidget& window, const QWidget& other)
         const QRect room = s->availableGeometry();
         if (at.x() + size.width() > room.right() && frame.left() - kGap - size.width() >= room.left())
             at.setX(frame.left() - kGap - size.width());
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
     }
-    window.move(at);
+    window.move(withinScreen(at, size, other.screen()));
+}
+
+QPoint withinScreen(QPoint at, QSize frame, const QScreen* screen)
+{
+    // The whole frame within the screen's free area, its top-left corner first.
+    if (!screen)
+        return at;
+    const QRect room = screen->availableGeometry();
+    return {std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())),
+            std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()))};
 }
 
 } // namespace ohm

@@ -3,6 +3,10 @@
 // Where the calculator's companion windows (the tables, the report) open:
 // beside the calculator, so both show at once.
 
+#include <QPoint>
+#include <QSize>
+
+class QScreen;
 class QWidget;
 
 namespace ohm {
@@ -11,5 +15,8 @@ namespace ohm {
 // to its left when the screen ends first; its top level with the other's,
 // within the screen.
 void placeBeside(QWidget& window, const QWidget& other);
+// Where a window's frame of that size, asked for at `at`, lies wholly on the
+// screen's free area (its top-left corner kept on it first).
+QPoint withinScreen(QPoint at, QSize frame, const QScreen* screen);
 
 } // namespace ohm
