@@ -189,6 +189,10 @@ void FieldValuesTest::readingRemark_data()
     QTest::newRow("unit alone") << "sq" << "sq" << "sq → 0 として計算しました（数として読めません）";
     QTest::newRow("outer blanks trimmed in the line") << "  5,2 " << "" << "5,2 → 5 として計算しました（, 以降は読みません）";
     QTest::newRow("marks left out of the line") << "\u202e5,200\u202c" << "" << "5,200 → 5 として計算しました（, 以降は読みません）";
+    QTest::newRow("control characters left out of the line")
+        << "\x1b[31m6\x01x\x7f" << "" << "[31m6x → 0 として計算しました（数として読めません）";
+    QTest::newRow("control character after the number")
+        << "6\x1b" "5\xc2\x85" << "" << "65 → 6 として計算しました（制御文字 以降は読みません）";
     QTest::newRow("long text cut") << "1,000,000,000,000,000,000" << "" << "1,000,000,000,000,00… → 1 として計算しました（, 以降は読みません）";
 
     QTest::newRow("empty") << "" << "" << "";

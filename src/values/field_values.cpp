@@ -278,10 +278,17 @@ void appendUtf8(std::string& out, char32_t cp)
     }
 }
 
+// Control characters (C0 but the tab, DEL, C1): a paste may bring them, and
+// the line that quotes the text goes into the copy and the PDF.
+bool isControl(char32_t cp)
+{
+    return (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F);
+}
+
 // The characters of text from i to end as the user sees them: invisible marks
-// left out (an override would turn the rest of a line round), blanks at either
-// end trimmed, bytes that are not UTF-8 as U+FFFD, and at most kMost
-// characters, "…" saying more follow.
+// and control characters left out (an override would turn the rest of a line
+// round), blanks at either end trimmed, bytes that are not UTF-8 as U+FFFD,
+// and at most kMost characters, "…" saying more follow.
 std::string visibleText(std::string_view text, std::size_t i, std::size_t end)
 {
     constexpr std::size_t kMost = 20;
@@ -296,7 +303,7 @@ std::string visibleText(std::string_view text, std::size_t i, std::size_t end)
             length = 1;
         }
         i += length;
-        if (isInvisibleMark(cp))
+        if (isInvisibleMark(cp) || isControl(cp))
             continue;
         const bool blank = cp == ' ' || cp == '\t' || isWideBlank(cp);
         if (blank && out.empty())
@@ -337,8 +344,10 @@ std::string readingRemark(std::string_view text, std::string_view unit)
     const TextReading reading = readText(text, unit);
     if (reading.whole)
         return {};
-    std::string why = reading.end == 0 ? "数として読めません"
-                                       : visibleText(text, reading.rest, reading.rest + 1) + " 以降は読みません";
+    std::string first = visibleText(text, reading.rest, reading.rest + 1);
+    if (first.empty())
+        first = "制御文字";
+    std::string why = reading.end == 0 ? "数として読めません" : first + " 以降は読みません";
     return visibleText(text, 0, text.size()) + " → " + formatNumber(reading.value) + " として計算しました（" + why
            + "）";
 }
