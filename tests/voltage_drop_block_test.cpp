@@ -25,6 +25,7 @@ private slots:
     void checkedSystemCannotBeUnchecked();
     void sheetJudgesTheDrop_data();
     void sheetJudgesTheDrop();
+    void allowedVerdictAgreesWithItsFigure();
     void tooltipsWorkOutTheFiguresShown_data();
     void tooltipsWorkOutTheFiguresShown();
 };
@@ -290,6 +291,21 @@ void VoltageDropBlockTest::sheetJudgesTheDrop()
     ui.openPage(1);
     ui.run(actions);
     QTEST(QString::fromStdString(ui.window().pageSheet(1).text()), "expected");
+}
+
+void VoltageDropBlockTest::allowedVerdictAgreesWithItsFigure()
+{
+    // 17.8×100×150/(1000×66.9) is 3.991 V: within 3.995 V, though rounded up
+    // to 2 decimals it would read 4.00, over that limit. The line says the
+    // drop whole there; against a limit of 4 V the rounded figure agrees.
+    WindowDriver ui;
+    ui.openPage(1);
+    ui.run({"Option1", "Text13=150", "Text14=100", "Text15=66.9", "Text18=3.995"});
+    const QString sheet = QString::fromStdString(ui.window().pageSheet(1).text());
+    QVERIFY2(sheet.contains(QStringLiteral("→ e = 3.99103139013453 V は許容値 3.995 V 以内\n")), qPrintable(sheet));
+    ui.run({"Text18=4"});
+    const QString again = QString::fromStdString(ui.window().pageSheet(1).text());
+    QVERIFY2(again.contains(QStringLiteral("→ e = 4.00 V は許容値 4 V 以内\n")), qPrintable(again));
 }
 
 void VoltageDropBlockTest::tooltipsWorkOutTheFiguresShown_data()

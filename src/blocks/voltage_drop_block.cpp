@@ -276,7 +276,12 @@ void writeAllowedVerdict(const VoltageDropInput& in, const VoltageDropResult& r,
         return;
     }
     const auto say = [&](Figures figures) {
-        return "e = " + figureText(r.drop, Rounding::Volts, figures) + " V は許容値 " + formatNumber(in.allowed) + " V "
+        // A rounded drop that would read the other way against a limit of
+        // more decimals (4.00 against 3.995 for 3.991) is written whole.
+        std::string drop = figureText(r.drop, Rounding::Volts, figures);
+        if (judgeAllowed(readNumber(drop), in.allowed) != v)
+            drop = figureText(r.drop, Rounding::Volts, Figures::Exact);
+        return "e = " + drop + " V は許容値 " + formatNumber(in.allowed) + " V "
                + (v == AllowedVerdict::Within ? "以内" : "を超過");
     };
     s.note(say(Figures::Rounded), say(Figures::Exact));
