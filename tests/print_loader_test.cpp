@@ -86,14 +86,14 @@ void PrintLoaderTest::refusesWhatIsNotItsModule()
     QTemporaryDir scratch;
     if (file.isEmpty()) {
         // A file of the name a module would have that holds no library.
-        file = withSuffix(scratch.filePath(QStringLiteral("ohmbrel-print")));
-        QFile text(file);
+        file = scratch.filePath(QStringLiteral("ohmbrel-print"));
+        QFile text(withSuffix(file));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a library\n");
     }
-    const QString found = QFileInfo::exists(withSuffix(file)) ? withSuffix(file) : file;
-    const bool exists = QFileInfo::exists(found);
-    QCOMPARE(exists, !file.endsWith(QStringLiteral("no_such_module")));
+    // The file the loader finds, or would find.
+    const QString found = withSuffix(file);
+    QCOMPARE(QFileInfo::exists(found), !file.endsWith(QStringLiteral("no_such_module")));
 
     QString why;
     QCOMPARE(loadPrintModule({file}, &why), nullptr);

@@ -12,6 +12,12 @@ namespace ohm {
 
 namespace {
 
+#ifdef Q_OS_WIN
+constexpr QLatin1String kModuleSuffix(".dll");
+#else
+constexpr QLatin1String kModuleSuffix(".so");
+#endif
+
 // An interface identifier's name and version: what comes before and after its last slash.
 std::pair<QString, QString> splitIid(const QString& iid)
 {
@@ -44,7 +50,8 @@ Printing* loadPrintModule(const QStringList& files, QString* reason)
     for (const QString& file : files) {
         QPluginLoader loader(file);
         if (loader.fileName().isEmpty()) {
-            refusals << QStringLiteral("%1 がありません。").arg(QDir::toNativeSeparators(file));
+            // Named as the file would be, with the platform's suffix.
+            refusals << QStringLiteral("%1 がありません。").arg(QDir::toNativeSeparators(file + kModuleSuffix));
             continue;
         }
         const QString path = QDir::toNativeSeparators(loader.fileName());
