@@ -2,8 +2,9 @@
 // The printing part of the report, built as a module of its own: Qt Print
 // Support costs about 1.5 M instructions to load and relocate, which every
 // start would pay though most sessions never print. The report loads this
-// module the first time the user prints (print_module.h).
-#include "report/print_module.h"
+// module the first time the user prints (print_loader.cpp), as a Qt plugin
+// of the print interface (printing.h).
+#include "report/printing.h"
 
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -41,9 +42,18 @@ QString cupsRefusal()
 #endif
 }
 
+class PrintModule : public QObject, public ohm::Printing {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID OHMBREL_PRINTING_IID)
+    Q_INTERFACES(ohm::Printing)
+
+public:
+    ohm::PrintOutcome print(const ohm::PrintRequest& request, ohm::PrintResult* result) override;
+};
+
 } // namespace
 
-extern "C" Q_DECL_EXPORT int ohmbrel_print(const ohm::PrintRequest* request, ohm::PrintResult* result)
+ohm::PrintOutcome PrintModule::print(const ohm::PrintRequest& request, ohm::PrintResult* result)
 {
     using ohm::PrintOutcome;
     QPrinter printer(QPrinter::HighResolution);
@@ -52,30 +62,32 @@ extern "C" Q_DECL_EXPORT int ohmbrel_print(const ohm::PrintRequest* request, ohm
     // installed Qt's printer falls back to writing a PDF, and the dialog
     // returns at once without showing anything.
     if (printer.outputFormat() != QPrinter::NativeFormat)
-        return static_cast<int>(PrintOutcome::NoPrinter);
+        return PrintOutcome::NoPrinter;
 #endif
-    printer.setPageLayout(request->layout);
-    printer.setDocName(request->documentName);
-    QPrintDialog dialog(&printer, request->parent);
+    printer.setPageLayout(request.layout);
+    printer.setDocName(request.documentName);
+    QPrintDialog dialog(&printer, request.parent);
     dialog.setObjectName(QStringLiteral("ReportPrintDialog"));
-    dialog.setWindowTitle(request->dialogTitle);
+    dialog.setWindowTitle(request.dialogTitle);
     // The file the save offers, in the field that printing to a file takes.
     // Not through the printer's output file name: a printer with one is set
     // to write a PDF, and the dialog would choose the file over the printer.
     if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
-        file->setText(request->suggestedFile);
+        file->setText(request.suggestedFile);
     if (dialog.exec() != QDialog::Accepted)
-        return static_cast<int>(PrintOutcome::Cancelled);
+        return PrintOutcome::Cancelled;
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         result->file = printer.outputFileName();
         result->layout = printer.pageLayout();
-        return static_cast<int>(PrintOutcome::ToFile);
+        return PrintOutcome::ToFile;
     }
     result->printer = printer.printerName();
-    const bool painted = request->paint(printer, request->context);
+    const bool painted = request.paint(printer, request.context);
     result->reason = cupsRefusal();
     if (!painted || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted
         || !result->reason.isEmpty())
-        return static_cast<int>(PrintOutcome::Failed);
-    return static_cast<int>(PrintOutcome::Printed);
+        return PrintOutcome::Failed;
+    return PrintOutcome::Printed;
 }
+
+#include "print_module.moc"

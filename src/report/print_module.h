@@ -3,7 +3,7 @@
 // Printing through the system's print dialog, from a module loaded on first
 // use (ohmbrel-print.so, beside the program in the build tree and in
 // <libdir>/ohmbrel once installed), so that starting the program never loads
-// Qt Print Support.
+// Qt Print Support. The module is a Qt plugin of the interface in printing.h.
 
 #include <QPageLayout>
 #include <QString>
@@ -41,10 +41,8 @@ struct PrintResult {
 // caller to write as a saved PDF is written, whole or not at all.
 // Failed: the printer did not take the job.
 // NoPrinter: Windows has no printer to offer (its print dialog needs one).
-// NoModule: the module could not be loaded.
+// NoModule: the module could not be loaded, or is of another version than
+// the program's and was refused without being loaded.
 PrintOutcome printThroughDialog(const PrintRequest& request, PrintResult* result);
 
 } // namespace ohm
-
-// The module's one entry point: a PrintOutcome other than NoModule.
-extern "C" int ohmbrel_print(const ohm::PrintRequest* request, ohm::PrintResult* result);
