@@ -512,12 +512,14 @@ bool saveReportPdf(const Report& report, const QString& path, QString* reason, c
                                                         : QStringLiteral("計算書 — ") + report.head().project);
         pages = paintReport(report, writer);
     }
-    if (!file.commit()) {
-        *reason = file.failure();
+    // Nothing drawn, though nothing failed to be written: the temporary file
+    // goes, and the file at `path` stays as it was.
+    if (pages == 0) {
+        *reason = QStringLiteral("PDF を作れませんでした");
         return false;
     }
-    if (pages == 0) { // not drawn, though nothing failed to be written
-        *reason = QStringLiteral("PDF を作れませんでした");
+    if (!file.commit()) {
+        *reason = file.failure();
         return false;
     }
     return true;
