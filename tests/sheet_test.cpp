@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -333,7 +334,7 @@ void SheetTest::partReadInputIsMarkedEverywhere()
     const QString line = QStringLiteral("5,200 → 5 として計算しました（, 以降は読みません）");
     QHelpEvent hover(QEvent::ToolTip, lamp->rect().center(), lamp->mapToGlobal(lamp->rect().center()));
     QApplication::sendEvent(lamp, &hover);
-    QTRY_COMPARE(QToolTip::text(), line);
+    QTRY_COMPARE(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), line);
     QVERIFY(showsAmber(lamp));
     QCOMPARE(lamp->geometry(), geometry);
     QVERIFY(!showsAmber(ui.find(QStringLiteral("Text6"))));
@@ -368,7 +369,12 @@ void SheetTest::partReadInputIsMarkedEverywhere()
     ui.type(QStringLiteral("Text22"), QStringLiteral("8 sq"));
     QCOMPARE(size->toolTip(), QString());
     ui.type(QStringLiteral("Text22"), QStringLiteral("8 A"));
-    QCOMPARE(size->toolTip(), QStringLiteral("8 A → 8 として計算しました（A 以降は読みません）"));
+    QCOMPARE(QTextDocumentFragment::fromHtml(size->toolTip()).toPlainText(),
+             QStringLiteral("8 A → 8 として計算しました（A 以降は読みません）"));
+    // What was typed shows as typed, never as markup.
+    ui.type(QStringLiteral("Text22"), QStringLiteral("8<b>x</b>"));
+    QCOMPARE(QTextDocumentFragment::fromHtml(size->toolTip()).toPlainText(),
+             QStringLiteral("8<b>x</b> → 8 として計算しました（< 以降は読みません）"));
 }
 
 QTEST_MAIN(SheetTest)

@@ -115,7 +115,8 @@ void FieldEdit::updateReading()
     if (remark == m_remark)
         return;
     m_remark = remark;
-    setToolTip(m_remark);
+    // The line quotes what was typed: shown as those characters, never as markup.
+    setToolTip(m_remark.isEmpty() ? QString() : Qt::convertFromPlainText(m_remark, Qt::WhiteSpaceNormal));
     update();
 }
 
