@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 
 #ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -180,6 +182,9 @@ bool PrivateCups::start(QString* why)
                                                     .arg(QString::fromUtf8(kQueue), QString::fromUtf8(kRefusing)));
 
     m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+    // The scheduler ends with the test however the test ends (a crash, a
+    // fatal message, CTest's timeout), not only through stop().
+    m_cupsd.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), d.filePath(QStringLiteral("conf/cupsd.conf")),
                           QStringLiteral("-s"), d.filePath(QStringLiteral("conf/cups-files.conf"))});
     if (!m_cupsd.waitForStarted(10'000)) {
