@@ -69,3 +69,24 @@ wine_start() {
 wine_path() {
   printf 'Z:%s' "${1//\//\\}"
 }
+
+# Waits for a top-level window named exactly $1 (up to 30 s); prints its id.
+wait_window() {
+  local wid
+  for _ in $(seq 300); do
+    wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Activates window $1 and waits until it has the keyboard (up to 30 s).
+wait_active() {
+  for _ in $(seq 300); do
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}

@@ -94,25 +94,14 @@ IFS=: read -r -a dll_dirs <<<"${OHMBREL_WINE_DLL_DIRS:-}"
 for d in "${dll_dirs[@]}"; do WINEPATH+="$(wine_path "$d");"; done
 export WINEPATH
 
-wait_window() { # name: prints the id of the visible window named exactly so
-  local wid
-  for _ in $(seq 300); do
-    wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && { echo "$wid"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
 step "printing the report from ohmbrel.exe"
 wine_start "$build/bin" ohmbrel.exe >"$dir/ohmbrel.log" 2>&1 &
 calc=$(wait_window Ohmbrel) || fail "no window Ohmbrel"
-xdotool windowactivate --sync "$calc" >/dev/null 2>&1 || true
-sleep 0.5
+wait_active "$calc" || fail "the calculator did not take the keyboard"
 xdotool key Return # in page 1's first field: its 計算
-sleep 0.5
 xdotool key ctrl+r
-sleep 2
+report=$(wait_window '計算書 — Ohmbrel') || fail "Ctrl+R opened no window named 計算書 — Ohmbrel"
+wait_active "$report" || fail "the report window did not take the keyboard"
 xdotool key ctrl+p
 dialog=$(wait_window Print) || fail "no print dialog"
 xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true

@@ -57,16 +57,6 @@ unset QT_QPA_PLATFORM # the program runs on Qt's windows platform; Wine draws to
 step "making a Wine prefix without the host's fonts"
 wine_prefix "$dir/wine"
 
-# Waits for a top-level window named exactly $1; prints its id.
-wait_window() {
-  local wid
-  for _ in $(seq 300); do
-    wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && { echo "$wid"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 shot() { # window id, file
   xwd -silent -id "$1" | convert xwd:- "$2"
 }
