@@ -126,4 +126,21 @@ if question=$(wait_for $app question); then
 else
   fail "SIGTERM with an unsaved entry: no question"
 fi
+[ -n "$app" ] && { kill -KILL $app; app=""; }
+
+# Destroyed from outside with an entry unsaved, answered 保存しない at once: the program ends.
+"$program" 2>"$work/err" &
+app=$!
+wid=$(wait_for $app calc) || { fail "unsaved again: the window did not map"; exit 1; }
+xdotool key --window "$wid" Return 2>/dev/null
+sleep 0.5
+xdotool windowclose "$wid"
+if question=$(wait_for $app question); then
+  xdotool key --window "$question" Tab space 2>/dev/null || true
+  ended $app
+  if [ "$rc" = 0 ]; then echo "ok   window destroyed, then 保存しない: exit 0"; else fail "window destroyed, then 保存しない: $rc"; fi
+  [ "$rc" = running ] || app=""
+else
+  fail "window destroyed from outside with an unsaved entry (again): no question"
+fi
 exit $status

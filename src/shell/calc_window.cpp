@@ -610,7 +610,10 @@ void CalcWindow::nativeWindowDestroyed()
         destroy();
         show();
     }
-    close();
+    // Once closed the program ends: Qt's own count of its open windows no
+    // longer holds after a native window went from under it.
+    if (close())
+        QCoreApplication::quit();
 }
 
 void CalcWindow::setUpTables()
