@@ -209,9 +209,11 @@ void TableWindow::showTables(const BlockTables& tables)
             focus = table;
         firstSelected = firstSelected || data.selected >= 0;
     }
-    // Notes wrap within the widest table or caption rather than widen the window.
+    // Notes wrap within the widest table or caption rather than widen the
+    // window, and take the height their lines need there, so that the
+    // content's size below counts every line.
     for (QLabel* note : notes)
-        note->setFixedWidth(width);
+        note->setFixedSize(width, note->heightForWidth(width));
     column->addStretch(1);
     m_layout->addWidget(m_content);
     // The first table with a highlighted row takes the keyboard, so a screen
