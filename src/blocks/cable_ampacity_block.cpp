@@ -69,7 +69,7 @@ constexpr FieldNote kNotes[] = {{"Text23", ampacityTable}};
 void writeSheet(const Block& b, const Fields& f, Sheet& s)
 {
     const double size = readField(f, "Text22");
-    s.heading(b, "Label39");
+    s.heading(b, b.heading);
     const std::optional<std::size_t> type = checkedMember(f, kGroups[0]);
     if (type)
         s.add(SheetInput{.caption = "種類", .value = captionText(b, kCableMembers[*type])});
@@ -93,7 +93,6 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
 {
     const double size = readField(f, "Text22");
     const int row = ampacityRow(size);
-    t.heading = std::string(controlNamed(b, "Label39")->text);
     LookupTable table{.caption = "ケーブルの許容電流 (A)", .headers = {"ｻｲｽﾞ (sq)"}, .selected = row};
     for (std::string_view member : kCableMembers)
         table.headers.push_back(captionText(b, member));
@@ -109,6 +108,6 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
 } // namespace
 
 constinit const Block cableAmpacityBlock{
-    "cable allowable current", kControls, kHandlers, kGroups, kNotes, writeSheet, writeTables};
+    "cable allowable current", kControls, kHandlers, kGroups, kNotes, writeSheet, writeTables, "Label39"};
 
 } // namespace ohm

@@ -12,8 +12,8 @@
 namespace ohm {
 namespace {
 
-// A sheet names its block's own controls; the block tests run every sheet,
-// so a name that is not there shows up at once as an empty caption.
+// A sheet names its block's own controls; a name that is not there gives an
+// empty caption and unit (controlNameFaults finds it).
 const ControlDef& ownControl(const Block& block, std::string_view name)
 {
     static constexpr ControlDef none{"", ControlKind::Label, "", 0, 0, 0, 0};
