@@ -7,6 +7,7 @@
 #include "shell/app_icon.h"
 #include "shell/caption.h"
 #include "shell/field_edit.h"
+#include "shell/twips.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -160,14 +161,14 @@ void CalcWindowTest::controlsAtTheirRectangles()
 void CalcWindowTest::everyControlAsDrawn()
 {
     // Every control of every block: its name, kind, start text and rectangle
-    // (twips / 15) exactly as its table draws it.
+    // (its twips in logical pixels) exactly as its table draws it.
     WindowDriver ui;
     for (const Block* block : allBlocks()) {
         for (const ControlDef& def : block->controls) {
             const QString name = QString::fromUtf8(def.name.data(), def.name.size());
             const QString text = QString::fromUtf8(def.text.data(), def.text.size());
             QWidget* w = ui.find(name);
-            QCOMPARE(w->geometry(), QRect(def.left / 15, def.top / 15, def.width / 15, def.height / 15));
+            QCOMPARE(w->geometry(), twipsToPixels(def.left, def.top, def.width, def.height));
             switch (def.kind) {
             case ControlKind::Label:
                 QCOMPARE(qobject_cast<QLabel*>(w)->text(), text);
