@@ -33,6 +33,7 @@ private slots:
     void everyControlAsDrawn();
     void controlsShowAboveTheTabStrip();
     void everyTextShowsWhole();
+    void captionTakesANewText();
     void pagesShowTheirOwnControls();
     void textSurvivesPageSwitches();
     void readOnlyFieldRefusesTyping();
@@ -239,6 +240,35 @@ void CalcWindowTest::everyTextShowsWhole()
             clipped << edit->objectName() + QLatin1Char(' ') + edit->text();
     }
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+}
+
+void CalcWindowTest::captionTakesANewText()
+{
+    // A caption already drawn and fitted draws a later text as a caption made
+    // with that text would: laid out afresh and fitted again.
+    const QString first = QStringLiteral("長さ");
+    const QString wide = QStringLiteral("許容電流"); // four 12-pixel letters in a 46-pixel box
+    const auto drawn = [](Caption& caption) { return caption.grab().toImage(); };
+    Caption caption(first, false);
+    caption.resize(46, 17);
+    caption.show(); // its pending resize delivered, as on a page
+    QVERIFY(QTest::qWaitForWindowExposed(&caption));
+    const QImage before = drawn(caption);
+    QCOMPARE(caption.letterSpacing(), 0.0);
+
+    caption.setText(wide);
+    Caption fresh(wide, false);
+    fresh.resize(46, 17);
+    const QImage after = drawn(caption);
+    QCOMPARE(after, drawn(fresh));
+    QVERIFY(after != before);
+    QVERIFY(caption.letterSpacing() < 0);
+    QCOMPARE(caption.drawnSize(), fresh.drawnSize());
+    QVERIFY(caption.drawnSize().width() <= 46);
+
+    caption.setText(first);
+    QCOMPARE(drawn(caption), before);
+    QCOMPARE(caption.letterSpacing(), 0.0);
 }
 
 void CalcWindowTest::pagesShowTheirOwnControls()

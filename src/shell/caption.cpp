@@ -46,20 +46,20 @@ void Caption::fitWidth(QFont& font, qreal width)
 {
     const int linesAllowed = m_twoLines ? 2 : 1;
     m_scale = 1;
-    for (m_spacing = 0;; m_spacing -= kSpacingStep) {
-        font.setLetterSpacing(QFont::AbsoluteSpacing, m_spacing);
-        layOut(font, m_twoLines ? width : 1e6);
-        const bool fits = m_layout.lineCount() <= linesAllowed && m_textWidth <= width;
-        if (fits || m_spacing <= kTightestSpacing)
-            break;
-    }
+    // The layout is left as the last spacing tried made it: the chosen one.
+    m_spacing = loosestFittingSpacing([&](qreal spacing) {
+                    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+                    layOut(font, m_twoLines ? width : 1e6);
+                    return m_layout.lineCount() <= linesAllowed && m_textWidth <= width;
+                }).value_or(kTightestSpacing);
     if (m_textWidth > width && m_layout.lineCount() <= linesAllowed)
         m_scale = width / m_textWidth;
 }
 
 void Caption::ensureFitted() const
 {
-    if (!m_fitted)
+    // A new text (QLabel::setText) is laid out afresh too.
+    if (!m_fitted || m_layout.text() != text())
         const_cast<Caption*>(this)->fit();
 }
 
