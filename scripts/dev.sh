@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The two things a developer does, each from nothing:
 #   scripts/dev.sh run    install what is missing, build, open the window
-#   scripts/dev.sh test   install what is missing, check the layout of the code, build,
-#                         run the whole test suite: the dev suite, the same suite under
+#   scripts/dev.sh test   install what is missing, build, run the whole test suite: the
+#                         dev suite (the layout of the code included), the same suite under
 #                         the sanitizers, the fuzzers, and the Windows build's suite under Wine
 # and the parts of the second alone:
-#   scripts/dev.sh format-check  the layout check: clang-format would change nothing
+#   scripts/dev.sh format-check  the layout check alone: clang-format would change nothing
 #   scripts/dev.sh sanitize      the suite under AddressSanitizer and UndefinedBehaviorSanitizer
 #   scripts/dev.sh fuzz          the fuzz targets, each for OHMBREL_FUZZ_SECONDS (60)
 #   scripts/dev.sh windows       Qt for Windows (once, cached), the cross-built program and
@@ -29,14 +29,6 @@ build() {
 suite() {
   build "$1"
   ctest --preset "$1" -j "$(nproc)"
-}
-# The C++ sources clang-format looks after (.clang-format), in a stable order.
-formatted() {
-  find src tests fuzz bench dist -type f \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort
-}
-format_check() {
-  formatted | xargs clang-format-14 --dry-run --Werror ||
-    { echo "dev.sh: the layout differs from .clang-format; scripts/dev.sh format fixes it" >&2; return 1; }
 }
 
 # The Windows build: mingw-w64, Wine, NSIS, Debian's Qt sources and the files the
@@ -67,7 +59,7 @@ case "${1:-}" in
     exec "$here/build/dev/src/ohmbrel"
     ;;
   test)
-    format_check
+    # The dev suite checks the layout of the code too (format_test).
     suite dev
     suite sanitize
     suite fuzz
@@ -83,10 +75,10 @@ case "${1:-}" in
     suite "$1"
     ;;
   format)
-    formatted | xargs clang-format-14 -i
+    "$here/scripts/format.sh" apply "$here"
     ;;
   format-check)
-    format_check
+    "$here/scripts/format.sh" check "$here"
     ;;
   *)
     echo "usage: scripts/dev.sh run|test|sanitize|fuzz|windows|windows-test|format|format-check" >&2

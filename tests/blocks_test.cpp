@@ -4,6 +4,7 @@
 // is the one from the capacity per dwelling to the dwelling count. Every
 // block's sheet prints the formula its tooltip shows, and its substituted
 // formula, worked out again here, gives the value it prints.
+#include "blocks/block_check.h"
 #include "blocks/block_tables.h"
 #include "blocks/pages.h"
 #include "blocks/sheet.h"
@@ -22,6 +23,8 @@
 
 using namespace ohm;
 using ohm::test::RecordingFields;
+
+Q_DECLARE_METATYPE(const ohm::Block*)
 
 namespace {
 
@@ -137,6 +140,9 @@ private slots:
     void sheetsReadOnlyTheirBlockAndWriteNothing();
     void tablesAreWholeAndReadOnlyTheirBlock();
     void controlNamesAreUnique();
+    void everyNameABlockUsesIsItsControl();
+    void aWrongNameIsFound_data();
+    void aWrongNameIsFound();
     void everyBlockIsOnOnePage();
     void sheetsJoinIntoOneDocument();
     void sheetFormulasAreTheTooltips();
@@ -251,6 +257,122 @@ void BlocksTest::controlNamesAreUnique()
     QCOMPARE(names.size(), count);
     // Text1-Text41, Label1-Label82, Command1-Command6, Option1-Option6, SSTab1.
     QCOMPARE(count, std::size_t(41 + 82 + 6 + 6 + 1));
+}
+
+void BlocksTest::everyNameABlockUsesIsItsControl()
+{
+    for (const Block* block : allBlocks()) {
+        std::string faults;
+        for (const std::string& fault : controlNameFaults(*block))
+            faults += fault + "\n";
+        QVERIFY2(faults.empty(), faults.c_str());
+    }
+}
+
+namespace fake {
+
+// A block of one input, one result, a button and two radio buttons, whose
+// parts each name one control; the test swaps in a part that names a wrong one.
+constexpr ControlDef kControls[] = {
+    {"Label1", ControlKind::Label, "見出し", 0, 0, 600, 255},
+    {"Label2", ControlKind::Label, "長さ", 0, 300, 600, 255},
+    {"Text1", ControlKind::TextField, "0", 700, 300, 600, 270},
+    {"Text2", ControlKind::TextField, "0", 700, 600, 600, 270, Role::Locked},
+    {"Command1", ControlKind::Button, "計算", 1400, 300, 600, 255},
+    {"Option1", ControlKind::RadioButton, "", 0, 900, 255, 255},
+    {"Option2", ControlKind::RadioButton, "", 600, 900, 255, 255},
+};
+void copy(Fields& f)
+{
+    f.setText("Text2", f.text("Text1"));
+}
+void copyIntoLabel(Fields& f)
+{
+    f.setText("Label2", f.text("Text1"));
+}
+void readsMissingField(Fields& f)
+{
+    if (f.isChecked("Option2")) // only in one radio state
+        f.setText("Text2", f.text("Text9"));
+}
+constexpr Handler kHandlers[] = {{Event::Click, "Command1", copy}};
+constexpr Handler kClickOnField[] = {{Event::Click, "Text1", copy}};
+constexpr Handler kChangeOfNone[] = {{Event::Click, "Command1", copy}, {Event::Change, "Text7", copy}};
+constexpr Handler kWritesLabel[] = {{Event::Click, "Command1", copyIntoLabel}};
+constexpr Handler kInOneState[] = {{Event::Click, "Command1", readsMissingField}};
+constexpr std::string_view kMembers[] = {"Option1", "Option2"};
+constexpr std::string_view kWrongMembers[] = {"Option1", "Option3"};
+constexpr RadioGroupDef kGroups[] = {{"Choice", kMembers, ""}};
+constexpr RadioGroupDef kWrongGroups[] = {{"Choice", kWrongMembers, ""}};
+constexpr RadioGroupDef kWrongStart[] = {{"Choice", kMembers, "Text1"}};
+std::string noteText()
+{
+    return "";
+}
+constexpr FieldNote kWrongNotes[] = {{"Text8", noteText}};
+void goodSheet(const Block& b, const Fields& f, Sheet& s)
+{
+    s.heading(b, b.heading);
+    s.input(b, f, "Text1");
+}
+void sheetWithWrongCaption(const Block& b, const Fields&, Sheet& s)
+{
+    s.result(b, {.field = "Text5", .formula = "X", .substituted = "1", .value = 1});
+}
+void tablesReadingRadioAsField(const Block&, const Fields& f, BlockTables&)
+{
+    f.text("Option1");
+}
+
+constexpr Block kSound{"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Label1"};
+
+} // namespace fake
+
+void BlocksTest::aWrongNameIsFound_data()
+{
+    QTest::addColumn<const Block*>("block");
+    QTest::addColumn<QString>("fault"); // empty: the block is sound
+
+    using namespace fake;
+    static constexpr Block kBlocks[] = {
+        kSound,
+        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Label9"},
+        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Text1"},
+        {"fake", kControls, kClickOnField, kGroups, {}, goodSheet, nullptr, "Label1"},
+        {"fake", kControls, kChangeOfNone, kGroups, {}, goodSheet, nullptr, "Label1"},
+        {"fake", kControls, kWritesLabel, kGroups, {}, goodSheet, nullptr, "Label1"},
+        {"fake", kControls, kInOneState, kGroups, {}, goodSheet, nullptr, "Label1"},
+        {"fake", kControls, kHandlers, kWrongGroups, {}, goodSheet, nullptr, "Label1"},
+        {"fake", kControls, kHandlers, kWrongStart, {}, goodSheet, nullptr, "Label1"},
+        {"fake", kControls, kHandlers, kGroups, kWrongNotes, goodSheet, nullptr, "Label1"},
+        {"fake", kControls, kHandlers, kGroups, {}, sheetWithWrongCaption, nullptr, "Label1"},
+        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, tablesReadingRadioAsField, "Label1"},
+    };
+    // clang-format off
+    QTest::newRow("sound") << &kBlocks[0] << "";
+    QTest::newRow("heading of no control") << &kBlocks[1] << "fake: Label9 (its heading) is no control of the block";
+    QTest::newRow("heading that is a field") << &kBlocks[2] << "fake: Text1 (its heading) is no label";
+    QTest::newRow("Click on a field") << &kBlocks[3] << "fake: Text1 (a Click handler) is no button";
+    QTest::newRow("Change of no control") << &kBlocks[4] << "fake: Text7 (a Change handler) is no control of the block";
+    QTest::newRow("handler writes a label") << &kBlocks[5] << "fake: Label2 (a handler) is no text field";
+    QTest::newRow("handler reads a missing field in one radio state") << &kBlocks[6] << "fake: Text9 (a handler) is no control of the block";
+    QTest::newRow("radio member of no control") << &kBlocks[7] << "fake: Option3 (a radio group) is no control of the block";
+    QTest::newRow("checked at start: no member") << &kBlocks[8] << "fake: Text1 (a radio group) is none of the group's members";
+    QTest::newRow("note on no control") << &kBlocks[9] << "fake: Text8 (a field note) is no control of the block";
+    QTest::newRow("sheet caption of no control") << &kBlocks[10] << "fake: Text5 (a caption or unit lookup) is no control of the block";
+    QTest::newRow("tables read a radio as a field") << &kBlocks[11] << "fake: Option1 (the tables) is no text field";
+    // clang-format on
+}
+
+void BlocksTest::aWrongNameIsFound()
+{
+    QFETCH(const Block*, block);
+    QFETCH(QString, fault);
+    const std::vector<std::string> faults = controlNameFaults(*block);
+    QStringList found;
+    for (const std::string& f : faults)
+        found << QString::fromStdString(f);
+    QCOMPARE(found, fault.isEmpty() ? QStringList() : QStringList{fault});
 }
 
 void BlocksTest::everyBlockIsOnOnePage()

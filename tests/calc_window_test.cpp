@@ -7,6 +7,7 @@
 #include "shell/app_icon.h"
 #include "shell/caption.h"
 #include "shell/field_edit.h"
+#include "shell/twips.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -33,6 +34,7 @@ private slots:
     void controlsShowAboveTheTabStrip();
     void everyTextShowsWhole();
     void captionTextsKeepClear();
+    void captionTakesANewText();
     void pagesShowTheirOwnControls();
     void textSurvivesPageSwitches();
     void readOnlyFieldRefusesTyping();
@@ -161,14 +163,14 @@ void CalcWindowTest::controlsAtTheirRectangles()
 void CalcWindowTest::everyControlAsDrawn()
 {
     // Every control of every block: its name, kind, start text and rectangle
-    // (twips / 15) exactly as its table draws it.
+    // (its twips in logical pixels) exactly as its table draws it.
     WindowDriver ui;
     for (const Block* block : allBlocks()) {
         for (const ControlDef& def : block->controls) {
             const QString name = QString::fromUtf8(def.name.data(), def.name.size());
             const QString text = QString::fromUtf8(def.text.data(), def.text.size());
             QWidget* w = ui.find(name);
-            QCOMPARE(w->geometry(), QRect(def.left / 15, def.top / 15, def.width / 15, def.height / 15));
+            QCOMPARE(w->geometry(), twipsToPixels(def.left, def.top, def.width, def.height));
             switch (def.kind) {
             case ControlKind::Label:
                 QCOMPARE(qobject_cast<QLabel*>(w)->text(), text);
@@ -278,6 +280,35 @@ void CalcWindowTest::captionTextsKeepClear()
         }
     }
     QVERIFY2(touching.isEmpty(), qPrintable(touching.join(QStringLiteral(", "))));
+}
+
+void CalcWindowTest::captionTakesANewText()
+{
+    // A caption already drawn and fitted draws a later text as a caption made
+    // with that text would: laid out afresh and fitted again.
+    const QString first = QStringLiteral("長さ");
+    const QString wide = QStringLiteral("許容電流"); // four 12-pixel letters in a 46-pixel box
+    const auto drawn = [](Caption& caption) { return caption.grab().toImage(); };
+    Caption caption(first, false);
+    caption.resize(46, 17);
+    caption.show(); // its pending resize delivered, as on a page
+    QVERIFY(QTest::qWaitForWindowExposed(&caption));
+    const QImage before = drawn(caption);
+    QCOMPARE(caption.letterSpacing(), 0.0);
+
+    caption.setText(wide);
+    Caption fresh(wide, false);
+    fresh.resize(46, 17);
+    const QImage after = drawn(caption);
+    QCOMPARE(after, drawn(fresh));
+    QVERIFY(after != before);
+    QVERIFY(caption.letterSpacing() < 0);
+    QCOMPARE(caption.drawnSize(), fresh.drawnSize());
+    QVERIFY(caption.drawnSize().width() <= 46);
+
+    caption.setText(first);
+    QCOMPARE(drawn(caption), before);
+    QCOMPARE(caption.letterSpacing(), 0.0);
 }
 
 void CalcWindowTest::pagesShowTheirOwnControls()

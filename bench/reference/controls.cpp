@@ -2,7 +2,8 @@
 // Writes what the start-up benchmark's reference window needs from Ohmbrel's
 // own tables, asked of the blocks library rather than read from its source:
 // the window's size and page container, the page captions, and every control
-// (kind, page, start text, rectangle in twips) of every block, as a C++ header;
+// (kind, page, start text, rectangle) of every block, as a C++ header, in
+// logical pixels as the window rounds its twips;
 // and where page 1's button, first input and results are drawn, in window
 // pixels, for the press measurement.
 //   ohm_reference_controls HEADER PRESS_GEOMETRY
@@ -22,12 +23,6 @@
 namespace {
 
 using namespace ohm;
-
-// Twips to logical pixels, as the window rounds them (shell/twips.h).
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
 
 std::string literal(std::string_view text)
 {
@@ -58,9 +53,9 @@ char kindLetter(ControlKind kind)
 std::string row(const ControlDef& def, int page)
 {
     std::ostringstream out;
-    out << "{'" << kindLetter(def.kind) << "', " << page << ", " << literal(def.text) << ", " << def.left << ", "
-        << def.top << ", " << def.width << ", " << def.height << ", "
-        << (def.kind == ControlKind::Label && def.height >= kTwoLineHeight ? "true" : "false") << "}";
+    out << "{'" << kindLetter(def.kind) << "', " << page << ", " << literal(def.text) << ", " << twipsToPixels(def.left)
+        << ", " << twipsToPixels(def.top) << ", " << twipsToPixels(def.width) << ", " << twipsToPixels(def.height)
+        << ", " << (def.kind == ControlKind::Label && def.height >= kTwoLineHeight ? "true" : "false") << "}";
     return out.str();
 }
 
@@ -69,8 +64,9 @@ std::string row(const ControlDef& def, int page)
 std::string pressLine(std::string_view what, const ControlDef& def)
 {
     std::ostringstream out;
-    out << what << ' ' << px(kContainer.left) + px(def.left) << ' ' << px(kContainer.top) + px(def.top) << ' '
-        << px(def.width) << ' ' << px(def.height) << ' ' << def.name << '\n';
+    out << what << ' ' << twipsToPixels(kContainer.left) + twipsToPixels(def.left) << ' '
+        << twipsToPixels(kContainer.top) + twipsToPixels(def.top) << ' ' << twipsToPixels(def.width) << ' '
+        << twipsToPixels(def.height) << ' ' << def.name << '\n';
     return out.str();
 }
 
@@ -105,13 +101,14 @@ int main(int argc, char* argv[])
               "    char kind; // L label, T text field, B push button, R radio button\n"
               "    int page;  // -1: on the window itself\n"
               "    const char* text;\n"
-              "    int left, top, width, height; // twips\n"
+              "    int left, top, width, height; // logical pixels\n"
               "    bool wordWrap; // a label of two lines' height\n"
               "};\n\n"
-           << "constexpr int kClientWidth = " << kClientWidth << ";\n"
-           << "constexpr int kClientHeight = " << kClientHeight << ";\n"
-           << "constexpr int kContainer[4] = {" << kContainer.left << ", " << kContainer.top << ", " << kContainer.width
-           << ", " << kContainer.height << "};\n"
+           << "constexpr int kClientWidth = " << twipsToPixels(kClientWidth) << ";\n"
+           << "constexpr int kClientHeight = " << twipsToPixels(kClientHeight) << ";\n"
+           << "constexpr int kContainer[4] = {" << twipsToPixels(kContainer.left) << ", "
+           << twipsToPixels(kContainer.top) << ", " << twipsToPixels(kContainer.width) << ", "
+           << twipsToPixels(kContainer.height) << "};\n"
            << "constexpr const char* kPageCaptions[] = {" << captions << "};\n"
            << "constexpr Control kCredit = " << row(kCredit, -1) << ";\n"
            << "constexpr Control kControls[] = {\n"

@@ -18,14 +18,10 @@
 
 namespace {
 
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
+// The generated tables are in logical pixels, rounded from twips as the window rounds them.
 QRect rectOf(const ref::Control& c, int dy = 0)
 {
-    return QRect(px(c.left), std::max(0, px(c.top) - dy), px(c.width), px(c.height));
+    return QRect(c.left, std::max(0, c.top - dy), c.width, c.height);
 }
 
 QWidget* make(const ref::Control& c, QWidget* parent)
@@ -64,10 +60,10 @@ int main(int argc, char* argv[])
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Reference"));
-    window.setFixedSize(px(ref::kClientWidth), px(ref::kClientHeight));
+    window.setFixedSize(ref::kClientWidth, ref::kClientHeight);
 
     auto* tabs = new QTabWidget(&window);
-    tabs->setGeometry(px(ref::kContainer[0]), px(ref::kContainer[1]), px(ref::kContainer[2]), px(ref::kContainer[3]));
+    tabs->setGeometry(ref::kContainer[0], ref::kContainer[1], ref::kContainer[2], ref::kContainer[3]);
     QWidget* pages[std::size(ref::kPageCaptions)];
     for (std::size_t i = 0; i < std::size(ref::kPageCaptions); ++i) {
         pages[i] = new QWidget;

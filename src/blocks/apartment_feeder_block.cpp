@@ -122,7 +122,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 {
     const double p = readField(f, "Text24"), n = readField(f, "Text25");
     const ApartmentFeederResult r = apartmentFeeder(p, n);
-    s.heading(b, "Label57");
+    s.heading(b, b.heading);
     s.input(b, f, "Text24");
     s.input(b, f, "Text25");
     s.add(SheetLookup{
@@ -169,7 +169,6 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
 {
     const double p = readField(f, "Text24"), n = readField(f, "Text25");
     const ApartmentFeederResult r = apartmentFeeder(p, n);
-    t.heading = std::string(controlNamed(b, "Label57")->text);
 
     const auto factors = feederDemandFactors();
     LookupTable demand{
@@ -201,6 +200,6 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
 } // namespace
 
 constinit const Block apartmentFeederBlock{
-    "apartment main feeder", kControls, kHandlers, {}, kNotes, writeSheet, writeTables};
+    "apartment main feeder", kControls, kHandlers, {}, kNotes, writeSheet, writeTables, "Label57"};
 
 } // namespace ohm

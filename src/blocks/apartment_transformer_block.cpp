@@ -169,7 +169,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 {
     const ApartmentTransformerInput in = readInputs(f);
     const ApartmentTransformerResult r = apartmentTransformer(in);
-    s.heading(b, "Label58");
+    s.heading(b, b.heading);
     s.add(SheetInput{.caption = "戸数 N", .value = formatNumber(in.dwellings), .unit = unitText(b, "Text29")});
     s.readingNote(b, f, "Text29");
     for (int i = 0; i < 3; ++i) {
@@ -241,11 +241,10 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.lookup(b, {.field = "Text41", .value = formatNumber(r.size), .rule = rule});
 }
 
-void writeTables(const Block& b, const Fields& f, BlockTables& t)
+void writeTables(const Block&, const Fields& f, BlockTables& t)
 {
     const ApartmentTransformerInput in = readInputs(f);
     const ApartmentTransformerResult r = apartmentTransformer(in);
-    t.heading = std::string(controlNamed(b, "Label58")->text);
 
     // Every count that matches no key takes the last row, so no count is beyond this table.
     const auto groups = transformerFactorGroups();
@@ -290,6 +289,6 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
 } // namespace
 
 constinit const Block apartmentTransformerBlock{
-    "apartment transformer", kControls, kHandlers, {}, kNotes, writeSheet, writeTables};
+    "apartment transformer", kControls, kHandlers, {}, kNotes, writeSheet, writeTables, "Label58"};
 
 } // namespace ohm

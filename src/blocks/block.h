@@ -85,6 +85,10 @@ struct Block {
     // Fills in the tables the block applies, with the rows its fields select,
     // for the table window; computes what the sheet does and changes no field.
     void (*tables)(const Block& block, const Fields& fields, BlockTables& tables) = nullptr;
+    // The label that heads the block on a page it shares with another, e.g.
+    // "Label39"; empty for a block that fills its page. Its sheet and its
+    // tables are headed by this label's text.
+    std::string_view heading = {};
 };
 
 // Helpers every handler uses, so all blocks read and write values the same way.

@@ -14,6 +14,8 @@ constexpr int kIntoField = 30;
 // A unit stands within a few pixels of its field's right edge.
 constexpr int kUnitGap = 150;
 
+thread_local std::vector<std::string>* t_missed = nullptr;
+
 bool sameRow(const ControlDef& a, const ControlDef& b)
 {
     return std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top) >= kSameRow;
@@ -70,7 +72,20 @@ const ControlDef* controlNamed(const Block& block, std::string_view name)
     for (const ControlDef& c : block.controls)
         if (c.name == name)
             return &c;
+    if (t_missed)
+        t_missed->emplace_back(name);
     return nullptr;
+}
+
+MissedNames::MissedNames(std::vector<std::string>& into)
+    : m_previous(t_missed)
+{
+    t_missed = &into;
+}
+
+MissedNames::~MissedNames()
+{
+    t_missed = m_previous;
 }
 
 const ControlDef* buttonOf(const Block& block)

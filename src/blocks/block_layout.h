@@ -5,6 +5,7 @@
 
 #include "blocks/block.h"
 
+#include <string>
 #include <vector>
 
 namespace ohm {
@@ -23,8 +24,22 @@ const ControlDef* unitOf(const Block& block, const ControlDef& field);
 // to right), then the block's button, then its results in reading order.
 std::vector<const ControlDef*> keyboardOrder(const Block& block);
 
-// The block's control of that name. Null when it has none.
+// The block's control of that name: the one lookup by name every layer uses.
+// Null when it has none (blocks/block_check.h finds such names).
 const ControlDef* controlNamed(const Block& block, std::string_view name);
+
+// While one stands, the names controlNamed does not find on this thread are
+// added to the list, so that a check sees the misses of code it runs.
+class MissedNames {
+public:
+    explicit MissedNames(std::vector<std::string>& into);
+    ~MissedNames();
+    MissedNames(const MissedNames&) = delete;
+    MissedNames& operator=(const MissedNames&) = delete;
+
+private:
+    std::vector<std::string>* m_previous;
+};
 
 // The block's button: the control whose Click it handles. Null when none.
 const ControlDef* buttonOf(const Block& block);

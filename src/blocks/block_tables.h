@@ -11,9 +11,6 @@
 
 namespace ohm {
 
-struct Block;
-class Fields;
-
 struct LookupTable {
     std::string caption = {};                        // what the table is, e.g. "需要率 f"
     std::vector<std::string> headers = {};           // one per column
@@ -23,12 +20,8 @@ struct LookupTable {
 };
 
 struct BlockTables {
-    std::string heading; // the block's heading, or its page's caption when it has none
+    std::string heading; // the block's heading, or its page's caption when it has none (blocks/pages.h)
     std::vector<LookupTable> tables;
 };
-
-// The tables of a block as its fields stand, headed by the block's heading or,
-// for a block without one, its page's caption; a block without tables gives none.
-BlockTables blockTables(const Block& block, const Fields& fields);
 
 } // namespace ohm

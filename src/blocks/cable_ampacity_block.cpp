@@ -41,8 +41,11 @@ constexpr RadioGroupDef kGroups[] = {{"CableType", kCableMembers, ""}};
 void clickCommand4(Fields& f)
 {
     const double size = readField(f, "Text22");
-    if (const std::optional<std::size_t> type = checkedMember(f, kGroups[0]))
-        f.setText("Text23", cableAmpacity(kTypes[*type], size));
+    // A size the table does not hold shows 0.
+    if (const std::optional<std::size_t> type = checkedMember(f, kGroups[0])) {
+        const AmpacityRow* row = cableAmpacity(size);
+        f.setText("Text23", row ? row->current(kTypes[*type]) : "0");
+    }
 }
 
 void changeText22(Fields& f)
@@ -69,7 +72,7 @@ constexpr FieldNote kNotes[] = {{"Text23", ampacityTable}};
 void writeSheet(const Block& b, const Fields& f, Sheet& s)
 {
     const double size = readField(f, "Text22");
-    s.heading(b, "Label39");
+    s.heading(b, b.heading);
     const std::optional<std::size_t> type = checkedMember(f, kGroups[0]);
     if (type)
         s.add(SheetInput{.caption = "種類", .value = captionText(b, kCableMembers[*type])});
@@ -78,28 +81,28 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         s.note("ケーブルの種類が選ばれていないため、許容電流は表示されません");
         return;
     }
-    const std::string_view entry = cableAmpacity(kTypes[*type], size);
-    const int row = ampacityRow(size);
-    if (row < 0)
+    const AmpacityRow* row = cableAmpacity(size);
+    const std::string entry(row ? row->current(kTypes[*type]) : "0");
+    if (!row)
         s.noDesignValue(captionText(b, "Text22") + " " + formatNumber(size) + " " + unitText(b, "Text22"));
-    const std::string rule = row >= 0 ? captionText(b, kCableMembers[*type]) + " "
-                                            + std::string(ampacityRows()[static_cast<std::size_t>(row)].size) + " sq → "
-                                            + std::string(entry) + " A"
-                                      : "ｻｲｽﾞ " + formatNumber(size) + " sq は表にないため 0";
-    s.lookup(b, {.field = "Text23", .value = std::string(entry), .rule = rule});
+    const std::string rule = row ? captionText(b, kCableMembers[*type]) + " " + std::string(row->size) + " sq → "
+                                       + entry + " A"
+                                 : "ｻｲｽﾞ " + formatNumber(size) + " sq は表にないため 0";
+    s.lookup(b, {.field = "Text23", .value = entry, .rule = rule});
 }
 
 void writeTables(const Block& b, const Fields& f, BlockTables& t)
 {
     const double size = readField(f, "Text22");
-    const int row = ampacityRow(size);
-    t.heading = std::string(controlNamed(b, "Label39")->text);
-    LookupTable table{.caption = "ケーブルの許容電流 (A)", .headers = {"ｻｲｽﾞ (sq)"}, .selected = row};
+    const AmpacityRow* row = cableAmpacity(size);
+    LookupTable table{.caption = "ケーブルの許容電流 (A)",
+                      .headers = {"ｻｲｽﾞ (sq)"},
+                      .selected = row ? static_cast<int>(row - ampacityRows().data()) : -1};
     for (std::string_view member : kCableMembers)
         table.headers.push_back(captionText(b, member));
     for (const AmpacityRow& r : ampacityRows())
         table.rows.push_back({std::string(r.size), std::string(r.cv), std::string(r.cvt), std::string(r.iv)});
-    if (row < 0)
+    if (!row)
         table.note = "ｻｲｽﾞ " + formatNumber(size) + " sq は表にありません → 0";
     else if (!checkedMember(f, kGroups[0]))
         table.note = "ケーブルの種類が選ばれていないため、許容電流は表示されません";
@@ -109,6 +112,6 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
 } // namespace
 
 constinit const Block cableAmpacityBlock{
-    "cable allowable current", kControls, kHandlers, kGroups, kNotes, writeSheet, writeTables};
+    "cable allowable current", kControls, kHandlers, kGroups, kNotes, writeSheet, writeTables, "Label39"};
 
 } // namespace ohm

@@ -82,7 +82,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     } else {
         rule = formatNumber(steps.front().limit) + " KW を超え、表の範囲外のため 0";
     }
-    s.heading(b, "Label32");
+    s.heading(b, b.heading);
     s.input(b, f, "Text19");
     if (r.step < 0)
         s.noDesignValue(captionText(b, "Text19") + " " + formatNumber(readField(f, "Text19")) + " "
@@ -96,12 +96,11 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 }
 
 // Smallest limit first, as in the tooltip; the row the step applied is marked.
-void writeTables(const Block& b, const Fields& f, BlockTables& t)
+void writeTables(const Block&, const Fields& f, BlockTables& t)
 {
     const double p = readField(f, "Text19");
     const MotorMainsResult r = motorMainsSize(p);
     const auto steps = motorMainsSteps();
-    t.heading = std::string(controlNamed(b, "Label32")->text);
     LookupTable table{.caption = "電動機幹線の最小電線ｻｲｽﾞと遮断機容量",
                       .headers = {"電動機容量の総和 P", "最小電線ｻｲｽﾞ (sq)", "遮断機容量 (A)"}};
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
@@ -118,6 +117,7 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
 
 } // namespace
 
-constinit const Block motorMainsBlock{"motor mains", kControls, kHandlers, {}, kNotes, writeSheet, writeTables};
+constinit const Block motorMainsBlock{"motor mains", kControls,  kHandlers,   {},
+                                      kNotes,        writeSheet, writeTables, "Label32"};
 
 } // namespace ohm

@@ -2,14 +2,14 @@
 #include "blocks/pages.h"
 
 #include "blocks/apartment_feeder_block.h"
+#include "blocks/block_layout.h"
 #include "blocks/apartment_transformer_block.h"
 #include "blocks/cable_ampacity_block.h"
 #include "blocks/motor_mains_block.h"
 #include "blocks/room_illumination_block.h"
 #include "blocks/voltage_drop_block.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <cassert>
 #include <vector>
 
 namespace ohm {
@@ -51,15 +51,26 @@ int pageIndexOf(const Block& block)
         for (const Block* onPage : kPages[i].blocks)
             if (onPage == &block)
                 return static_cast<int>(i);
-    // Every block is placed on a page; one that is not is a programming error
-    // that every window test would hit at once.
-    std::fprintf(stderr, "block %.*s is on no page\n", static_cast<int>(block.name.size()), block.name.data());
-    std::abort();
+    // Every block the window holds comes from the pages, so one on no page is
+    // a programming error; a release build takes it for the first page's.
+    assert(!"the block is on no page");
+    return 0;
 }
 
 const Page& pageOf(const Block& block)
 {
     return kPages[static_cast<std::size_t>(pageIndexOf(block))];
+}
+
+BlockTables blockTables(const Block& block, const Fields& fields)
+{
+    BlockTables tables;
+    if (block.tables)
+        block.tables(block, fields, tables);
+    // A block that fills its page is named by the page.
+    const ControlDef* heading = block.heading.empty() ? nullptr : controlNamed(block, block.heading);
+    tables.heading = std::string(heading ? heading->text : pageOf(block).caption);
+    return tables;
 }
 
 Sheet pageSheet(const Page& page, const Fields& fields)

@@ -5,6 +5,7 @@
 // sheets and the tests take pages and their blocks from here.
 
 #include "blocks/block.h"
+#include "blocks/block_tables.h"
 #include "blocks/sheet.h"
 
 #include <span>
@@ -32,5 +33,10 @@ int pageIndexOf(const Block& block);
 // The page's calculation sheet, computed afresh from the fields as they stand:
 // its heading, then each block's part in order. Changes no field.
 Sheet pageSheet(const Page& page, const Fields& fields);
+
+// The tables of a block as its fields stand, headed by the block's heading or,
+// for a block that fills its page, the page's caption; a block without tables
+// gives none.
+BlockTables blockTables(const Block& block, const Fields& fields);
 
 } // namespace ohm

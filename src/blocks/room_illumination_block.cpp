@@ -187,8 +187,8 @@ void writeTables(const Block&, const Fields& f, BlockTables& t)
     std::string undefined;
     const auto explain = [&undefined](double value, double divisor, const char* symbols, const char* result) {
         if (!std::isfinite(value) && divisor == 0)
-            undefined += std::string(undefined.empty() ? "" : "\n") + "分母 " + symbols + " が 0 のため、" + result
-                         + "は値がありません";
+            undefined += (undefined.empty() ? "" : "\n")
+                         + zeroDivisorReason(symbols, std::string(result) + "は値がありません");
     };
     explain(r.roomIndex, r.indexDivisor, "h×(X+Y)", "部屋指数");
     explain(r.averageIlluminance, r.area, "X×Y", "平均照度");

@@ -12,8 +12,8 @@
 namespace ohm {
 namespace {
 
-// A sheet names its block's own controls; the block tests run every sheet,
-// so a name that is not there shows up at once as an empty caption.
+// A sheet names its block's own controls; a name that is not there gives an
+// empty caption and unit (controlNameFaults finds it).
 const ControlDef& ownControl(const Block& block, std::string_view name)
 {
     static constexpr ControlDef none{"", ControlKind::Label, "", 0, 0, 0, 0};
@@ -92,6 +92,11 @@ std::string unitText(const Block& block, std::string_view field)
     return text;
 }
 
+std::string zeroDivisorReason(std::string_view divisorSymbols, std::string_view consequence)
+{
+    return "分母 " + std::string(divisorSymbols) + " が 0 のため、" + std::string(consequence);
+}
+
 std::string spacedFormula(std::string_view formula)
 {
     std::string out;
@@ -115,7 +120,7 @@ void Sheet::explainUndefined(double result, double divisor, std::string_view div
     if (std::isfinite(result))
         return;
     if (divisor == 0)
-        note("分母 " + std::string(divisorSymbols) + " が 0 のため、値はありません");
+        note(zeroDivisorReason(divisorSymbols, "値はありません"));
     else
         explainOverflow(result);
 }

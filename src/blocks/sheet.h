@@ -148,6 +148,11 @@ std::string sheetColumnsHtml();
 // A value inside a substituted formula: as shown, in parentheses when negative.
 std::string term(double value);
 
+// Why a value is undefined when its divisor is 0, for a sheet's note or a
+// table's: zeroDivisorReason("X×Y", "値はありません") ->
+// "分母 X×Y が 0 のため、値はありません".
+std::string zeroDivisorReason(std::string_view divisorSymbols, std::string_view consequence);
+
 // A formula as a tooltip shows it: "K×L×I/(1000×A)" -> "K × L × I / (1000 × A)".
 std::string spacedFormula(std::string_view formula);
 

@@ -369,7 +369,7 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
                 sizes.note = "所要サイズ " + formatNumber(r.requiredSize) + " sq は標準サイズ（〜"
                              + formatNumber(all.back()) + " sq）にありません";
         } else if (!std::isfinite(r.requiredSize)) {
-            sizes.note = r.sizeDivisor == 0 ? "分母 " + sizeDivisor() + " が 0 のため、所要サイズはありません"
+            sizes.note = r.sizeDivisor == 0 ? zeroDivisorReason(sizeDivisor(), "所要サイズはありません")
                                             : "所要サイズが数として表せないため、選べません";
         }
     }

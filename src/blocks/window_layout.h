@@ -14,6 +14,15 @@ inline constexpr int kClientHeight = 4005;
 inline constexpr ControlDef kContainer{"SSTab1", ControlKind::Label, "", 240, 120, 4725, 3660};
 inline constexpr ControlDef kCredit{"Label8", ControlKind::Label, "Tallowick", 3840, 3840, 1095, 255};
 
+// The layout is drawn in twips (1/1440 inch); at 96 dots per inch 15 twips
+// make one logical pixel, to the nearest pixel.
+inline constexpr int kTwipsPerPixel = 15;
+
+constexpr int twipsToPixels(int twips)
+{
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
+
 // Labels of two lines' height wrap their text.
 inline constexpr int kTwoLineHeight = 375;
 

@@ -3,8 +3,6 @@
 
 #include "values/field_values.h"
 
-#include <iterator>
-
 namespace ohm {
 namespace {
 
@@ -21,28 +19,12 @@ std::span<const AmpacityRow> ampacityRows()
     return kRows;
 }
 
-int ampacityRow(double size)
+const AmpacityRow* cableAmpacity(double size)
 {
-    for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i)
-        if (matchesKey(size, kRows[i].size))
-            return i;
-    return -1;
-}
-
-std::string_view cableAmpacity(CableType type, double size)
-{
-    const int i = ampacityRow(size);
-    if (i < 0)
-        return "0";
-    switch (type) {
-    case CableType::CV:
-        return kRows[i].cv;
-    case CableType::CVT:
-        return kRows[i].cvt;
-    case CableType::IV:
-        return kRows[i].iv;
-    }
-    return "0";
+    for (const AmpacityRow& row : kRows)
+        if (matchesKey(size, row.size))
+            return &row;
+    return nullptr;
 }
 
 } // namespace ohm

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_document.h"
 
+#include "report/font_families.h"
 #include "report/replacing_file.h"
 #include "report/report.h"
 
@@ -38,8 +39,7 @@ const QColor kQuiet(0x55, 0x55, 0x55);
 QFont documentFont(double points, bool bold = false)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("Droid Sans Fallback")});
+    font.setFamilies(textFamilies());
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
@@ -49,8 +49,7 @@ QFont documentFont(double points, bool bold = false)
 QFont figureFont(double points)
 {
     QFont font = documentFont(points);
-    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("Droid Sans Fallback")});
+    font.setFamilies(figureFamilies());
     return font;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/application.h"
 
+#include "report/font_families.h"
 #include "shell/app_icon.h"
 #include "shell/bundled_fonts.h"
 
@@ -16,8 +17,7 @@ namespace ohm {
 QFont uiFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("Droid Sans Fallback")});
+    font.setFamilies(textFamilies());
     font.setPixelSize(12);
     return font;
 }
@@ -27,8 +27,7 @@ QFont fieldFont()
     // Figures read best, and fit the narrow fields, with the fixed 6-pixel
     // digits of the monospaced gothic face.
     QFont font = uiFont();
-    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("Droid Sans Fallback")});
+    font.setFamilies(figureFamilies());
     return font;
 }
 

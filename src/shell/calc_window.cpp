@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/calc_window.h"
 
+#include "blocks/block_check.h"
 #include "blocks/block_layout.h"
 #include "blocks/block_tables.h"
 #include "blocks/field_tip.h"
@@ -205,8 +206,8 @@ private:
 template <typename T>
 T* CalcWindow::control(std::string_view name) const
 {
-    // A name or kind that does not match the tables is a programming error that
-    // every handler test would hit at once.
+    // A name or kind that does not match the tables is a programming error,
+    // found when a debug build starts (controlNameFaults); null in a release build.
     auto it = m_controls.find(name);
     if (it == m_controls.end() && m_builtPages < m_pages->count()) {
         // A control of a page not built yet: build the rest now.
@@ -214,9 +215,7 @@ T* CalcWindow::control(std::string_view name) const
         it = m_controls.find(name);
     }
     T* widget = it == m_controls.end() ? nullptr : qobject_cast<T*>(it->second);
-    if (!widget)
-        qFatal("CalcWindow: no control %.*s of kind %s", static_cast<int>(name.size()), name.data(),
-               T::staticMetaObject.className());
+    Q_ASSERT_X(widget, "CalcWindow::control", "no control of that name and kind");
     return widget;
 }
 
@@ -227,17 +226,26 @@ public:
     {
     }
 
-    std::string text(std::string_view field) const override { return edit(field)->text().toStdString(); }
+    // A field of no name the window knows reads as empty and takes nothing.
+    std::string text(std::string_view field) const override
+    {
+        const FieldEdit* e = edit(field);
+        return e ? e->text().toStdString() : std::string();
+    }
 
     void setText(std::string_view field, std::string_view text) override
     {
         FieldEdit* e = edit(field);
         const QString value = qstr(text);
-        if (e->text() != value)
+        if (e && e->text() != value)
             e->setShownText(value); // textChanged runs the field's own Change handler at once
     }
 
-    bool isChecked(std::string_view radio) const override { return m_window.control<QRadioButton>(radio)->isChecked(); }
+    bool isChecked(std::string_view radio) const override
+    {
+        const QRadioButton* button = m_window.control<QRadioButton>(radio);
+        return button && button->isChecked();
+    }
 
 private:
     FieldEdit* edit(std::string_view field) const { return m_window.control<FieldEdit>(field); }
@@ -250,6 +258,20 @@ CalcWindow::CalcWindow(QWidget* parent)
     , m_pages(new PageContainer(this))
     , m_fields(std::make_unique<WindowFields>(*this))
 {
+#ifndef QT_NO_DEBUG
+    // Every name a block refers to is in its control table: checked once, when
+    // a debug build makes its first window.
+    static const bool namesChecked = [] {
+        bool sound = true;
+        for (const Block* block : allBlocks())
+            for (const std::string& fault : controlNameFaults(*block)) {
+                qCritical("%s", fault.c_str());
+                sound = false;
+            }
+        return sound;
+    }();
+    Q_ASSERT_X(namesChecked, "CalcWindow", "a block names a control it does not hold");
+#endif
     setWindowTitle(QStringLiteral("Ohmbrel"));
     // The layout is absolute: the window can be minimised, not resized or maximised.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -91,14 +91,13 @@ void Caption::fitWidth(QFont& font, qreal width)
     for (bool keepBreaks : {true, false}) {
         if (!keepBreaks && breaks.isEmpty())
             break;
-        for (m_spacing = 0;; m_spacing -= kSpacingStep) {
-            font.setLetterSpacing(QFont::AbsoluteSpacing, m_spacing);
-            layOut(font, m_twoLines ? width : 1e6);
-            const bool fits = m_layout.lineCount() <= linesAllowed && m_textWidth <= width
-                              && (!keepBreaks || breaks.isEmpty() || lineStarts() == breaks);
-            if (fits || m_spacing <= kTightestSpacing)
-                break;
-        }
+        // The layout is left as the last spacing tried made it: the chosen one.
+        m_spacing = loosestFittingSpacing([&](qreal spacing) {
+                        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+                        layOut(font, m_twoLines ? width : 1e6);
+                        return m_layout.lineCount() <= linesAllowed && m_textWidth <= width
+                               && (!keepBreaks || breaks.isEmpty() || lineStarts() == breaks);
+                    }).value_or(kTightestSpacing);
         if (!keepBreaks || breaks.isEmpty() || lineStarts() == breaks)
             break;
     }
@@ -116,7 +115,8 @@ QList<int> Caption::lineStarts() const
 
 void Caption::ensureFitted() const
 {
-    if (!m_fitted)
+    // A new text (QLabel::setText) is laid out afresh too.
+    if (!m_fitted || m_layout.text() != text())
         const_cast<Caption*>(this)->fit();
 }
 

@@ -25,9 +25,10 @@ public:
     qreal letterSpacing() const;
     qreal horizontalScale() const;
     int lineCount() const;
-    // Fits the text to the current rectangle. A resize or a font change only
-    // marks the fit stale; it is redone when the caption is next painted or
-    // asked for its fitted size, so captions on hidden pages cost nothing.
+    // Fits the text to the current rectangle. A new text, a resize or a font
+    // change only makes the fit stale; it is redone when the caption is next
+    // painted or asked for its fitted size, so captions on hidden pages cost
+    // nothing.
     void fit();
 
 protected:

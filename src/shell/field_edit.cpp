@@ -17,6 +17,23 @@ constexpr int kInnerMargin = 2; // QLineEdit's own margin on each side of the te
 // The mark of a text read only in part: amber, which the page uses for nothing else.
 const QColor kPartReadColor(0xE0, 0x8A, 0x00);
 constexpr int kPartReadLine = 2; // logical pixels
+// Far more characters than any field can show.
+constexpr qsizetype kMeasuredStart = 256;
+
+// Whether the text is wider than the width. Every letter takes room, even at
+// the tightest spacing, so a long text whose start is already wider is told
+// by its start alone: a key press in a long text then costs about what it
+// costs in a plain line edit, not a measurement of all its text at each
+// spacing tried.
+bool widerThan(const QFontMetricsF& metrics, const QString& text, qreal width)
+{
+    if (text.size() > kMeasuredStart) {
+        const qsizetype cut = kMeasuredStart - (text.at(kMeasuredStart - 1).isHighSurrogate() ? 1 : 0);
+        if (metrics.horizontalAdvance(text.left(cut)) > width)
+            return true;
+    }
+    return metrics.horizontalAdvance(text) > width;
+}
 
 } // namespace
 
@@ -86,7 +103,7 @@ QVariant FieldEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 
 bool FieldEdit::textCutOff() const
 {
-    return QFontMetricsF(font()).horizontalAdvance(text()) > textWidth();
+    return widerThan(QFontMetricsF(font()), text(), textWidth());
 }
 
 void FieldEdit::focusOutEvent(QFocusEvent* event)
@@ -166,14 +183,10 @@ void FieldEdit::fitText()
     // A text that cannot fit even at the tightest spacing keeps the normal one.
     const int available = textWidth();
     QFont fitted = font();
-    qreal chosen = 0;
-    for (qreal spacing = 0; spacing >= kTightestSpacing; spacing -= kSpacingStep) {
-        fitted.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-        if (QFontMetricsF(fitted).horizontalAdvance(text()) <= available) {
-            chosen = spacing;
-            break;
-        }
-    }
+    const qreal chosen = loosestFittingSpacing([&](qreal spacing) {
+                             fitted.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+                             return !widerThan(QFontMetricsF(fitted), text(), available);
+                         }).value_or(0);
     if (chosen != font().letterSpacing()) {
         fitted.setLetterSpacing(QFont::AbsoluteSpacing, chosen);
         setFont(fitted);

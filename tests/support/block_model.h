@@ -92,8 +92,10 @@ inline Results cableAmpacity(const FieldView& v)
     const std::pair<const char*, CableType> types[] = {
         {"Option4", CableType::CV}, {"Option5", CableType::CVT}, {"Option6", CableType::IV}};
     for (const auto& [radio, type] : types)
-        if (v.isChecked(radio))
-            return {{"Text23", std::string(ohm::cableAmpacity(type, v.number("Text22")))}};
+        if (v.isChecked(radio)) {
+            const AmpacityRow* row = ohm::cableAmpacity(v.number("Text22"));
+            return {{"Text23", row ? std::string(row->current(type)) : "0"}};
+        }
     return {};
 }
 
