@@ -225,8 +225,15 @@ for args in "--version 0" "extra 1"; do
   app=$!
   if box=$(wait_window ohmbrel); then
     echo "$word answered in a message box"
-    xdotool key --window "$box" Return 2>/dev/null
-    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    # Return closes the box; a key sent before the box takes keys is lost, so
+    # it is sent again each second while the box is there (up to 30 s).
+    for i in $(seq 300); do
+      kill -0 "$app" 2>/dev/null || break
+      if ((i % 10 == 1)) && xwininfo -id "$box" >/dev/null 2>&1; then
+        xdotool key --window "$box" Return 2>/dev/null || true
+      fi
+      sleep 0.1
+    done
     if kill -0 "$app" 2>/dev/null; then
       fail "ohmbrel.exe $word did not exit when its message box closed"
     else
