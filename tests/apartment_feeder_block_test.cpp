@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Page 4, upper block, through real input events, including the Change chain
 // from the capacity per dwelling to the dwelling count.
+#include "blocks/sheet.h"
 #include "support/window_driver.h"
 
 using ohm::test::WindowDriver;
@@ -23,6 +24,7 @@ private slots:
     void pressComputes();
     void capacityChainsToDwellingCount();
     void dwellingCountClearsResultsOnly();
+    void currentBelowAStepIsNotRoundedOntoIt();
 };
 
 void ApartmentFeederBlockTest::startStateRanNoResetRule()
@@ -94,6 +96,22 @@ void ApartmentFeederBlockTest::dwellingCountClearsResultsOnly()
     QCOMPARE(ui.text("Text24"), QStringLiteral("6"));
     ui.click("Command5");
     QCOMPARE(results(ui), (QStringList{"42", "225", "100"}));
+}
+
+void ApartmentFeederBlockTest::currentBelowAStepIsNotRoundedOntoIt()
+{
+    // One dwelling of 34.992 KVA draws 174.96 A: the 「I < 175 A」 row. Rounded
+    // up to a decimal it would read 175.0 A beside that row; it is written
+    // whole. 34.9 KVA's 174.5 A keeps its rounding.
+    WindowDriver ui;
+    ui.openPage(3);
+    ui.run({"Text24=34.992", "Text25=1", "Command5"});
+    QString sheet = QString::fromStdString(ui.window().pageSheet(3).text());
+    QVERIFY2(sheet.contains(QStringLiteral("電流 I = 総容量/0.2 = 34.992/0.2 = 174.96 A\n")), qPrintable(sheet));
+    QVERIFY2(sheet.contains(QStringLiteral("I < 175 A")), qPrintable(sheet));
+    ui.run({"Text24=34.9", "Text25=1", "Command5"});
+    sheet = QString::fromStdString(ui.window().pageSheet(3).text());
+    QVERIFY2(sheet.contains(QStringLiteral("電流 I = 総容量/0.2 = 34.9/0.2 = 174.5 A\n")), qPrintable(sheet));
 }
 
 QTEST_MAIN(ApartmentFeederBlockTest)

@@ -141,12 +141,19 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
                  .value = r.total,
                  .rounding = Rounding::Kva});
     s.explainOverflow(r.total);
+    // Rounded up, a current just below a step's limit would read as the limit
+    // itself (174.96 A as 175.0 A against 「I < 175 A」): it is written whole there.
+    Rounding currentRounding = Rounding::Amperes;
+    if (r.step >= 0
+        && readNumber(figureText(r.current, Rounding::Amperes))
+               >= feederSteps()[static_cast<std::size_t>(r.step)].below)
+        currentRounding = Rounding::Exact;
     s.add(SheetResult{.caption = "電流 I",
                       .formula = currentFormula(),
                       .substituted = term(r.total) + "/" + divisor(),
                       .value = formatNumber(r.current),
                       .unit = "A",
-                      .rounding = Rounding::Amperes});
+                      .rounding = currentRounding});
     // A count off its table is said once, above; a current off the switch table here.
     if (r.factorRow >= 0 && r.step < 0 && r.current >= feederSteps().front().below)
         s.noDesignValue("電流 I " + formatNumber(r.current) + " A");
