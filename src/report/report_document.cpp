@@ -364,7 +364,7 @@ struct EntryBands {
 EntryBands entryBands(const Layout& l, const ReportEntry& entry, int number, Figures figures)
 {
     EntryBands e;
-    const std::vector<ReportRow> rows = entry.rows(figures);
+    const std::vector<ReportRow>& rows = entry.rows(figures);
     Cell title{.left = 0,
                .width = l.width() * 0.8,
                .text = QStringLiteral("%1. %2").arg(number).arg(entry.title()),

@@ -4,6 +4,7 @@
 #include "report/print_module.h"
 #include "report/report.h"
 #include "report/report_document.h"
+#include "report/report_model.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,7 +26,8 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
-#include <QTreeWidget>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -191,6 +193,55 @@ void tellWriteFailure(QWidget* parent, const QString& title, const QString& obje
     box.exec();
 }
 
+// The entries' list: a title, a heading or a note is written across the row
+// from the first column, as one cell, and asks no width of that column.
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.data(ReportModel::SpansRole).toBool())
+            size.setWidth(0);
+        return size;
+    }
+};
+
+class EntryView : public QTreeView {
+public:
+    explicit EntryView(QWidget* parent)
+        : QTreeView(parent)
+    {
+        setItemDelegate(new EntryDelegate(this));
+    }
+
+protected:
+    // Qt's own spanning rows are kept beside the model as persistent
+    // indexes and each one set lays the whole list out again; the model says
+    // which rows span, and they are drawn so here.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QModelIndex first = index.siblingAtColumn(0);
+        if (!first.data(ReportModel::SpansRole).toBool()) {
+            QTreeView::drawRow(painter, option, index);
+            return;
+        }
+        const int left = header()->sectionViewportPosition(header()->logicalIndex(0));
+        const int indent = first.parent().isValid() ? indentation() : 0;
+        if (indent > 0)
+            drawBranches(painter, QRect(left, option.rect.y(), indent, option.rect.height()), first);
+        QStyleOptionViewItem cell = option;
+        cell.rect = QRect(left + indent, option.rect.y(), header()->length() - indent, option.rect.height());
+        cell.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+        cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        if (selectionModel() && selectionModel()->isSelected(first))
+            cell.state |= QStyle::State_Selected;
+        if (currentIndex().siblingAtColumn(0) == first && hasFocus())
+            cell.state |= QStyle::State_HasFocus;
+        itemDelegateForIndex(first)->paint(painter, cell, first);
+    }
+};
+
 } // namespace
 
 QString suggestedPdfPath()
@@ -208,7 +259,8 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     , m_project(new QLineEdit(this))
     , m_designer(new QLineEdit(this))
     , m_date(new QLineEdit(this))
-    , m_entries(new QTreeWidget(this))
+    , m_model(new ReportModel(report, this))
+    , m_entries(new EntryView(this))
     , m_status(new StatusLine(this))
 {
     // Every dialog of the report (saving, printing, the print dialog's file
@@ -250,15 +302,12 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
 
     m_entries->setObjectName(QStringLiteral("ReportEntries"));
     m_entries->setAccessibleName(QStringLiteral("計算書の計算"));
-    m_entries->setColumnCount(5);
-    QStringList columns;
-    for (std::string_view column : sheetColumns())
-        columns << QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size()));
-    m_entries->setHeaderLabels(columns);
+    m_entries->setModel(m_model);
     m_entries->setRootIsDecorated(false);
     m_entries->setUniformRowHeights(true);
     m_entries->setAlternatingRowColors(false);
     m_entries->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_entries->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_entries->setContextMenuPolicy(Qt::CustomContextMenu);
     // The substituted formulas take what room is left; the rest fit their contents.
     m_entries->header()->setStretchLastSection(false);
@@ -312,8 +361,8 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     m_entries->installEventFilter(this);
 
     connect(m_entries, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (QTreeWidgetItem* item = m_entries->itemAt(at))
-            m_entries->setCurrentItem(item);
+        if (const QModelIndex row = m_entries->indexAt(at); row.isValid())
+            m_entries->setCurrentIndex(row);
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         QAction* removeEntry = menu->addAction(QStringLiteral("この計算を削除\tDel"), this,
@@ -331,13 +380,18 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
         exact->setChecked(m_report.figures() == Figures::Exact);
         connect(exact, &QAction::toggled, this, [this](bool on) {
             m_report.setFigures(on ? Figures::Exact : Figures::Rounded);
-            rebuild();
+            fitColumns();
         });
         menu->popup(m_entries->viewport()->mapToGlobal(at));
     });
 
-    connect(&m_report, &Report::entriesChanged, this, &ReportWindow::rebuild);
-    rebuild();
+    // The model has heard of each change before these run.
+    connect(&m_report, &Report::entryAppended, this, &ReportWindow::showAppended);
+    connect(&m_report, &Report::cleared, this, &ReportWindow::fitColumns);
+    m_entries->expandAll();
+    fitColumns();
+    if (const int count = m_model->rowCount(); count > 0)
+        showEntry(count - 1);
 }
 
 bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
@@ -364,78 +418,51 @@ void ReportWindow::readHead()
     m_report.setHead({m_project->text(), m_designer->text(), m_date->text()});
 }
 
-void ReportWindow::rebuild()
+void ReportWindow::fitColumns()
 {
-    // One top row per entry (its number, title and time across the columns),
-    // its sheet's rows beneath it; selecting any of them selects the entry.
-    const int keep = selectedEntry();
-    m_entries->clear();
-    int number = 0;
-    QTreeWidgetItem* last = nullptr;
-    for (const ReportEntry& entry : m_report.entries()) {
-        auto* top = new QTreeWidgetItem(m_entries);
-        top->setText(0, QStringLiteral("%1. %2（計算 %3）")
-                            .arg(number + 1)
-                            .arg(entry.title(), entry.time.toString(QStringLiteral("HH:mm:ss"))));
-        top->setFirstColumnSpanned(true);
-        QFont bold = top->font(0);
-        bold.setBold(true);
-        top->setFont(0, bold);
-        top->setData(0, Qt::UserRole, number);
-        const std::vector<ReportRow> rows = entry.rows(m_report.figures());
-        const bool titled = !rows.empty() && rows.front().kind == ReportRow::Kind::Heading;
-        for (std::size_t i = titled ? 1 : 0; i < rows.size(); ++i) {
-            const ReportRow& r = rows[i];
-            auto* item = new QTreeWidgetItem(top);
-            item->setData(0, Qt::UserRole, number);
-            item->setText(0, r.kind == ReportRow::Kind::Note ? QStringLiteral("→ ") + r.caption : r.caption);
-            if (r.kind == ReportRow::Kind::Heading || r.kind == ReportRow::Kind::Note) {
-                item->setFirstColumnSpanned(true);
-                if (r.kind == ReportRow::Kind::Heading)
-                    item->setFont(0, bold);
-                continue;
-            }
-            item->setText(1, r.kind == ReportRow::Kind::Lookup ? QStringLiteral("表") : r.formula);
-            item->setText(2, r.substituted);
-            item->setToolTip(2, r.substituted); // shown whole when the column is narrow
-            item->setText(3, r.value);
-            item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-            item->setText(4, r.unit);
-        }
-        top->setExpanded(true);
-        last = top;
-        ++number;
-    }
+    // Sized by the rows on screen, as the view measures them.
     for (int c : {0, 1, 3, 4})
         m_entries->resizeColumnToContents(c);
     m_entries->setColumnWidth(0, std::min(m_entries->columnWidth(0), 200));
-    // After a removal the selection stays near its place; a new entry shows at
-    // once, whatever is selected: as much of it as fits, its title first.
-    const bool appended = number > m_shownEntries;
-    m_shownEntries = number;
-    if (keep >= 0 && keep < number)
-        m_entries->setCurrentItem(m_entries->topLevelItem(keep));
-    else if (last && keep >= number && number > 0)
-        m_entries->setCurrentItem(m_entries->topLevelItem(number - 1));
-    if (last && (appended || keep < 0)) {
-        m_entries->scrollToItem(last->childCount() ? last->child(last->childCount() - 1) : last);
-        m_entries->scrollToItem(last);
-    }
+}
+
+void ReportWindow::showEntry(int entry)
+{
+    // As much of it as fits, its title first.
+    const QModelIndex top = m_model->index(entry, 0);
+    if (const int rows = m_model->rowCount(top); rows > 0)
+        m_entries->scrollTo(m_model->index(rows - 1, 0, top));
+    m_entries->scrollTo(top);
+}
+
+void ReportWindow::showAppended()
+{
+    // A new entry shows at once, whatever is selected.
+    const int entry = m_model->rowCount() - 1;
+    m_entries->expand(m_model->index(entry, 0));
+    fitColumns();
+    showEntry(entry);
 }
 
 int ReportWindow::selectedEntry() const
 {
-    const QTreeWidgetItem* item = m_entries->currentItem();
-    if (!item || !item->isSelected())
+    const QModelIndex current = m_entries->currentIndex();
+    if (!current.isValid() || !m_entries->selectionModel()->isSelected(current))
         return -1;
-    return item->data(0, Qt::UserRole).toInt();
+    return m_model->entryOf(current);
 }
 
 void ReportWindow::removeSelected()
 {
     const int entry = selectedEntry();
-    if (entry >= 0)
-        m_report.remove(static_cast<std::size_t>(entry));
+    if (entry < 0)
+        return;
+    m_report.remove(static_cast<std::size_t>(entry));
+    // The selection stays near its place: the entry that took the removed
+    // one's, else the last.
+    if (const int count = m_model->rowCount(); count > 0)
+        m_entries->setCurrentIndex(m_model->index(std::min(entry, count - 1), 0));
+    fitColumns();
 }
 
 void ReportWindow::clearAll()
