@@ -5,6 +5,8 @@
 
 #include <QFont>
 
+#include <algorithm>
+
 #include <string_view>
 
 namespace ohm {
@@ -17,73 +19,72 @@ constexpr int kColumns = 5;
 ReportModel::ReportModel(Report& report, QObject* parent)
     : QAbstractItemModel(parent)
     , m_report(report)
-    , m_entries(static_cast<int>(report.entries().size()))
 {
+    for (int entry = 0; entry < static_cast<int>(report.entries().size()); ++entry) {
+        m_first.push_back(m_rows);
+        m_rows += rowsOf(entry);
+    }
     // The report has changed already when it says so: the views learn of an
     // appended entry after it is there, of a removal before it is gone.
     connect(&m_report, &Report::entryAppended, this, [this] {
-        beginInsertRows({}, m_entries, m_entries);
-        ++m_entries;
+        const int rows = rowsOf(entryCount());
+        beginInsertRows({}, m_rows, m_rows + rows - 1);
+        m_first.push_back(m_rows);
+        m_rows += rows;
         endInsertRows();
     });
-    connect(&m_report, &Report::entryAboutToBeRemoved, this,
-            [this](std::size_t index) { beginRemoveRows({}, static_cast<int>(index), static_cast<int>(index)); });
-    connect(&m_report, &Report::entryRemoved, this, [this] {
-        --m_entries;
+    connect(&m_report, &Report::entryAboutToBeRemoved, this, [this](std::size_t index) {
+        const int entry = static_cast<int>(index);
+        m_removing = rowsOf(entry);
+        beginRemoveRows({}, m_first[index], m_first[index] + m_removing - 1);
+    });
+    connect(&m_report, &Report::entryRemoved, this, [this](std::size_t index) {
+        m_first.erase(m_first.begin() + static_cast<std::ptrdiff_t>(index));
+        for (std::size_t later = index; later < m_first.size(); ++later)
+            m_first[later] -= m_removing;
+        m_rows -= m_removing;
         endRemoveRows();
     });
     connect(&m_report, &Report::aboutToClear, this, [this] { beginResetModel(); });
     connect(&m_report, &Report::cleared, this, [this] {
-        m_entries = 0;
+        m_first.clear();
+        m_rows = 0;
         endResetModel();
     });
     connect(&m_report, &Report::figuresChanged, this, [this] {
-        // The figures and the notes that say them change; the titles and the
-        // count of rows stay.
-        for (int entry = 0; entry < m_entries; ++entry) {
-            const QModelIndex top = index(entry, 0);
-            if (const int rows = rowCount(top); rows > 0)
-                emit dataChanged(index(0, 0, top), index(rows - 1, kColumns - 1, top), {Qt::DisplayRole});
-        }
+        // The figures and the notes that say them change; the rows stay.
+        if (m_rows > 0)
+            emit dataChanged(index(0, 0), index(m_rows - 1, kColumns - 1), {Qt::DisplayRole});
     });
 }
 
-int ReportModel::firstShownRow(int entry) const
+int ReportModel::firstSheetRow(int entry) const
 {
     const std::vector<ReportRow>& rows = m_report.entries()[static_cast<std::size_t>(entry)].rows();
     return !rows.empty() && rows.front().kind == ReportRow::Kind::Heading ? 1 : 0;
 }
 
-QModelIndex ReportModel::index(int row, int column, const QModelIndex& parent) const
+int ReportModel::rowsOf(int entry) const
 {
-    if (column < 0 || column >= kColumns || row < 0 || row >= rowCount(parent))
-        return {};
-    if (!parent.isValid())
-        return createIndex(row, column, quintptr{0});
-    // A sheet's row names its entry by serial, which a removal before it
-    // leaves as it was.
-    const ReportEntry& entry = m_report.entries()[static_cast<std::size_t>(parent.row())];
-    return createIndex(row, column, static_cast<quintptr>(entry.serial));
+    const auto& rows = m_report.entries()[static_cast<std::size_t>(entry)].rows();
+    return 1 + static_cast<int>(rows.size()) - firstSheetRow(entry);
 }
 
-QModelIndex ReportModel::parent(const QModelIndex& child) const
+QModelIndex ReportModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (!child.isValid() || child.internalId() == 0)
+    if (parent.isValid() || column < 0 || column >= kColumns || row < 0 || row >= m_rows)
         return {};
-    const std::optional<std::size_t> entry = m_report.indexOfSerial(child.internalId());
-    if (!entry || static_cast<int>(*entry) >= m_entries)
-        return {};
-    return createIndex(static_cast<int>(*entry), 0, quintptr{0});
+    return createIndex(row, column);
+}
+
+QModelIndex ReportModel::parent(const QModelIndex&) const
+{
+    return {};
 }
 
 int ReportModel::rowCount(const QModelIndex& parent) const
 {
-    if (!parent.isValid())
-        return m_entries;
-    if (parent.internalId() != 0 || parent.column() != 0 || parent.row() >= m_entries)
-        return 0;
-    const auto& rows = m_report.entries()[static_cast<std::size_t>(parent.row())].rows();
-    return static_cast<int>(rows.size()) - firstShownRow(parent.row());
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int ReportModel::columnCount(const QModelIndex&) const
@@ -93,12 +94,23 @@ int ReportModel::columnCount(const QModelIndex&) const
 
 int ReportModel::entryOf(const QModelIndex& index) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.model() != this || index.row() >= m_rows)
         return -1;
-    if (index.internalId() == 0)
-        return index.row();
-    const QModelIndex top = parent(index);
-    return top.isValid() ? top.row() : -1;
+    const auto after = std::upper_bound(m_first.begin(), m_first.end(), index.row());
+    return static_cast<int>(after - m_first.begin()) - 1;
+}
+
+QModelIndex ReportModel::titleOf(int entry) const
+{
+    return entry >= 0 && entry < entryCount() ? index(m_first[static_cast<std::size_t>(entry)], 0) : QModelIndex();
+}
+
+QModelIndex ReportModel::lastRowOf(int entry) const
+{
+    if (entry < 0 || entry >= entryCount())
+        return {};
+    const int next = entry + 1 < entryCount() ? m_first[static_cast<std::size_t>(entry) + 1] : m_rows;
+    return index(next - 1, 0);
 }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const
@@ -106,14 +118,17 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     const int entryAt = entryOf(index);
-    if (entryAt < 0)
+    if (entryAt < 0 || entryAt >= static_cast<int>(m_report.entries().size()))
         return {};
+    const int sheetRow = index.row() - m_first[static_cast<std::size_t>(entryAt)] - 1;
     if (role == EntryRole)
         return entryAt;
+    if (role == SheetRowRole)
+        return sheetRow;
     const ReportEntry& entry = m_report.entries()[static_cast<std::size_t>(entryAt)];
     const int column = index.column();
 
-    if (index.internalId() == 0) { // the entry's title, across the row
+    if (sheetRow < 0) { // the entry's title, across the row
         switch (role) {
         case SpansRole:
             return true;
@@ -134,7 +149,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     }
 
     const auto& rows = entry.rows(m_report.figures());
-    const std::size_t at = static_cast<std::size_t>(index.row() + firstShownRow(entryAt));
+    const std::size_t at = static_cast<std::size_t>(sheetRow + firstSheetRow(entryAt));
     if (at >= rows.size())
         return {};
     const ReportRow& r = rows[at];

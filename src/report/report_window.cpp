@@ -194,17 +194,48 @@ void tellWriteFailure(QWidget* parent, const QString& title, const QString& obje
 }
 
 // The entries' list: a title, a heading or a note is written across the row
-// from the first column, as one cell, and asks no width of that column.
+// from the first column, as one cell, and asks no width of that column; an
+// entry's sheet rows stand in from its title.
 class EntryDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    EntryDelegate(int indent, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_indent(indent)
+    {
+    }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         if (index.data(ReportModel::SpansRole).toBool())
             size.setWidth(0);
+        else if (indented(index))
+            size.rwidth() += m_indent;
         return size;
     }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!indented(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The row's ground under the indent too, then the cell beside it.
+        QStyleOptionViewItem ground = option;
+        initStyleOption(&ground, index);
+        ground.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &ground, painter, widget);
+        QStyleOptionViewItem cell = option;
+        cell.rect.setLeft(cell.rect.left() + m_indent);
+        QStyledItemDelegate::paint(painter, cell, index);
+    }
+
+private:
+    static bool indented(const QModelIndex& index)
+    {
+        return index.column() == 0 && index.data(ReportModel::SheetRowRole).toInt() >= 0;
+    }
+    int m_indent;
 };
 
 class EntryView : public QTreeView {
@@ -212,13 +243,15 @@ public:
     explicit EntryView(QWidget* parent)
         : QTreeView(parent)
     {
-        setItemDelegate(new EntryDelegate(this));
+        setItemDelegate(new EntryDelegate(indentation(), this));
     }
 
 protected:
     // Qt's own spanning rows are kept beside the model as persistent
     // indexes and each one set lays the whole list out again; the model says
-    // which rows span, and they are drawn so here.
+    // which rows span, and they are drawn so here. (The rows are one flat
+    // list for the same reason: a tree view lays out an entry's children by
+    // moving every row after them.)
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QModelIndex first = index.siblingAtColumn(0);
@@ -227,11 +260,8 @@ protected:
             return;
         }
         const int left = header()->sectionViewportPosition(header()->logicalIndex(0));
-        const int indent = first.parent().isValid() ? indentation() : 0;
-        if (indent > 0)
-            drawBranches(painter, QRect(left, option.rect.y(), indent, option.rect.height()), first);
         QStyleOptionViewItem cell = option;
-        cell.rect = QRect(left + indent, option.rect.y(), header()->length() - indent, option.rect.height());
+        cell.rect = QRect(left, option.rect.y(), header()->length(), option.rect.height());
         cell.viewItemPosition = QStyleOptionViewItem::OnlyOne;
         cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         if (selectionModel() && selectionModel()->isSelected(first))
@@ -241,6 +271,10 @@ protected:
         itemDelegateForIndex(first)->paint(painter, cell, first);
     }
 };
+
+// How many of the latest entries size the columns when the window opens or
+// the figures change: about as many as Qt's own sizing would read.
+constexpr int kMeasuredAtOpen = 100;
 
 } // namespace
 
@@ -304,6 +338,7 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     m_entries->setAccessibleName(QStringLiteral("計算書の計算"));
     m_entries->setModel(m_model);
     m_entries->setRootIsDecorated(false);
+    m_entries->setItemsExpandable(false);
     m_entries->setUniformRowHeights(true);
     m_entries->setAlternatingRowColors(false);
     m_entries->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -380,17 +415,20 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
         exact->setChecked(m_report.figures() == Figures::Exact);
         connect(exact, &QAction::toggled, this, [this](bool on) {
             m_report.setFigures(on ? Figures::Exact : Figures::Rounded);
-            fitColumns();
+            fitColumns(m_model->entryCount() - kMeasuredAtOpen);
         });
         menu->popup(m_entries->viewport()->mapToGlobal(at));
     });
 
     // The model has heard of each change before these run.
     connect(&m_report, &Report::entryAppended, this, &ReportWindow::showAppended);
-    connect(&m_report, &Report::cleared, this, &ReportWindow::fitColumns);
-    m_entries->expandAll();
-    fitColumns();
-    if (const int count = m_model->rowCount(); count > 0)
+    connect(&m_report, &Report::cleared, this, [this] {
+        m_widths.fill(0);
+        fitColumns(0);
+    });
+    // The latest entries, which the window shows first.
+    fitColumns(m_model->entryCount() - kMeasuredAtOpen);
+    if (const int count = m_model->entryCount(); count > 0)
         showEntry(count - 1);
 }
 
@@ -418,29 +456,42 @@ void ReportWindow::readHead()
     m_report.setHead({m_project->text(), m_designer->text(), m_date->text()});
 }
 
-void ReportWindow::fitColumns()
+void ReportWindow::fitColumns(int from)
 {
-    // Sized by the rows on screen, as the view measures them.
+    // Widened to the text of the entries' rows from `from` on, as Qt's own
+    // item cells lay a line out, and never narrowed but by a clear: a press
+    // measures its own rows, not the whole report again.
+    const QFontMetrics fm(m_entries->font());
+    const int margins = 2 * (m_entries->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_entries) + 1);
     for (int c : {0, 1, 3, 4})
-        m_entries->resizeColumnToContents(c);
-    m_entries->setColumnWidth(0, std::min(m_entries->columnWidth(0), 200));
+        m_widths[c] = std::max(m_widths[c], m_entries->header()->sectionSizeHint(c));
+    const QModelIndex start = m_model->titleOf(std::max(0, from));
+    for (int row = start.isValid() ? start.row() : m_model->rowCount(); row < m_model->rowCount(); ++row) {
+        const QModelIndex first = m_model->index(row, 0);
+        if (first.data(ReportModel::SpansRole).toBool())
+            continue;
+        for (int c : {0, 1, 3, 4}) {
+            const QString text = first.siblingAtColumn(c).data().toString();
+            const int indent = c == 0 ? m_entries->indentation() : 0;
+            m_widths[c] = std::max(m_widths[c], indent + margins + fm.horizontalAdvance(text));
+        }
+    }
+    for (int c : {0, 1, 3, 4})
+        m_entries->setColumnWidth(c, c == 0 ? std::min(m_widths[c], 200) : m_widths[c]);
 }
 
 void ReportWindow::showEntry(int entry)
 {
     // As much of it as fits, its title first.
-    const QModelIndex top = m_model->index(entry, 0);
-    if (const int rows = m_model->rowCount(top); rows > 0)
-        m_entries->scrollTo(m_model->index(rows - 1, 0, top));
-    m_entries->scrollTo(top);
+    m_entries->scrollTo(m_model->lastRowOf(entry));
+    m_entries->scrollTo(m_model->titleOf(entry));
 }
 
 void ReportWindow::showAppended()
 {
     // A new entry shows at once, whatever is selected.
-    const int entry = m_model->rowCount() - 1;
-    m_entries->expand(m_model->index(entry, 0));
-    fitColumns();
+    const int entry = m_model->entryCount() - 1;
+    fitColumns(entry);
     showEntry(entry);
 }
 
@@ -460,9 +511,8 @@ void ReportWindow::removeSelected()
     m_report.remove(static_cast<std::size_t>(entry));
     // The selection stays near its place: the entry that took the removed
     // one's, else the last.
-    if (const int count = m_model->rowCount(); count > 0)
-        m_entries->setCurrentIndex(m_model->index(std::min(entry, count - 1), 0));
-    fitColumns();
+    if (const int count = m_model->entryCount(); count > 0)
+        m_entries->setCurrentIndex(m_model->titleOf(std::min(entry, count - 1)));
 }
 
 void ReportWindow::clearAll()

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QLabel;
 class QLineEdit;
 class QTreeView;
@@ -45,7 +47,8 @@ protected:
 
 private:
     void readHead();
-    void fitColumns();
+    // Widens the columns to the rows of the entries from `from` on.
+    void fitColumns(int from);
     // Scrolls to the entry: as much of it as fits, its title first.
     void showEntry(int entry);
     void showAppended();
@@ -59,7 +62,8 @@ private:
     QLineEdit* m_date;
     ReportModel* m_model;
     QTreeView* m_entries;
-    QLabel* m_status; // what the latest save or print did
+    QLabel* m_status;              // what the latest save or print did
+    std::array<int, 5> m_widths{}; // the widest text of each column measured
 };
 
 // Where the save dialog starts: 計算書_YYYYMMDD.pdf in the user's documents
