@@ -5,6 +5,7 @@
 #include "report/report.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -129,6 +130,7 @@ struct Cell {
     QColor fill = {}; // none when invalid
     QColor ink = Qt::black;
     bool ruled = true;
+    QString lines = {}; // the text broken to the cell's width; band() sets it
 };
 
 // One strip across the page: a table row, a title, a gap.
@@ -156,8 +158,11 @@ public:
     Band band(std::vector<Cell> cells, double minimum = 0) const
     {
         Band b{std::move(cells), minimum, 0};
-        for (const Cell& c : b.cells)
-            b.height = std::max(b.height, textHeight(c) + 2 * mm(kPaddingMm));
+        for (Cell& c : b.cells) {
+            const Measured& m = measured(c);
+            c.lines = m.lines;
+            b.height = std::max(b.height, m.height + 2 * mm(kPaddingMm));
+        }
         return b;
     }
 
@@ -195,13 +200,28 @@ public:
         return cells;
     }
 
-    double textHeight(const Cell& c) const
+    // A cell's text broken to its width, and the height of those lines. The
+    // same caption, formula or unit comes again in every entry of its block,
+    // so each is measured once.
+    struct Measured {
+        QString lines;
+        double height;
+    };
+    const Measured& measured(const Cell& c) const
     {
         const double inner = c.width - 2 * mm(kPaddingMm);
+        const QString key = QStringLiteral("%1|%2|%3|").arg(c.font.key()).arg(inner).arg(c.align) + c.text;
+        if (const auto known = m_measured.constFind(key); known != m_measured.cend())
+            return *known;
         const QFontMetricsF fm(c.font, &m_device);
-        if (c.text.isEmpty())
-            return fm.height();
-        return fm.boundingRect(QRectF(0, 0, inner, 1e9), c.align, brokenLines(fm, c.text, inner)).height();
+        Measured m;
+        if (c.text.isEmpty()) {
+            m.height = fm.height();
+        } else {
+            m.lines = brokenLines(fm, c.text, inner);
+            m.height = fm.boundingRect(QRectF(0, 0, inner, 1e9), c.align, m.lines).height();
+        }
+        return *m_measured.insert(key, m);
     }
 
     // The cell's text on one line, with an ellipsis where it had to be cut.
@@ -227,8 +247,7 @@ public:
             p.setFont(c.font);
             p.setPen(c.ink);
             const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
-            const QFontMetricsF fm(c.font, &m_device);
-            p.drawText(inner, c.align, brokenLines(fm, c.text, inner.width()));
+            p.drawText(inner, c.align, c.lines.isEmpty() ? measured(c).lines : c.lines);
         }
         if (b.frame > 0) {
             p.setPen(QPen(Qt::black, b.frame));
@@ -241,6 +260,7 @@ private:
     double m_mm;
     double m_width;
     double m_pageHeight;
+    mutable QHash<QString, Measured> m_measured;
 };
 
 // What an entry's table says for one row of its sheet.
@@ -445,6 +465,7 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
                 newPage();
                 Band continued = e.title;
                 continued.cells.front().text += QStringLiteral("（続き）");
+                continued.cells.front().lines.clear(); // broken again where it is drawn
                 place(continued);
                 place(e.heads);
             }
