@@ -17,7 +17,7 @@
 
 #include "blocks/block_layout.h"
 #include "blocks/pages.h"
-#include "report/report_window.h"
+#include "shell/report_window.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -20,7 +20,7 @@
 #include "blocks/pages.h"
 #include "blocks/block_layout.h"
 #include "blocks/sheet.h"
-#include "report/report_window.h"
+#include "shell/report_window.h"
 #include "shell/close_requests.h"
 
 #include <QClipboard>

@@ -7,7 +7,7 @@
 #include "support/report_list.h"
 #include "support/window_driver.h"
 
-#include "report/report_window.h"
+#include "shell/report_window.h"
 #include "shell/field_edit.h"
 
 #include <QClipboard>

@@ -8,7 +8,7 @@
 #include "blocks/sheet.h"
 #include "blocks/window_layout.h"
 #include "report/report.h"
-#include "report/report_window.h"
+#include "shell/report_window.h"
 #include "shell/caption.h"
 #include "shell/close_requests.h"
 #include "shell/field_edit.h"

@@ -2,6 +2,7 @@
 #include "shell/table_window.h"
 
 #include "blocks/block_tables.h"
+#include "shell/window_placement.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -225,8 +226,8 @@ void TableWindow::showTables(const BlockTables& tables)
 
 void TableWindow::present()
 {
-    show();
-    raise();
+    // The calculator keeps the focus it had.
+    presentWindow(*this, TakeFocus::No);
 }
 
 void TableWindow::keyPressEvent(QKeyEvent* event)

@@ -25,4 +25,14 @@ void placeBeside(QWidget& window, const QWidget& other)
     window.move(at);
 }
 
+void presentWindow(QWidget& window, TakeFocus focus)
+{
+    window.show();
+    if (window.isMinimized())
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.raise();
+    if (focus == TakeFocus::Yes)
+        window.activateWindow();
+}
+
 } // namespace ohm

@@ -12,4 +12,9 @@ namespace ohm {
 // within the screen.
 void placeBeside(QWidget& window, const QWidget& other);
 
+enum class TakeFocus { No, Yes };
+// Shows a window, or brings it to the front from behind others or from the
+// task bar; with TakeFocus::Yes it becomes the active window too.
+void presentWindow(QWidget& window, TakeFocus focus);
+
 } // namespace ohm

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/report_window.h"
+#include "shell/report_window.h"
 
 #include "report/print_module.h"
 #include "report/report.h"
 #include "report/report_document.h"
 #include "report/report_model.h"
+#include "shell/window_placement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +24,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
@@ -40,20 +40,6 @@
 
 namespace ohm {
 namespace {
-
-// Qt's file dialog keeps its history in a settings file of its own
-// (~/.config/QtProject.conf), and the print dialog opens that file dialog from
-// its "…" button. Ohmbrel promises to write nothing but what the user saves,
-// so before any dialog of the report can open, that file's place becomes one
-// where nothing can be created: a path below /dev/null cannot be a folder, not
-// even for root. Once set it stays for the rest of the run. The program itself
-// keeps no settings, so nothing else reads them.
-void keepQtSettingsAway()
-{
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, QStringLiteral("/dev/null/ohmbrel-keeps-no-settings"));
-}
 
 // On Windows the file dialog writes to the registry
 // (HKEY_CURRENT_USER\Software\QtProject), which no path can move: there the
@@ -297,9 +283,6 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     , m_entries(new EntryView(this))
     , m_status(new StatusLine(this))
 {
-    // Every dialog of the report (saving, printing, the print dialog's file
-    // browser) opens from this window, so none can open before this.
-    keepQtSettingsAway();
     setWindowTitle(QStringLiteral("計算書 — Ohmbrel"));
     setObjectName(QStringLiteral("ReportWindow"));
     // Closing the calculator ends the program even while the report is open.
@@ -444,11 +427,7 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ReportWindow::present()
 {
-    show();
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
+    presentWindow(*this, TakeFocus::Yes);
 }
 
 void ReportWindow::readHead()
