@@ -757,7 +757,6 @@ void ReportTest::entriesOffTheTablesAreMarked()
     QVERIFY(report);
     const QString mark = QStringLiteral("（設計値ではありません）");
     const test::ReportList list = entries(report);
-    QTreeView* tree = list.view();
     QCOMPARE(list.count(), 2);
     QVERIFY2(list.entry(0).text(0).contains(QStringLiteral("集合住宅幹線計算") + mark),
              qPrintable(list.entry(0).text(0)));
@@ -922,7 +921,6 @@ void ReportTest::savesAPdfThatReadsRight()
     QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     typeText(date, QStringLiteral("2027年1月8日"));
     const test::ReportList list = entries(report);
-    QTreeView* tree = list.view();
     const int count = list.count();
     QCOMPARE(count, static_cast<int>(allBlocks().size()) + 2);
 
