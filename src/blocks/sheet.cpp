@@ -50,11 +50,6 @@ std::string escapeHtml(std::string_view s)
     return out;
 }
 
-template <typename... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-
 std::string cell(std::string_view text, std::string_view tag = "td", std::string_view attributes = {})
 {
     std::string out = "<" + std::string(tag);

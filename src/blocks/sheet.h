@@ -68,6 +68,12 @@ struct SheetNote {
 
 using SheetEntry = std::variant<SheetHeading, SheetInput, SheetResult, SheetLookup, SheetNote>;
 
+// One callable of a lambda for each kind, for std::visit over a SheetEntry.
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
 // A result field of a block: caption and unit come from the drawing unless given.
 struct FieldResult {
     std::string_view field;

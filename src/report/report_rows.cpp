@@ -2,21 +2,9 @@
 #include "report/report_rows.h"
 
 #include "blocks/sheet.h"
+#include "report/qt_text.h"
 
 namespace ohm {
-namespace {
-
-template <typename... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-} // namespace
 
 std::vector<ReportRow> reportRows(const Sheet& sheet, Figures figures)
 {
@@ -25,26 +13,27 @@ std::vector<ReportRow> reportRows(const Sheet& sheet, Figures figures)
     for (const SheetEntry& entry : sheet.entries())
         rows.push_back(std::visit(
             Overloaded{
-                [](const SheetHeading& e) { return ReportRow{.kind = K::Heading, .caption = q(e.caption)}; },
+                [](const SheetHeading& e) { return ReportRow{.kind = K::Heading, .caption = qstr(e.caption)}; },
                 [](const SheetInput& e) {
-                    return ReportRow{.kind = K::Input, .caption = q(e.caption), .value = q(e.value), .unit = q(e.unit)};
+                    return ReportRow{
+                        .kind = K::Input, .caption = qstr(e.caption), .value = qstr(e.value), .unit = qstr(e.unit)};
                 },
                 [figures](const SheetResult& e) {
                     return ReportRow{.kind = K::Result,
-                                     .caption = q(e.caption),
-                                     .formula = q(e.formula),
-                                     .substituted = q(e.substituted),
-                                     .value = q(e.figure(figures)),
-                                     .unit = q(e.unit)};
+                                     .caption = qstr(e.caption),
+                                     .formula = qstr(e.formula),
+                                     .substituted = qstr(e.substituted),
+                                     .value = qstr(e.figure(figures)),
+                                     .unit = qstr(e.unit)};
                 },
                 [](const SheetLookup& e) {
                     return ReportRow{.kind = K::Lookup,
-                                     .caption = q(e.caption),
-                                     .substituted = q(e.rule),
-                                     .value = q(e.value),
-                                     .unit = q(e.unit)};
+                                     .caption = qstr(e.caption),
+                                     .substituted = qstr(e.rule),
+                                     .value = qstr(e.value),
+                                     .unit = qstr(e.unit)};
                 },
-                [figures](const SheetNote& e) { return ReportRow{.kind = K::Note, .caption = q(e.say(figures))}; },
+                [figures](const SheetNote& e) { return ReportRow{.kind = K::Note, .caption = qstr(e.say(figures))}; },
             },
             entry));
     return rows;
@@ -52,17 +41,17 @@ std::vector<ReportRow> reportRows(const Sheet& sheet, Figures figures)
 
 QString sheetTextRows(const Sheet& sheet, Figures figures)
 {
-    return q(sheet.textRows(figures));
+    return qstr(sheet.textRows(figures));
 }
 
 QString sheetHtmlRows(const Sheet& sheet, Figures figures)
 {
-    return q(sheet.htmlRows(figures));
+    return qstr(sheet.htmlRows(figures));
 }
 
 QString sheetColumnsHtmlRow()
 {
-    return q(sheetColumnsHtml());
+    return qstr(sheetColumnsHtml());
 }
 
 } // namespace ohm

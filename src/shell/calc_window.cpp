@@ -7,6 +7,7 @@
 #include "blocks/pages.h"
 #include "blocks/sheet.h"
 #include "blocks/window_layout.h"
+#include "report/qt_text.h"
 #include "report/report.h"
 #include "shell/report_window.h"
 #include "shell/caption.h"
@@ -43,11 +44,6 @@
 
 namespace ohm {
 namespace {
-
-QString qstr(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QWidget* makeControl(const ControlDef& def, QWidget* parent)
 {
