@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report.h"
 
+#include "report/qt_text.h"
+
 #include <QDate>
 #include <QLocale>
 
@@ -57,10 +59,10 @@ namespace {
 
 QString entryTitle(const ReportEntry& entry)
 {
-    const std::vector<ReportRow>& rows = entry.rows();
+    const std::vector<SheetRow>& rows = entry.rows();
     const QString mark = entry.sheet.holdsNoDesignValue() ? QStringLiteral("（設計値ではありません）") : QString();
-    if (!rows.empty() && rows.front().kind == ReportRow::Kind::Heading && !rows.front().caption.isEmpty())
-        return entry.page + QStringLiteral(" — ") + rows.front().caption + mark;
+    if (!rows.empty() && rows.front().kind == SheetRow::Kind::Heading && !rows.front().caption.empty())
+        return entry.page + QStringLiteral(" — ") + qstr(rows.front().caption) + mark;
     return entry.page + mark;
 }
 
@@ -68,12 +70,12 @@ QString entryTitle(const ReportEntry& entry)
 
 bool Report::add(ReportEntry entry)
 {
-    entry.exactRows = reportRows(entry.sheet, Figures::Exact);
+    entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
     const auto previous = std::find_if(m_entries.rbegin(), m_entries.rend(),
                                        [&](const ReportEntry& e) { return e.block == entry.block; });
     if (previous != m_entries.rend() && previous->exactRows == entry.exactRows)
         return false;
-    entry.roundedRows = reportRows(entry.sheet, Figures::Rounded);
+    entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
     entry.titleText = entryTitle(entry);
     entry.serial = ++m_taken;
     m_entries.push_back(std::move(entry));

@@ -6,7 +6,6 @@
 // the report document prints it.
 
 #include "blocks/sheet.h"
-#include "report/report_rows.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -46,7 +45,7 @@ struct ReportEntry {
     // The sheet's rows in either figure mode, read once, when the report
     // takes the entry (Report::add): every view and every output of the
     // report draws these.
-    const std::vector<ReportRow>& rows(Figures figures = Figures::Rounded) const
+    const std::vector<SheetRow>& rows(Figures figures = Figures::Rounded) const
     {
         return figures == Figures::Exact ? exactRows : roundedRows;
     }
@@ -56,8 +55,8 @@ struct ReportEntry {
 
     // Filled by Report::add; an entry a report holds never changes.
     std::uint64_t serial = 0; // the report's count of entries taken, this one included
-    std::vector<ReportRow> roundedRows = {};
-    std::vector<ReportRow> exactRows = {};
+    std::vector<SheetRow> roundedRows = {};
+    std::vector<SheetRow> exactRows = {};
     QString titleText = {};
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_model.h"
 
+#include "report/qt_text.h"
 #include "report/report.h"
 
 #include <QFont>
@@ -60,8 +61,8 @@ ReportModel::ReportModel(Report& report, QObject* parent)
 
 int ReportModel::firstSheetRow(int entry) const
 {
-    const std::vector<ReportRow>& rows = m_report.entries()[static_cast<std::size_t>(entry)].rows();
-    return !rows.empty() && rows.front().kind == ReportRow::Kind::Heading ? 1 : 0;
+    const std::vector<SheetRow>& rows = m_report.entries()[static_cast<std::size_t>(entry)].rows();
+    return !rows.empty() && rows.front().kind == SheetRow::Kind::Heading ? 1 : 0;
 }
 
 int ReportModel::rowsOf(int entry) const
@@ -152,32 +153,32 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     const std::size_t at = static_cast<std::size_t>(sheetRow + firstSheetRow(entryAt));
     if (at >= rows.size())
         return {};
-    const ReportRow& r = rows[at];
-    const bool spans = r.kind == ReportRow::Kind::Heading || r.kind == ReportRow::Kind::Note;
+    const SheetRow& r = rows[at];
+    const bool spans = r.kind == SheetRow::Kind::Heading || r.kind == SheetRow::Kind::Note;
     switch (role) {
     case SpansRole:
         return spans;
     case Qt::DisplayRole:
         switch (column) {
         case 0:
-            return r.kind == ReportRow::Kind::Note ? QStringLiteral("→ ") + r.caption : r.caption;
+            return r.kind == SheetRow::Kind::Note ? QStringLiteral("→ ") + qstr(r.note) : qstr(r.caption);
         case 1:
-            return spans ? QString() : r.kind == ReportRow::Kind::Lookup ? QStringLiteral("表") : r.formula;
+            return spans ? QString() : qstr(r.formula);
         case 2:
-            return spans ? QString() : r.substituted;
+            return spans ? QString() : qstr(r.substituted);
         case 3:
-            return spans ? QString() : r.value;
+            return spans ? QString() : qstr(r.value);
         case 4:
-            return spans ? QString() : r.unit;
+            return spans ? QString() : qstr(r.unit);
         }
         return {};
     case Qt::ToolTipRole:
         // The substituted formula whole when its column is narrow.
-        return column == 2 && !spans && !r.substituted.isEmpty() ? QVariant(r.substituted) : QVariant();
+        return column == 2 && !spans && !r.substituted.empty() ? QVariant(qstr(r.substituted)) : QVariant();
     case Qt::TextAlignmentRole:
         return column == 3 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::FontRole:
-        if (r.kind == ReportRow::Kind::Heading) {
+        if (r.kind == SheetRow::Kind::Heading) {
             QFont bold;
             bold.setBold(true);
             return bold;
