@@ -45,6 +45,9 @@ ReportModel::ReportModel(Report& report, QObject* parent)
             m_first[later] -= m_removing;
         m_rows -= m_removing;
         endRemoveRows();
+        // The titles after it are numbered anew.
+        if (index < m_first.size())
+            emit dataChanged(this->index(m_first[index], 0), this->index(m_rows - 1, 0), {Qt::DisplayRole});
     });
     connect(&m_report, &Report::aboutToClear, this, [this] { beginResetModel(); });
     connect(&m_report, &Report::cleared, this, [this] {
