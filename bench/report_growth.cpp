@@ -10,7 +10,7 @@
 // The calculator runs as the user sees it (offscreen unless QT_QPA_PLATFORM
 // says otherwise), driven by key and mouse events.
 #include "report/report_document.h"
-#include "report/report_window.h"
+#include "shell/report_window.h"
 #include "shell/application.h"
 #include "shell/calc_window.h"
 

@@ -12,11 +12,12 @@
 // What reaches the backend is what Qt sent through CUPS: the queue is raw,
 // with no driver or filter of the system's, so a printer's own conversion of
 // the document is not part of this test.
+#include "support/report_list.h"
 #include "support/window_driver.h"
 
 #include "blocks/block_layout.h"
 #include "blocks/pages.h"
-#include "report/report_window.h"
+#include "shell/report_window.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -28,7 +29,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -337,11 +337,11 @@ void PrintTest::printsOnAQueue()
         QVERIFY2(text.endsWith(QStringLiteral("%1/%2").arg(p).arg(pages)), qPrintable(text.right(80)));
         all += text;
     }
-    auto* tree = report->findChild<QTreeWidget*>(QStringLiteral("ReportEntries"));
-    QCOMPARE(tree->topLevelItemCount(), static_cast<int>(allBlocks().size()));
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        for (int row = 0; row < tree->topLevelItem(i)->childCount(); ++row) {
-            const QString value = stripped(tree->topLevelItem(i)->child(row)->text(3));
+    const test::ReportList list(report);
+    QCOMPARE(list.count(), static_cast<int>(allBlocks().size()));
+    for (int i = 0; i < list.count(); ++i)
+        for (int row = 0; row < list.entry(i).childCount(); ++row) {
+            const QString value = stripped(list.entry(i).child(row).text(3));
             QVERIFY2(all.contains(value),
                      qPrintable(QStringLiteral("entry %1 row %2: %3").arg(i + 1).arg(row + 1).arg(value)));
         }

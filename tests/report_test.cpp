@@ -14,12 +14,13 @@
 // after the print dialog's file browser was opened before any save (its cache
 // home, kept beside it, nothing but the font library's own cache); on Windows
 // the user's own folders and Qt's registry key gain nothing else.
+#include "support/report_list.h"
 #include "support/window_driver.h"
 
 #include "blocks/pages.h"
 #include "blocks/block_layout.h"
 #include "blocks/sheet.h"
-#include "report/report_window.h"
+#include "shell/report_window.h"
 #include "shell/close_requests.h"
 
 #include <QClipboard>
@@ -39,7 +40,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -471,10 +471,7 @@ private:
         return *buttonOf(*blocksOn(page)[static_cast<std::size_t>(block)]);
     }
     static ReportWindow* openReport(WindowDriver& ui);
-    static QTreeWidget* entries(ReportWindow* report)
-    {
-        return report->findChild<QTreeWidget*>(QStringLiteral("ReportEntries"));
-    }
+    static test::ReportList entries(ReportWindow* report) { return test::ReportList(report); }
     static QStringList titles(ReportWindow* report);
     static void press(WindowDriver& ui, int page, int block = 0);
 
@@ -525,9 +522,9 @@ ReportWindow* ReportTest::openReport(WindowDriver& ui)
 QStringList ReportTest::titles(ReportWindow* report)
 {
     QStringList out;
-    QTreeWidget* tree = entries(report);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        out << tree->topLevelItem(i)->text(0).section(QStringLiteral("（"), 0, 0);
+    const test::ReportList list = entries(report);
+    for (int i = 0; i < list.count(); ++i)
+        out << list.entry(i).text(0).section(QStringLiteral("（"), 0, 0);
     return out;
 }
 
@@ -566,7 +563,7 @@ void ReportTest::nothingOfTheReportAtStart()
     QApplication::sendEvent(field, &menuEvent);
     QTRY_VERIFY(ui.window().reportWindow() && ui.window().reportWindow()->isVisible());
     ReportWindow* report = ui.window().reportWindow();
-    QCOMPARE(entries(report)->topLevelItemCount(), 2);
+    QCOMPARE(entries(report).count(), 2);
     QVERIFY(!printSupportLoaded());
 }
 
@@ -636,22 +633,23 @@ void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
 
     // The entries print their results rounded as a 計算書 is written: the
     // area 7.2 × 4.5 the field shows as 32.4 to two decimals.
-    QTreeWidget* tree = entries(report);
-    QCOMPARE(tree->topLevelItemCount(), 3);
-    const auto rowCaptioned = [tree](int entry, const QString& caption) -> QTreeWidgetItem* {
-        for (int row = 0; row < tree->topLevelItem(entry)->childCount(); ++row)
-            if (tree->topLevelItem(entry)->child(row)->text(0) == caption)
-                return tree->topLevelItem(entry)->child(row);
-        return nullptr;
+    const test::ReportList list = entries(report);
+    QTreeView* tree = list.view();
+    QCOMPARE(list.count(), 3);
+    const auto rowCaptioned = [list](int entry, const QString& caption) -> test::ListRow {
+        for (int row = 0; row < list.entry(entry).childCount(); ++row)
+            if (list.entry(entry).child(row).text(0) == caption)
+                return list.entry(entry).child(row);
+        return {};
     };
     QCOMPARE(ui.text(QStringLiteral("Text4")), QStringLiteral("32.4"));
-    QVERIFY(rowCaptioned(0, QStringLiteral("面積 A")));
-    QCOMPARE(rowCaptioned(0, QStringLiteral("面積 A"))->text(3), QStringLiteral("32.40"));
-    QCOMPARE(rowCaptioned(0, QStringLiteral("面積 A"))->text(4), QStringLiteral("m²"));
-    QCOMPARE(rowCaptioned(1, QStringLiteral("電圧降下 e"))->text(3), QStringLiteral("4.45"));
+    QVERIFY(rowCaptioned(0, QStringLiteral("面積 A")).isValid());
+    QCOMPARE(rowCaptioned(0, QStringLiteral("面積 A")).text(3), QStringLiteral("32.40"));
+    QCOMPARE(rowCaptioned(0, QStringLiteral("面積 A")).text(4), QStringLiteral("m²"));
+    QCOMPARE(rowCaptioned(1, QStringLiteral("電圧降下 e")).text(3), QStringLiteral("4.45"));
 
     // 全桁で表示 in the list's context menu switches them to the fields' own figures.
-    const auto toggleExact = [this, tree] {
+    const auto toggleExact = [this, list, tree] {
         bool seen = false;
         QTimer::singleShot(0, this, [&seen] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -663,30 +661,30 @@ void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
                 QTest::keyClick(menu, Qt::Key_Up);
             QTest::keyClick(menu, Qt::Key_Return);
         });
-        const QPoint at = tree->visualItemRect(tree->topLevelItem(0)).center();
+        const QPoint at = list.entry(0).rect().center();
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
         QApplication::sendEvent(tree->viewport(), &menuEvent);
         QTRY_VERIFY(seen);
     };
-    tree->scrollToItem(tree->topLevelItem(0));
+    list.entry(0).scrollTo();
     toggleExact();
-    QTRY_COMPARE(rowCaptioned(0, QStringLiteral("面積 A"))->text(3), QStringLiteral("32.4"));
+    QTRY_COMPARE(rowCaptioned(0, QStringLiteral("面積 A")).text(3), QStringLiteral("32.4"));
 
     // Each entry holds every figure its block's fields show, results and inputs
     // alike, each in its own row: the one captioned as the field is.
     const std::vector<const Block*> pressed{blocksOn(0)[0], blocksOn(1)[0], &motor};
     for (int i = 0; i < 3; ++i) {
         const Block& block = *pressed[static_cast<std::size_t>(i)];
-        QTreeWidgetItem* entry = tree->topLevelItem(i);
+        const test::ListRow entry = list.entry(i);
         for (const ControlDef& def : block.controls) {
             if (!def.isResult() && !def.isInput())
                 continue;
             const QString field = QString::fromUtf8(def.name);
             const QString caption = QString::fromStdString(captionText(block, def.name));
             QStringList values; // of the rows with the field's caption
-            for (int row = 0; row < entry->childCount(); ++row)
-                if (entry->child(row)->text(0) == caption)
-                    values << entry->child(row)->text(3);
+            for (int row = 0; row < entry.childCount(); ++row)
+                if (entry.child(row).text(0) == caption)
+                    values << entry.child(row).text(3);
             QVERIFY2(values == QStringList{ui.text(field)},
                      qPrintable(QStringLiteral("%1 (%2) shows %3; entry %4 has %5")
                                     .arg(field, caption, ui.text(field))
@@ -695,15 +693,15 @@ void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
                                                           : values.join(QStringLiteral(", ")))));
         }
     }
-    QVERIFY(tree->topLevelItem(0)->text(0).contains(QStringLiteral("計算 ")));
+    QVERIFY(list.entry(0).text(0).contains(QStringLiteral("計算 ")));
     // The typed width is the one the entry read, and its area is the one shown.
-    QVERIFY(tree->topLevelItem(0)->child(0)->text(3) == QStringLiteral("7.2"));
+    QVERIFY(list.entry(0).child(0).text(3) == QStringLiteral("7.2"));
     // The copy prints what the window shows, and the menu switches back.
     auto* copy = report->findChild<QPushButton*>(QStringLiteral("ReportCopy"));
     QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
     QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("面積 A = X×Y = 7.2×4.5 = 32.4 m²\n")));
     toggleExact();
-    QTRY_COMPARE(rowCaptioned(0, QStringLiteral("面積 A"))->text(3), QStringLiteral("32.40"));
+    QTRY_COMPARE(rowCaptioned(0, QStringLiteral("面積 A")).text(3), QStringLiteral("32.40"));
     QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
     QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("面積 A = X×Y = 7.2×4.5 = 32.40 m²\n")));
 
@@ -711,7 +709,7 @@ void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
     ui.type(QStringLiteral("Text1"), QStringLiteral("8"));
     press(ui, 0);
     QCOMPARE(openReport(ui), report);
-    QCOMPARE(tree->topLevelItemCount(), 4);
+    QCOMPARE(list.count(), 4);
 }
 
 void ReportTest::identicalPressAddsNothing()
@@ -725,7 +723,7 @@ void ReportTest::identicalPressAddsNothing()
     press(ui, 0); // a new input: a new entry
     ReportWindow* report = openReport(ui);
     QVERIFY(report);
-    QCOMPARE(entries(report)->topLevelItemCount(), 3);
+    QCOMPARE(entries(report).count(), 3);
 }
 
 void ReportTest::pressThatComputesNothingAddsNothing()
@@ -737,10 +735,10 @@ void ReportTest::pressThatComputesNothingAddsNothing()
     press(ui, 2, 1);
     ReportWindow* report = openReport(ui);
     QVERIFY(report);
-    QCOMPARE(entries(report)->topLevelItemCount(), 0);
+    QCOMPARE(entries(report).count(), 0);
     ui.click(QStringLiteral("Option6"));
     press(ui, 2, 1);
-    QCOMPARE(entries(report)->topLevelItemCount(), 1);
+    QCOMPARE(entries(report).count(), 1);
     QCOMPARE(titles(report), QStringList{QStringLiteral("1. 動力・電線 — ケーブル")});
 }
 
@@ -758,11 +756,11 @@ void ReportTest::entriesOffTheTablesAreMarked()
     ReportWindow* report = openReport(ui);
     QVERIFY(report);
     const QString mark = QStringLiteral("（設計値ではありません）");
-    QTreeWidget* tree = entries(report);
-    QCOMPARE(tree->topLevelItemCount(), 2);
-    QVERIFY2(tree->topLevelItem(0)->text(0).contains(QStringLiteral("集合住宅幹線計算") + mark),
-             qPrintable(tree->topLevelItem(0)->text(0)));
-    QVERIFY(!tree->topLevelItem(1)->text(0).contains(mark));
+    const test::ReportList list = entries(report);
+    QCOMPARE(list.count(), 2);
+    QVERIFY2(list.entry(0).text(0).contains(QStringLiteral("集合住宅幹線計算") + mark),
+             qPrintable(list.entry(0).text(0)));
+    QVERIFY(!list.entry(1).text(0).contains(mark));
     auto* copy = report->findChild<QPushButton*>(QStringLiteral("ReportCopy"));
     QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
     const QString text = QGuiApplication::clipboard()->text();
@@ -783,8 +781,9 @@ void ReportTest::removeAndClear()
     press(ui, 3, 1);
     ReportWindow* report = openReport(ui);
     QVERIFY(report);
-    QTreeWidget* tree = entries(report);
-    QCOMPARE(tree->topLevelItemCount(), 4);
+    const test::ReportList list = entries(report);
+    QTreeView* tree = list.view();
+    QCOMPARE(list.count(), 4);
     // The entries by their titles without their numbers, which follow the removals.
     const auto remaining = [report] {
         QStringList out = titles(report);
@@ -796,18 +795,18 @@ void ReportTest::removeAndClear()
     QCOMPARE(before.removeDuplicates(), 0);
 
     // Delete on a selected row of the second entry (one of its sheet's rows).
-    QTreeWidgetItem* row = tree->topLevelItem(1)->child(1);
-    tree->scrollToItem(row); // the view shows the newest entry
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+    const test::ListRow row = list.entry(1).child(1);
+    row.scrollTo(); // the view shows the newest entry
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.rect().center());
     QTest::keyClick(tree, Qt::Key_Delete);
     QCOMPARE(remaining(), (QStringList{before[0], before[2], before[3]}));
 
     // The context menu's entry removes the entry under the pointer, not the
     // one still selected after the removal (now the second).
-    QVERIFY(tree->topLevelItem(1)->isSelected());
-    QTreeWidgetItem* third = tree->topLevelItem(2);
-    tree->scrollToItem(third);
-    const QPoint at = tree->visualItemRect(third).center();
+    QVERIFY(list.entry(1).isSelected());
+    const test::ListRow third = list.entry(2);
+    third.scrollTo();
+    const QPoint at = third.rect().center();
     bool sawItem = false;
     QTimer::singleShot(0, this, [&sawItem] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -821,17 +820,17 @@ void ReportTest::removeAndClear()
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
     QApplication::sendEvent(tree->viewport(), &menuEvent);
     QTRY_VERIFY(sawItem);
-    QTRY_COMPARE(tree->topLevelItemCount(), 2);
+    QTRY_COMPARE(list.count(), 2);
     QCOMPARE(remaining(), (QStringList{before[0], before[2]}));
 
     // すべて消去 asks first: キャンセル keeps every entry, 消去 empties the report.
     auto* clear = report->findChild<QPushButton*>(QStringLiteral("ReportClear"));
     onModal(QStringLiteral("ReportClearConfirm"), [](QWidget* box) { clickButton(box, QStringLiteral("キャンセル")); });
     QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
-    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(list.count(), 2);
     onModal(QStringLiteral("ReportClearConfirm"), [](QWidget* box) { clickButton(box, QStringLiteral("消去")); });
     QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
-    QCOMPARE(tree->topLevelItemCount(), 0);
+    QCOMPARE(list.count(), 0);
     // An emptied report closes the calculator at once.
     ui.window().close();
     QVERIFY(!ui.window().isVisible());
@@ -857,40 +856,41 @@ void ReportTest::newEntryScrollsIntoView()
             press(ui, page, static_cast<int>(block));
     ReportWindow* report = openReport(ui);
     QVERIFY(report);
-    QTreeWidget* tree = entries(report);
+    const test::ReportList list = entries(report);
+    QTreeView* tree = list.view();
     const int count = static_cast<int>(allBlocks().size());
-    QCOMPARE(tree->topLevelItemCount(), count);
+    QCOMPARE(list.count(), count);
     QVERIFY2(tree->verticalScrollBar()->maximum() > 0, "the entries fit the view: nothing to scroll");
     // The list is made anew at each change: entries are known by their place.
     const int chosenAt = selected.isEmpty() ? -1 : selected == QStringLiteral("first") ? 0 : count - 1;
     if (chosenAt >= 0) {
-        QTreeWidgetItem* chosen = tree->topLevelItem(chosenAt);
-        tree->scrollToItem(chosen);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(chosen).center());
-        QVERIFY(chosen->isSelected());
+        const test::ListRow chosen = list.entry(chosenAt);
+        chosen.scrollTo();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, chosen.rect().center());
+        QVERIFY(chosen.isSelected());
     }
 
     ui.openPage(0);
     ui.type(QStringLiteral("Text1"), QStringLiteral("9"));
     press(ui, 0);
-    QCOMPARE(tree->topLevelItemCount(), count + 1);
-    QTreeWidgetItem* added = tree->topLevelItem(count);
-    QTreeWidgetItem* lastRow = added->child(added->childCount() - 1);
+    QCOMPARE(list.count(), count + 1);
+    const test::ListRow added = list.entry(count);
+    const test::ListRow lastRow = added.child(added.childCount() - 1);
     const QRect view = tree->viewport()->rect();
-    const QRect title = tree->visualItemRect(added);
+    const QRect title = added.rect();
     QVERIFY2(
         view.contains(title),
         qPrintable(
             QStringLiteral("the new entry's title at y %1, the view %2 high").arg(title.top()).arg(view.height())));
     // The whole entry, where it fits.
-    if (tree->visualItemRect(lastRow).bottom() - title.top() < view.height())
-        QVERIFY(view.contains(tree->visualItemRect(lastRow)));
+    if (lastRow.rect().bottom() - title.top() < view.height())
+        QVERIFY(view.contains(lastRow.rect()));
     // The selection stays where the user put it.
     if (chosenAt >= 0) {
-        QCOMPARE(tree->currentItem(), tree->topLevelItem(chosenAt));
-        QVERIFY(tree->currentItem()->isSelected());
+        QVERIFY(list.current() == list.entry(chosenAt));
+        QVERIFY(list.current().isSelected());
     } else {
-        QVERIFY(tree->selectedItems().isEmpty());
+        QVERIFY(list.nothingSelected());
     }
 }
 
@@ -920,8 +920,8 @@ void ReportTest::savesAPdfThatReadsRight()
     QCOMPARE(date->text(), QStringLiteral("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day()));
     QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
     typeText(date, QStringLiteral("2027年1月8日"));
-    QTreeWidget* tree = entries(report);
-    const int count = tree->topLevelItemCount();
+    const test::ReportList list = entries(report);
+    const int count = list.count();
     QCOMPARE(count, static_cast<int>(allBlocks().size()) + 2);
 
     const QDir documents = documentsFolder();
@@ -978,10 +978,10 @@ void ReportTest::savesAPdfThatReadsRight()
 
     // Every entry on one page, with every substituted formula and figure of its rows.
     for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem* entry = tree->topLevelItem(i);
+        const test::ListRow entry = list.entry(i);
         // "1. 照度計算 — 部屋指数（計算 07:12:49）" reads "1.照度計算—部屋指数計算07:12:49"; not
         // the tail of "11. …" pressed in the same second.
-        const QString title = stripped(entry->text(0)).remove(QStringLiteral("（")).remove(QStringLiteral("）"));
+        const QString title = stripped(entry.text(0)).remove(QStringLiteral("（")).remove(QStringLiteral("）"));
         int page = -1;
         qsizetype at = -1;
         for (int p = 0; p < kPdfPages && page < 0; ++p) {
@@ -992,13 +992,13 @@ void ReportTest::savesAPdfThatReadsRight()
         }
         QVERIFY2(page >= 0, qPrintable(QStringLiteral("no title %1").arg(title)));
         const QString rest = stripped(pages[page]).mid(at);
-        for (int row = 0; row < entry->childCount(); ++row)
+        for (int row = 0; row < entry.childCount(); ++row)
             for (int column : {2, 3})
-                QVERIFY2(rest.contains(stripped(drawable(entry->child(row)->text(column)))),
+                QVERIFY2(rest.contains(stripped(drawable(entry.child(row).text(column)))),
                          qPrintable(QStringLiteral("entry %1 row %2: %3 not on page %4 after its title")
                                         .arg(i + 1)
                                         .arg(row + 1)
-                                        .arg(entry->child(row)->text(column))
+                                        .arg(entry.child(row).text(column))
                                         .arg(page + 1)));
     }
 
@@ -1142,7 +1142,7 @@ void ReportTest::failedSaveLeavesNoFile()
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     // The report is kept, and still counts as unsaved.
-    QCOMPARE(entries(report)->topLevelItemCount(), 1);
+    QCOMPARE(entries(report).count(), 1);
     bool asked = false;
     onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
         asked = true;
@@ -1275,18 +1275,19 @@ void ReportTest::closePromptSaysWhatIsUnsaved()
             QTRY_VERIFY(QFileInfo::exists(path));
             m_saved << savedName(name);
         } else if (verb == QStringLiteral("remove")) {
-            QTreeWidget* tree = entries(report);
-            QTreeWidgetItem* entry = tree->topLevelItem(what.toInt());
-            QVERIFY(entry);
-            tree->scrollToItem(entry);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
+            const test::ReportList list = entries(report);
+            QTreeView* tree = list.view();
+            const test::ListRow entry = list.entry(what.toInt());
+            QVERIFY(entry.isValid());
+            entry.scrollTo();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, entry.rect().center());
             QTest::keyClick(tree, Qt::Key_Delete);
         } else if (verb == QStringLiteral("clear")) {
             onModal(QStringLiteral("ReportClearConfirm"),
                     [](QWidget* box) { clickButton(box, QStringLiteral("消去")); });
             auto* clear = report->findChild<QPushButton*>(QStringLiteral("ReportClear"));
             QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
-            QCOMPARE(entries(report)->topLevelItemCount(), 0);
+            QCOMPARE(entries(report).count(), 0);
         } else {
             const QString field = step.section(QLatin1Char('='), 0, 0);
             const QString text = step.section(QLatin1Char('='), 1);
@@ -1350,7 +1351,7 @@ void ReportTest::terminationSignalAsksFirst()
     QVERIFY(ui.window().isVisible());
     ReportWindow* report = openReport(ui);
     QVERIFY(report);
-    QCOMPARE(entries(report)->topLevelItemCount(), 2);
+    QCOMPARE(entries(report).count(), 2);
 
     const QString name = QStringLiteral("signal-%1.pdf").arg(signal);
     const QString path = savesFolder().filePath(name);
@@ -1424,7 +1425,7 @@ void ReportTest::sessionEndAsksFirst()
     if (presses > 0) {
         ReportWindow* report = openReport(ui);
         QVERIFY(report);
-        QCOMPARE(entries(report)->topLevelItemCount(), presses);
+        QCOMPARE(entries(report).count(), presses);
     }
     // The session then ends the program (on X11 it sends Qt's quit, which
     // closes the window): after 保存しない that close asks nothing more;
@@ -1542,7 +1543,7 @@ void ReportTest::printToFileThatFailsKeepsTheOldFile()
         ui.type(QStringLiteral("Text1"), QString::number(6.5 + i / 10.0));
         press(ui, 0);
     }
-    QCOMPARE(entries(report)->topLevelItemCount(), 13);
+    QCOMPARE(entries(report).count(), 13);
     QCOMPARE(openReport(ui), report);
     QString message;
     onModal(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {

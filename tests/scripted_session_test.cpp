@@ -11,7 +11,7 @@
 #include "support/block_model.h"
 #include "support/window_driver.h"
 
-#include "report/report_window.h"
+#include "shell/report_window.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

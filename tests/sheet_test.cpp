@@ -4,15 +4,15 @@
 // the fields, as text and as an HTML table, and change no field. An input not
 // wholly read is said so under it, as its field's tooltip says it.
 #include "blocks/pages.h"
+#include "support/report_list.h"
 #include "support/window_driver.h"
 
-#include "report/report_window.h"
+#include "shell/report_window.h"
 #include "shell/field_edit.h"
 
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QToolTip>
-#include <QTreeWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextDocumentFragment>
@@ -347,16 +347,16 @@ void SheetTest::partReadInputIsMarkedEverywhere()
     QTest::keyClick(lamp, Qt::Key_R, Qt::ControlModifier);
     ohm::ReportWindow* report = ui.window().reportWindow();
     QVERIFY(report);
-    auto* tree = report->findChild<QTreeWidget*>(QStringLiteral("ReportEntries"));
-    QVERIFY(tree && tree->topLevelItemCount() == 1);
-    QTreeWidgetItem* entry = tree->topLevelItem(0);
+    const ohm::test::ReportList list(report);
+    QVERIFY(list.view() && list.count() == 1);
+    const ohm::test::ListRow entry = list.entry(0);
     int input = -1;
-    for (int row = 0; row < entry->childCount(); ++row)
-        if (entry->child(row)->text(0) == QStringLiteral("LAMP光束"))
+    for (int row = 0; row < entry.childCount(); ++row)
+        if (entry.child(row).text(0) == QStringLiteral("LAMP光束"))
             input = row;
-    QVERIFY(input >= 0 && input + 1 < entry->childCount());
-    QCOMPARE(entry->child(input)->text(3), QStringLiteral("5"));
-    QCOMPARE(entry->child(input + 1)->text(0), QStringLiteral("→ ") + line);
+    QVERIFY(input >= 0 && input + 1 < entry.childCount());
+    QCOMPARE(entry.child(input).text(3), QStringLiteral("5"));
+    QCOMPARE(entry.child(input + 1).text(0), QStringLiteral("→ ") + line);
 
     // The whole number again: no mark, no line.
     ui.type(QStringLiteral("Text7"), QStringLiteral("5200"));

@@ -6,7 +6,7 @@
 // report side by side.
 #include "support/window_driver.h"
 
-#include "report/report_window.h"
+#include "shell/report_window.h"
 #include "shell/table_window.h"
 
 #include <QDir>

@@ -50,11 +50,6 @@ std::string escapeHtml(std::string_view s)
     return out;
 }
 
-template <typename... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-
 std::string cell(std::string_view text, std::string_view tag = "td", std::string_view attributes = {})
 {
     std::string out = "<" + std::string(tag);
@@ -184,49 +179,107 @@ void Sheet::lookup(const Block& block, FieldLookup l)
                     .rule = std::move(l.rule)});
 }
 
+std::vector<SheetRow> sheetRows(const Sheet& sheet, Figures figures)
+{
+    using K = SheetRow::Kind;
+    std::vector<SheetRow> rows;
+    rows.reserve(sheet.entries().size());
+    for (const SheetEntry& entry : sheet.entries())
+        rows.push_back(std::visit(
+            Overloaded{
+                [](const SheetHeading& e) { return SheetRow{.kind = K::Heading, .caption = e.caption}; },
+                [](const SheetInput& e) {
+                    return SheetRow{.kind = K::Input, .caption = e.caption, .value = e.value, .unit = e.unit};
+                },
+                [figures](const SheetResult& e) {
+                    return SheetRow{.kind = K::Result,
+                                    .caption = e.caption,
+                                    .formula = e.formula,
+                                    .substituted = e.substituted,
+                                    .value = e.figure(figures),
+                                    .unit = e.unit};
+                },
+                [](const SheetLookup& e) {
+                    return SheetRow{.kind = K::Lookup,
+                                    .caption = e.caption,
+                                    .formula = std::string(kLookupFormula),
+                                    .substituted = e.rule,
+                                    .value = e.value,
+                                    .unit = e.unit};
+                },
+                [figures](const SheetNote& e) { return SheetRow{.kind = K::Note, .note = e.say(figures)}; },
+            },
+            entry));
+    return rows;
+}
+
+std::string rowsText(std::span<const SheetRow> rows)
+{
+    using K = SheetRow::Kind;
+    std::string out;
+    for (const SheetRow& r : rows) {
+        switch (r.kind) {
+        case K::Heading:
+            out += (out.empty() ? "" : "\n") + r.caption + "\n";
+            break;
+        case K::Input:
+            out += "  " + r.caption + " = " + withUnit(r.value, r.unit) + "\n";
+            break;
+        case K::Result:
+            out += "  " + r.caption + " = " + r.formula + " = " + r.substituted + " = " + withUnit(r.value, r.unit)
+                   + "\n";
+            break;
+        case K::Lookup:
+            out += "  " + r.caption + " = " + withUnit(r.value, r.unit) + "（" + r.substituted + "）\n";
+            break;
+        case K::Note:
+            out += "    → " + r.note + "\n";
+            break;
+        }
+    }
+    return out;
+}
+
+std::string rowsHtml(std::span<const SheetRow> rows)
+{
+    using K = SheetRow::Kind;
+    std::string out;
+    for (const SheetRow& r : rows) {
+        out += "<tr>";
+        switch (r.kind) {
+        case K::Heading:
+            out += cell(r.caption, "th", "colspan=\"5\"");
+            break;
+        case K::Input:
+            out += cell(r.caption) + cell("") + cell("") + cell(r.value) + cell(r.unit);
+            break;
+        case K::Result:
+        case K::Lookup:
+            out += cell(r.caption) + cell(r.formula) + cell(r.substituted) + cell(r.value) + cell(r.unit);
+            break;
+        case K::Note:
+            out += cell("") + cell(r.note, "td", "colspan=\"4\"");
+            break;
+        }
+        out += "</tr>";
+    }
+    return out;
+}
+
+std::string htmlDocument(std::string_view tableRows)
+{
+    return "<html><head><meta charset=\"utf-8\"/></head><body><table border=\"1\">" + std::string(tableRows)
+           + "</table></body></html>";
+}
+
 std::string Sheet::textRows(Figures figures) const
 {
-    std::string out;
-    for (const SheetEntry& entry : m_entries)
-        std::visit(Overloaded{
-                       [&](const SheetHeading& e) { out += (out.empty() ? "" : "\n") + e.caption + "\n"; },
-                       [&](const SheetInput& e) { out += "  " + e.caption + " = " + withUnit(e.value, e.unit) + "\n"; },
-                       [&](const SheetResult& e) {
-                           out += "  " + e.caption + " = " + e.formula + " = " + e.substituted + " = "
-                                  + withUnit(e.figure(figures), e.unit) + "\n";
-                       },
-                       [&](const SheetLookup& e) {
-                           out += "  " + e.caption + " = " + withUnit(e.value, e.unit) + "（" + e.rule + "）\n";
-                       },
-                       [&](const SheetNote& e) { out += "    → " + e.say(figures) + "\n"; },
-                   },
-                   entry);
-    return out;
+    return rowsText(sheetRows(*this, figures));
 }
 
 std::string Sheet::htmlRows(Figures figures) const
 {
-    std::string out;
-    for (const SheetEntry& entry : m_entries) {
-        out += "<tr>";
-        std::visit(Overloaded{
-                       [&](const SheetHeading& e) { out += cell(e.caption, "th", "colspan=\"5\""); },
-                       [&](const SheetInput& e) {
-                           out += cell(e.caption) + cell("") + cell("") + cell(e.value) + cell(e.unit);
-                       },
-                       [&](const SheetResult& e) {
-                           out += cell(e.caption) + cell(e.formula) + cell(e.substituted) + cell(e.figure(figures))
-                                  + cell(e.unit);
-                       },
-                       [&](const SheetLookup& e) {
-                           out += cell(e.caption) + cell("表") + cell(e.rule) + cell(e.value) + cell(e.unit);
-                       },
-                       [&](const SheetNote& e) { out += cell("") + cell(e.say(figures), "td", "colspan=\"4\""); },
-                   },
-                   entry);
-        out += "</tr>";
-    }
-    return out;
+    return rowsHtml(sheetRows(*this, figures));
 }
 
 std::string Sheet::text(Figures figures) const
@@ -263,12 +316,11 @@ std::string sheetColumnsHtml()
 
 std::string sheetsHtml(std::span<const Sheet> sheets, Figures figures)
 {
-    // Well-formed XHTML, one table under its column heads: pastes as rows into
-    // a word processor or spreadsheet.
-    std::string out = "<html><head><meta charset=\"utf-8\"/></head><body><table border=\"1\">" + sheetColumnsHtml();
+    // One table under its column heads.
+    std::string rows = sheetColumnsHtml();
     for (const Sheet& sheet : sheets)
-        out += sheet.htmlRows(figures);
-    return out + "</table></body></html>";
+        rows += sheet.htmlRows(figures);
+    return htmlDocument(rows);
 }
 
 } // namespace ohm

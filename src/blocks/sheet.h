@@ -23,6 +23,7 @@ namespace ohm {
 
 struct Block;
 class Fields;
+class Sheet;
 
 // A heading line: a page ("【電圧降下】") or a block ("部屋指数").
 struct SheetHeading {
@@ -67,6 +68,43 @@ struct SheetNote {
 };
 
 using SheetEntry = std::variant<SheetHeading, SheetInput, SheetResult, SheetLookup, SheetNote>;
+
+// One callable of a lambda for each kind, for std::visit over a SheetEntry.
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+// One row of a sheet as every output draws it: the clipboard's sheet, the
+// report's window, its copy and its pages. The wording of a row (the lookup's
+// formula column, the figures in either mode) is decided here, once.
+struct SheetRow {
+    enum class Kind { Heading, Input, Result, Lookup, Note };
+    Kind kind;
+    std::string caption = {};     // Heading: the heading itself
+    std::string formula = {};     // Result: in symbols; Lookup: kLookupFormula
+    std::string substituted = {}; // Result: with the values read; Lookup: the row that applied
+    std::string value = {};       // as the sheet writes it: rounded by its rule, or exact
+    std::string unit = {};
+    std::string note = {}; // Note: the remark itself
+
+    bool operator==(const SheetRow&) const = default;
+};
+
+// What the formula column says of a figure taken from a table.
+inline constexpr std::string_view kLookupFormula = "表";
+
+// The rows of the sheet's entries, results written by their rounding unless
+// `figures` asks for the exact values.
+std::vector<SheetRow> sheetRows(const Sheet& sheet, Figures figures = Figures::Rounded);
+// Rows as text lines (a blank line before every heading but the first:
+// "  面積 A = X×Y = 7.2×4.5 = 32.40 m²") and as the <tr> rows of a 5-column
+// table (caption, formula, substituted formula, value, unit).
+std::string rowsText(std::span<const SheetRow> rows);
+std::string rowsHtml(std::span<const SheetRow> rows);
+// Table rows as one well-formed XHTML document: a table that pastes as rows
+// into a word processor or spreadsheet.
+std::string htmlDocument(std::string_view tableRows);
 
 // A result field of a block: caption and unit come from the drawing unless given.
 struct FieldResult {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report.h"
 
+#include "report/qt_text.h"
+
 #include <QDate>
 #include <QLocale>
 
@@ -53,28 +55,66 @@ void Report::setHead(const ReportHead& head)
     ++m_revision;
 }
 
+namespace {
+
+QString entryTitle(const ReportEntry& entry)
+{
+    const std::vector<SheetRow>& rows = entry.rows();
+    const QString mark = entry.sheet.holdsNoDesignValue() ? QStringLiteral("（設計値ではありません）") : QString();
+    if (!rows.empty() && rows.front().kind == SheetRow::Kind::Heading && !rows.front().caption.empty())
+        return entry.page + QStringLiteral(" — ") + qstr(rows.front().caption) + mark;
+    return entry.page + mark;
+}
+
+} // namespace
+
 bool Report::add(ReportEntry entry)
 {
+    entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
     const auto previous = std::find_if(m_entries.rbegin(), m_entries.rend(),
                                        [&](const ReportEntry& e) { return e.block == entry.block; });
-    if (previous != m_entries.rend() && previous->rows(Figures::Exact) == entry.rows(Figures::Exact))
+    if (previous != m_entries.rend() && previous->exactRows == entry.exactRows)
         return false;
+    entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
+    entry.titleText = entryTitle(entry);
+    entry.serial = ++m_taken;
     m_entries.push_back(std::move(entry));
     m_saved.push_back(false);
     ++m_revision;
+    emit entryAppended();
     emit entriesChanged();
     return true;
+}
+
+std::optional<std::size_t> Report::indexOfSerial(std::uint64_t serial) const
+{
+    // Serials rise along the entries, as they were appended.
+    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), serial,
+                                     [](const ReportEntry& e, std::uint64_t s) { return e.serial < s; });
+    if (at == m_entries.end() || at->serial != serial)
+        return std::nullopt;
+    return static_cast<std::size_t>(at - m_entries.begin());
+}
+
+void Report::setFigures(Figures figures)
+{
+    if (figures == m_figures)
+        return;
+    m_figures = figures;
+    emit figuresChanged();
 }
 
 void Report::remove(std::size_t index)
 {
     if (index >= m_entries.size())
         return;
+    emit entryAboutToBeRemoved(index);
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
     if (m_saved[index])
         ++m_removedSaved;
     m_saved.erase(m_saved.begin() + static_cast<std::ptrdiff_t>(index));
     ++m_revision;
+    emit entryRemoved(index);
     emit entriesChanged();
 }
 
@@ -82,10 +122,12 @@ void Report::clear()
 {
     if (m_entries.empty())
         return;
+    emit aboutToClear();
     m_entries.clear();
     m_removedSaved += static_cast<std::size_t>(std::count(m_saved.begin(), m_saved.end(), true));
     m_saved.clear();
     ++m_revision;
+    emit cleared();
     emit entriesChanged();
 }
 
@@ -134,15 +176,6 @@ QStringList Report::describeUnsaved() const
     if (!changes.head.isEmpty())
         lines << QStringLiteral("計算書の%1の変更を保存していません。").arg(changes.head.join(QStringLiteral("・")));
     return lines;
-}
-
-QString ReportEntry::title() const
-{
-    const std::vector<ReportRow> rows = this->rows();
-    const QString mark = sheet.holdsNoDesignValue() ? QStringLiteral("（設計値ではありません）") : QString();
-    if (!rows.empty() && rows.front().kind == ReportRow::Kind::Heading && !rows.front().caption.isEmpty())
-        return page + QStringLiteral(" — ") + rows.front().caption + mark;
-    return page + mark;
 }
 
 } // namespace ohm

@@ -6,7 +6,6 @@
 // the report document prints it.
 
 #include "blocks/sheet.h"
-#include "report/report_rows.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -43,10 +42,22 @@ struct ReportEntry {
     QString page;  // the caption of the page it sits on
     Sheet sheet;   // as the press computed it
 
-    std::vector<ReportRow> rows(Figures figures = Figures::Rounded) const { return reportRows(sheet, figures); }
+    // The sheet's rows in either figure mode, read once, when the report
+    // takes the entry (Report::add): every view and every output of the
+    // report draws these.
+    const std::vector<SheetRow>& rows(Figures figures = Figures::Rounded) const
+    {
+        return figures == Figures::Exact ? exactRows : roundedRows;
+    }
     // "照度計算 — 部屋指数": the page and the sheet's first heading, and
     // "（設計値ではありません）" after it when an input is off its table.
-    QString title() const;
+    const QString& title() const { return titleText; }
+
+    // Filled by Report::add; an entry a report holds never changes.
+    std::uint64_t serial = 0; // the report's count of entries taken, this one included
+    std::vector<SheetRow> roundedRows = {};
+    std::vector<SheetRow> exactRows = {};
+    QString titleText = {};
 };
 
 class Report : public QObject {
@@ -67,9 +78,11 @@ public:
     // Whether the report writes its results rounded (as a 計算書 is written)
     // or as the fields showed them: the window, the PDF and the copy alike.
     Figures figures() const { return m_figures; }
-    void setFigures(Figures figures) { m_figures = figures; }
+    void setFigures(Figures figures);
     void remove(std::size_t index);
     void clear();
+    // The entry of a serial number (ReportEntry::serial), or none.
+    std::optional<std::size_t> indexOfSerial(std::uint64_t serial) const;
 
     // What a close would lose: the changes since the report was last printed
     // or saved as PDF. A copy is not a save (the clipboard may go with the
@@ -92,6 +105,14 @@ public:
     std::uint64_t revision() const { return m_revision; }
 
 signals:
+    // Each change of the entries says what it was, so that a view redraws
+    // only what changed, and then entriesChanged follows.
+    void entryAppended();
+    void entryAboutToBeRemoved(std::size_t index);
+    void entryRemoved(std::size_t index);
+    void aboutToClear();
+    void cleared();
+    void figuresChanged();
     void entriesChanged();
 
 private:
@@ -101,6 +122,7 @@ private:
     std::size_t m_removedSaved = 0;        // saved entries removed since
     std::optional<ReportHead> m_savedHead; // as last printed or saved; none before
     std::uint64_t m_revision = 0;
+    std::uint64_t m_taken = 0; // entries ever appended: the next one's serial less one
     Figures m_figures = Figures::Rounded;
 };
 

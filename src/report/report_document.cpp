@@ -2,10 +2,12 @@
 #include "report/report_document.h"
 
 #include "report/font_families.h"
+#include "report/qt_text.h"
 #include "report/replacing_file.h"
 #include "report/report.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -128,6 +130,7 @@ struct Cell {
     QColor fill = {}; // none when invalid
     QColor ink = Qt::black;
     bool ruled = true;
+    QString lines = {}; // the text broken to the cell's width; band() sets it
 };
 
 // One strip across the page: a table row, a title, a gap.
@@ -155,8 +158,11 @@ public:
     Band band(std::vector<Cell> cells, double minimum = 0) const
     {
         Band b{std::move(cells), minimum, 0};
-        for (const Cell& c : b.cells)
-            b.height = std::max(b.height, textHeight(c) + 2 * mm(kPaddingMm));
+        for (Cell& c : b.cells) {
+            const Measured& m = measured(c);
+            c.lines = m.lines;
+            b.height = std::max(b.height, m.height + 2 * mm(kPaddingMm));
+        }
         return b;
     }
 
@@ -194,13 +200,28 @@ public:
         return cells;
     }
 
-    double textHeight(const Cell& c) const
+    // A cell's text broken to its width, and the height of those lines. The
+    // same caption, formula or unit comes again in every entry of its block,
+    // so each is measured once.
+    struct Measured {
+        QString lines;
+        double height;
+    };
+    const Measured& measured(const Cell& c) const
     {
         const double inner = c.width - 2 * mm(kPaddingMm);
+        const QString key = QStringLiteral("%1|%2|%3|").arg(c.font.key()).arg(inner).arg(c.align) + c.text;
+        if (const auto known = m_measured.constFind(key); known != m_measured.cend())
+            return *known;
         const QFontMetricsF fm(c.font, &m_device);
-        if (c.text.isEmpty())
-            return fm.height();
-        return fm.boundingRect(QRectF(0, 0, inner, 1e9), c.align, brokenLines(fm, c.text, inner)).height();
+        Measured m;
+        if (c.text.isEmpty()) {
+            m.height = fm.height();
+        } else {
+            m.lines = brokenLines(fm, c.text, inner);
+            m.height = fm.boundingRect(QRectF(0, 0, inner, 1e9), c.align, m.lines).height();
+        }
+        return *m_measured.insert(key, m);
     }
 
     // The cell's text on one line, with an ellipsis where it had to be cut.
@@ -226,8 +247,7 @@ public:
             p.setFont(c.font);
             p.setPen(c.ink);
             const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
-            const QFontMetricsF fm(c.font, &m_device);
-            p.drawText(inner, c.align, brokenLines(fm, c.text, inner.width()));
+            p.drawText(inner, c.align, c.lines.isEmpty() ? measured(c).lines : c.lines);
         }
         if (b.frame > 0) {
             p.setPen(QPen(Qt::black, b.frame));
@@ -240,41 +260,42 @@ private:
     double m_mm;
     double m_width;
     double m_pageHeight;
+    mutable QHash<QString, Measured> m_measured;
 };
 
 // What an entry's table says for one row of its sheet.
-Band rowBand(const Layout& l, const ReportRow& r)
+Band rowBand(const Layout& l, const SheetRow& r)
 {
     const QFont text = documentFont(9);
     const QFont figures = figureFont(9);
     const int right = Qt::AlignRight | Qt::AlignVCenter;
-    Cell caption{.text = r.caption, .font = text};
-    Cell value{.text = r.value, .font = figures, .align = right};
-    Cell unit{.text = r.unit, .font = text};
+    Cell caption{.text = qstr(r.caption), .font = text};
+    Cell value{.text = qstr(r.value), .font = figures, .align = right};
+    Cell unit{.text = qstr(r.unit), .font = text};
     switch (r.kind) {
-    case ReportRow::Kind::Heading: {
-        Cell heading{.text = r.caption, .font = documentFont(9, true), .fill = kSubFill};
+    case SheetRow::Kind::Heading: {
+        Cell heading{.text = qstr(r.caption), .font = documentFont(9, true), .fill = kSubFill};
         return l.band(l.row({{5, heading}}));
     }
-    case ReportRow::Kind::Input: {
+    case SheetRow::Kind::Input: {
         Cell given{.text = QStringLiteral("入力値"), .font = documentFont(8), .ink = kQuiet};
         return l.band(l.row({{1, caption}, {2, given}, {1, value}, {1, unit}}));
     }
-    case ReportRow::Kind::Result: {
-        Cell formula{.text = r.formula, .font = figures};
-        Cell substituted{.text = r.substituted, .font = figures};
+    case SheetRow::Kind::Result: {
+        Cell formula{.text = qstr(r.formula), .font = figures};
+        Cell substituted{.text = qstr(r.substituted), .font = figures};
         value.font.setBold(true);
         return l.band(l.row({{1, caption}, {1, formula}, {1, substituted}, {1, value}, {1, unit}}));
     }
-    case ReportRow::Kind::Lookup: {
-        Cell table{.text = QStringLiteral("表による"), .font = documentFont(8), .ink = kQuiet};
-        Cell rule{.text = r.substituted, .font = text};
+    case SheetRow::Kind::Lookup: {
+        Cell table{.text = qstr(r.formula), .font = documentFont(8), .ink = kQuiet};
+        Cell rule{.text = qstr(r.substituted), .font = text};
         value.font.setBold(true);
         return l.band(l.row({{1, caption}, {1, table}, {1, rule}, {1, value}, {1, unit}}));
     }
-    case ReportRow::Kind::Note: {
+    case SheetRow::Kind::Note: {
         Cell blank{.text = {}, .font = text};
-        Cell note{.text = QStringLiteral("→ ") + r.caption, .font = text};
+        Cell note{.text = QStringLiteral("→ ") + qstr(r.note), .font = text};
         return l.band(l.row({{1, blank}, {4, note}}));
     }
     }
@@ -363,7 +384,7 @@ struct EntryBands {
 EntryBands entryBands(const Layout& l, const ReportEntry& entry, int number, Figures figures)
 {
     EntryBands e;
-    const std::vector<ReportRow> rows = entry.rows(figures);
+    const std::vector<SheetRow>& rows = entry.rows(figures);
     Cell title{.left = 0,
                .width = l.width() * 0.8,
                .text = QStringLiteral("%1. %2").arg(number).arg(entry.title()),
@@ -380,7 +401,7 @@ EntryBands entryBands(const Layout& l, const ReportEntry& entry, int number, Fig
     e.heads = columnHeads(l);
     e.heads.frame = l.mm(kRuleMm);
     // The first heading is the entry's title already.
-    const bool titled = !rows.empty() && rows.front().kind == ReportRow::Kind::Heading;
+    const bool titled = !rows.empty() && rows.front().kind == SheetRow::Kind::Heading;
     for (std::size_t i = titled ? 1 : 0; i < rows.size(); ++i)
         e.rows.push_back(rowBand(l, rows[i]));
     return e;
@@ -444,6 +465,7 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
                 newPage();
                 Band continued = e.title;
                 continued.cells.front().text += QStringLiteral("（続き）");
+                continued.cells.front().lines.clear(); // broken again where it is drawn
                 place(continued);
                 place(e.heads);
             }
@@ -534,7 +556,7 @@ QString reportText(const Report& report)
         out += QStringLiteral("\n%1. %2（計算 %3）\n")
                    .arg(++number)
                    .arg(entry.title(), entry.time.toString(QStringLiteral("HH:mm:ss")));
-        out += sheetTextRows(entry.sheet, report.figures());
+        out += qstr(rowsText(entry.rows(report.figures())));
     }
     return out;
 }
@@ -544,20 +566,19 @@ QString reportHtml(const Report& report)
     // One table: the head, the column heads, then each entry's title row and its sheet's rows,
     // so it pastes as rows into a word processor or spreadsheet.
     const ReportHead& head = report.head();
-    QString out = QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body><table border=\"1\">"
-                                 "<tr><th colspan=\"5\">計算書</th></tr>");
+    QString out = QStringLiteral("<tr><th colspan=\"5\">計算書</th></tr>");
     out += QStringLiteral("<tr><th>件名</th><td colspan=\"4\">%1</td></tr>").arg(escaped(head.project));
     out += QStringLiteral("<tr><th>作成者</th><td colspan=\"2\">%1</td><th>日付</th><td>%2</td></tr>")
                .arg(escaped(head.designer), escaped(head.date));
-    out += sheetColumnsHtmlRow();
+    out += qstr(sheetColumnsHtml());
     int number = 0;
     for (const ReportEntry& entry : report.entries()) {
         out += QStringLiteral("<tr><th colspan=\"5\">%1. %2（計算 %3）</th></tr>")
                    .arg(++number)
                    .arg(escaped(entry.title()), entry.time.toString(QStringLiteral("HH:mm:ss")));
-        out += sheetHtmlRows(entry.sheet, report.figures());
+        out += qstr(rowsHtml(entry.rows(report.figures())));
     }
-    return out + QStringLiteral("</table></body></html>");
+    return qstr(htmlDocument(out.toStdString()));
 }
 
 } // namespace ohm

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QSettings>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -59,6 +60,18 @@ void loadQtTranslation(QApplication& app)
 
 void prepareApplication(QApplication& app, bool userChoseStyle)
 {
+    // Qt's file dialog keeps its history in a settings file of its own
+    // (~/.config/QtProject.conf), and the print dialog opens that file dialog
+    // from its "…" button. Ohmbrel promises to write nothing but what the user
+    // saves, so before any window can open a dialog, that file's place becomes
+    // one where nothing can be created: a path below /dev/null cannot be a
+    // folder, not even for root. It holds for the whole run; the program keeps
+    // no settings of its own, so nothing else reads them. (On Windows the
+    // dialog writes to the registry instead; the report window takes that key
+    // away again.)
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null/ohmbrel-keeps-no-settings"));
     QApplication::setApplicationName(QStringLiteral("ohmbrel"));
     QApplication::setApplicationVersion(QStringLiteral(OHMBREL_VERSION));
     // Lets window managers match the window to its desktop entry and icon.

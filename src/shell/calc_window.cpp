@@ -8,8 +8,9 @@
 #include "blocks/pages.h"
 #include "blocks/sheet.h"
 #include "blocks/window_layout.h"
+#include "report/qt_text.h"
 #include "report/report.h"
-#include "report/report_window.h"
+#include "shell/report_window.h"
 #include "shell/caption.h"
 #include "shell/close_requests.h"
 #include "shell/field_edit.h"
@@ -45,11 +46,6 @@
 
 namespace ohm {
 namespace {
-
-QString qstr(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QWidget* makeControl(const ControlDef& def, QWidget* parent)
 {
@@ -257,6 +253,7 @@ CalcWindow::CalcWindow(QWidget* parent)
     : QWidget(parent)
     , m_pages(new PageContainer(this))
     , m_fields(std::make_unique<WindowFields>(*this))
+    , m_report(*this)
 {
 #ifndef QT_NO_DEBUG
     // Every name a block refers to is in its control table: checked once, when
@@ -489,13 +486,6 @@ void CalcWindow::setUpReport()
     addActions({open, m_onTop});
 }
 
-Report& CalcWindow::report()
-{
-    if (!m_report)
-        m_report = std::make_unique<Report>();
-    return *m_report;
-}
-
 void CalcWindow::recordPress(const Block& block)
 {
     if (!block.sheet)
@@ -510,21 +500,15 @@ void CalcWindow::recordPress(const Block& block)
     };
     if (std::none_of(sheet.entries().begin(), sheet.entries().end(), isResult))
         return;
-    report().add({.time = QDateTime::currentDateTime(),
-                  .block = qstr(block.name),
-                  .page = qstr(pageOf(block).caption),
-                  .sheet = std::move(sheet)});
+    m_report.report().add({.time = QDateTime::currentDateTime(),
+                           .block = qstr(block.name),
+                           .page = qstr(pageOf(block).caption),
+                           .sheet = std::move(sheet)});
 }
 
 void CalcWindow::openReport()
 {
-    if (!m_reportWindow)
-        m_reportWindow = std::make_unique<ReportWindow>(report());
-    // Beside the calculator the first time it shows (it has no native window
-    // before that); after that where the user put it.
-    if (!m_reportWindow->windowHandle())
-        placeBeside(*m_reportWindow, *this);
-    m_reportWindow->present();
+    m_report.open();
 }
 
 bool CalcWindow::staysOnTop() const
@@ -549,67 +533,16 @@ void CalcWindow::setStaysOnTop(bool on)
 
 bool CalcWindow::wouldAskOnClose() const
 {
-    return m_report && m_report->hasUnsavedChanges() && m_discardedRevision != m_report->revision();
-}
-
-bool CalcWindow::mayLoseReport()
-{
-    if (!wouldAskOnClose())
-        return true;
-    // A second request while the question is open (another signal, the
-    // session's end) waits for the same answer.
-    if (m_closePrompt) {
-        m_closePrompt->raise();
-        m_closePrompt->activateWindow();
-        return false;
-    }
-    // Asked from outside (a signal, the session's end), the user may not be
-    // looking at the calculator: it comes to the front with its question.
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    if (!confirmClose())
-        return false;
-    // After 保存 nothing is unsaved. 保存しない holds for the report as it is,
-    // so that the close that follows a logout's answer does not ask again;
-    // any change after it asks anew.
-    if (m_report->hasUnsavedChanges())
-        m_discardedRevision = m_report->revision();
-    return true;
-}
-
-bool CalcWindow::confirmClose()
-{
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    m_report->describeUnsaved().join(QLatin1Char('\n'))
-                        + QStringLiteral("\n閉じる前にPDFに保存しますか？"),
-                    QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("CloseWithReport"));
-    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    m_closePrompt = &box;
-    box.exec();
-    m_closePrompt = nullptr;
-    if (box.clickedButton() == discard)
-        return true;
-    if (box.clickedButton() != save)
-        return false;
-    if (!m_reportWindow)
-        m_reportWindow = std::make_unique<ReportWindow>(*m_report);
-    return m_reportWindow->saveAsPdf(this);
+    return m_report.wouldAsk();
 }
 
 void CalcWindow::closeEvent(QCloseEvent* event)
 {
-    if (!mayLoseReport()) {
+    if (!m_report.mayLose()) {
         event->ignore();
         return;
     }
-    if (m_reportWindow)
-        m_reportWindow->close();
+    m_report.closeWindow();
     QWidget::closeEvent(event);
 }
 
@@ -620,7 +553,7 @@ void CalcWindow::commitSession(SessionEnd& session)
     // No one can be asked: rather than lose the report without a word, the
     // session is kept from ending where the platform allows it (the program
     // stores nothing on its own, so there is no other place to keep it).
-    if (!session.allowsInteraction() || !mayLoseReport())
+    if (!session.allowsInteraction() || !m_report.mayLose())
         session.cancel();
 }
 

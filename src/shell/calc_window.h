@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's only window. It builds the page container and every block's
+// The calculator's window. It builds the page container and every block's
 // controls from the blocks' tables, then routes each button's Click and each
-// watched field's Change to the block's handler. It knows no formulas.
+// watched field's Change to the block's handler. It knows no formulas. The
+// report and its window belong to its ReportSession, the tables' window
+// opens from it; both stand beside it.
 //
 //   main.cpp -> CalcWindow (shell/) -> blocks (blocks/: tables, handlers, reset rules)
 //            -> calculators (calculators/: pure functions of doubles)
 //            -> field values (values/: readNumber, formatNumber, matchesKey)
 
-#include <QPointer>
+#include "shell/report_session.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -49,9 +52,9 @@ public:
     // Opens the calculation report's window, or brings it to the front.
     void openReport();
     // The report's window once it has been opened, else null.
-    ReportWindow* reportWindow() const { return m_reportWindow.get(); }
+    ReportWindow* reportWindow() const { return m_report.window(); }
     // The report once the first press has made it, else null.
-    const Report* reportIfMade() const { return m_report.get(); }
+    const Report* reportIfMade() const { return m_report.reportIfMade(); }
     // Keeps the window above other windows, or lets it go again.
     void setStaysOnTop(bool on);
     bool staysOnTop() const;
@@ -95,11 +98,6 @@ private:
     void setUpSheetCopy();
     void setUpReport();
     void recordPress(const Block& block);
-    Report& report();
-    // The one question before the report can be lost, for every way out:
-    // true when the program may end now.
-    bool mayLoseReport();
-    bool confirmClose();
     void setUpTables();
     void followTables(const Block& block);
     // The block F1 means: the one holding the focused control, else the page's first.
@@ -110,12 +108,9 @@ private:
     PageContainer* m_pages;
     std::map<std::string, QWidget*, std::less<>> m_controls;
     std::unique_ptr<WindowFields> m_fields;
-    // Both made on first use: a session that never presses a button or opens
-    // the report builds neither. The window goes first, as it shows the report.
-    std::unique_ptr<Report> m_report;
-    std::unique_ptr<ReportWindow> m_reportWindow;
-    QPointer<QMessageBox> m_closePrompt;              // while it asks
-    std::optional<std::uint64_t> m_discardedRevision; // the report the user chose not to save
+    // The report and its window, made on first use; it asks the one
+    // question before the report can be lost, for every way out.
+    ReportSession m_report;
     QAction* m_onTop = nullptr;
     QAction* m_guide = nullptr;
     QAction* m_guideSeparator = nullptr;

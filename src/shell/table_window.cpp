@@ -2,6 +2,7 @@
 #include "shell/table_window.h"
 
 #include "blocks/block_tables.h"
+#include "report/qt_text.h"
 #include "shell/window_placement.h"
 
 #include <QHeaderView>
@@ -23,11 +24,6 @@ namespace {
 constexpr int kMostRowsShown = 16;
 // The colour of a warning: an input beyond a table, a verdict's 超過.
 const QColor kWarningColor(0xa0, 0x20, 0x00);
-
-QString qstr(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // Keeps its current row in the middle of its view whenever its size settles,
 // which for a new table is only once the window lays it out.
@@ -262,8 +258,8 @@ void TableWindow::moveOnScreen(QPoint at)
 
 void TableWindow::present()
 {
-    show();
-    raise();
+    // The calculator keeps the focus it had.
+    presentWindow(*this, TakeFocus::No);
 }
 
 void TableWindow::keyPressEvent(QKeyEvent* event)

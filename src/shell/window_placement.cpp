@@ -33,4 +33,14 @@ QPoint withinScreen(QPoint at, QSize frame, const QScreen* screen)
             std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()))};
 }
 
+void presentWindow(QWidget& window, TakeFocus focus)
+{
+    window.show();
+    if (window.isMinimized())
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.raise();
+    if (focus == TakeFocus::Yes)
+        window.activateWindow();
+}
+
 } // namespace ohm

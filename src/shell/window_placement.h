@@ -19,4 +19,9 @@ void placeBeside(QWidget& window, const QWidget& other);
 // screen's free area (its top-left corner kept on it first).
 QPoint withinScreen(QPoint at, QSize frame, const QScreen* screen);
 
+enum class TakeFocus { No, Yes };
+// Shows a window, or brings it to the front from behind others or from the
+// task bar; with TakeFocus::Yes it becomes the active window too.
+void presentWindow(QWidget& window, TakeFocus focus);
+
 } // namespace ohm

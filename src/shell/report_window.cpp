@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/report_window.h"
+#include "shell/report_window.h"
 
 #include "report/print_module.h"
 #include "report/report.h"
 #include "report/report_document.h"
+#include "report/report_model.h"
+#include "shell/window_placement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,10 +24,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
-#include <QTreeWidget>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -38,20 +40,6 @@
 
 namespace ohm {
 namespace {
-
-// Qt's file dialog keeps its history in a settings file of its own
-// (~/.config/QtProject.conf), and the print dialog opens that file dialog from
-// its "…" button. Ohmbrel promises to write nothing but what the user saves,
-// so before any dialog of the report can open, that file's place becomes one
-// where nothing can be created: a path below /dev/null cannot be a folder, not
-// even for root. Once set it stays for the rest of the run. The program itself
-// keeps no settings, so nothing else reads them.
-void keepQtSettingsAway()
-{
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, QStringLiteral("/dev/null/ohmbrel-keeps-no-settings"));
-}
 
 // On Windows the file dialog writes to the registry
 // (HKEY_CURRENT_USER\Software\QtProject), which no path can move: there the
@@ -191,6 +179,89 @@ void tellWriteFailure(QWidget* parent, const QString& title, const QString& obje
     box.exec();
 }
 
+// The entries' list: a title, a heading or a note is written across the row
+// from the first column, as one cell, and asks no width of that column; an
+// entry's sheet rows stand in from its title.
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    EntryDelegate(int indent, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_indent(indent)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.data(ReportModel::SpansRole).toBool())
+            size.setWidth(0);
+        else if (indented(index))
+            size.rwidth() += m_indent;
+        return size;
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!indented(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The row's ground under the indent too, then the cell beside it.
+        QStyleOptionViewItem ground = option;
+        initStyleOption(&ground, index);
+        ground.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &ground, painter, widget);
+        QStyleOptionViewItem cell = option;
+        cell.rect.setLeft(cell.rect.left() + m_indent);
+        QStyledItemDelegate::paint(painter, cell, index);
+    }
+
+private:
+    static bool indented(const QModelIndex& index)
+    {
+        return index.column() == 0 && index.data(ReportModel::SheetRowRole).toInt() >= 0;
+    }
+    int m_indent;
+};
+
+class EntryView : public QTreeView {
+public:
+    explicit EntryView(QWidget* parent)
+        : QTreeView(parent)
+    {
+        setItemDelegate(new EntryDelegate(indentation(), this));
+    }
+
+protected:
+    // Qt's own spanning rows are kept beside the model as persistent
+    // indexes and each one set lays the whole list out again; the model says
+    // which rows span, and they are drawn so here. (The rows are one flat
+    // list for the same reason: a tree view lays out an entry's children by
+    // moving every row after them.)
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QModelIndex first = index.siblingAtColumn(0);
+        if (!first.data(ReportModel::SpansRole).toBool()) {
+            QTreeView::drawRow(painter, option, index);
+            return;
+        }
+        const int left = header()->sectionViewportPosition(header()->logicalIndex(0));
+        QStyleOptionViewItem cell = option;
+        cell.rect = QRect(left, option.rect.y(), header()->length(), option.rect.height());
+        cell.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+        cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        if (selectionModel() && selectionModel()->isSelected(first))
+            cell.state |= QStyle::State_Selected;
+        if (currentIndex().siblingAtColumn(0) == first && hasFocus())
+            cell.state |= QStyle::State_HasFocus;
+        itemDelegateForIndex(first)->paint(painter, cell, first);
+    }
+};
+
+// How many of the latest entries size the columns when the window opens or
+// the figures change: about as many as Qt's own sizing would read.
+constexpr int kMeasuredAtOpen = 100;
+
 } // namespace
 
 QString suggestedPdfPath()
@@ -208,12 +279,10 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     , m_project(new QLineEdit(this))
     , m_designer(new QLineEdit(this))
     , m_date(new QLineEdit(this))
-    , m_entries(new QTreeWidget(this))
+    , m_model(new ReportModel(report, this))
+    , m_entries(new EntryView(this))
     , m_status(new StatusLine(this))
 {
-    // Every dialog of the report (saving, printing, the print dialog's file
-    // browser) opens from this window, so none can open before this.
-    keepQtSettingsAway();
     setWindowTitle(QStringLiteral("計算書 — Ohmbrel"));
     setObjectName(QStringLiteral("ReportWindow"));
     // Closing the calculator ends the program even while the report is open.
@@ -250,15 +319,13 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
 
     m_entries->setObjectName(QStringLiteral("ReportEntries"));
     m_entries->setAccessibleName(QStringLiteral("計算書の計算"));
-    m_entries->setColumnCount(5);
-    QStringList columns;
-    for (std::string_view column : sheetColumns())
-        columns << QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size()));
-    m_entries->setHeaderLabels(columns);
+    m_entries->setModel(m_model);
     m_entries->setRootIsDecorated(false);
+    m_entries->setItemsExpandable(false);
     m_entries->setUniformRowHeights(true);
     m_entries->setAlternatingRowColors(false);
     m_entries->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_entries->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_entries->setContextMenuPolicy(Qt::CustomContextMenu);
     // The substituted formulas take what room is left; the rest fit their contents.
     m_entries->header()->setStretchLastSection(false);
@@ -312,8 +379,8 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     m_entries->installEventFilter(this);
 
     connect(m_entries, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (QTreeWidgetItem* item = m_entries->itemAt(at))
-            m_entries->setCurrentItem(item);
+        if (const QModelIndex row = m_entries->indexAt(at); row.isValid())
+            m_entries->setCurrentIndex(row);
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         QAction* removeEntry = menu->addAction(QStringLiteral("この計算を削除\tDel"), this,
@@ -331,13 +398,21 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
         exact->setChecked(m_report.figures() == Figures::Exact);
         connect(exact, &QAction::toggled, this, [this](bool on) {
             m_report.setFigures(on ? Figures::Exact : Figures::Rounded);
-            rebuild();
+            fitColumns(m_model->entryCount() - kMeasuredAtOpen);
         });
         menu->popup(m_entries->viewport()->mapToGlobal(at));
     });
 
-    connect(&m_report, &Report::entriesChanged, this, &ReportWindow::rebuild);
-    rebuild();
+    // The model has heard of each change before these run.
+    connect(&m_report, &Report::entryAppended, this, &ReportWindow::showAppended);
+    connect(&m_report, &Report::cleared, this, [this] {
+        m_widths.fill(0);
+        fitColumns(0);
+    });
+    // The latest entries, which the window shows first.
+    fitColumns(m_model->entryCount() - kMeasuredAtOpen);
+    if (const int count = m_model->entryCount(); count > 0)
+        showEntry(count - 1);
 }
 
 bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
@@ -352,11 +427,7 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ReportWindow::present()
 {
-    show();
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
+    presentWindow(*this, TakeFocus::Yes);
 }
 
 void ReportWindow::readHead()
@@ -364,78 +435,63 @@ void ReportWindow::readHead()
     m_report.setHead({m_project->text(), m_designer->text(), m_date->text()});
 }
 
-void ReportWindow::rebuild()
+void ReportWindow::fitColumns(int from)
 {
-    // One top row per entry (its number, title and time across the columns),
-    // its sheet's rows beneath it; selecting any of them selects the entry.
-    const int keep = selectedEntry();
-    m_entries->clear();
-    int number = 0;
-    QTreeWidgetItem* last = nullptr;
-    for (const ReportEntry& entry : m_report.entries()) {
-        auto* top = new QTreeWidgetItem(m_entries);
-        top->setText(0, QStringLiteral("%1. %2（計算 %3）")
-                            .arg(number + 1)
-                            .arg(entry.title(), entry.time.toString(QStringLiteral("HH:mm:ss"))));
-        top->setFirstColumnSpanned(true);
-        QFont bold = top->font(0);
-        bold.setBold(true);
-        top->setFont(0, bold);
-        top->setData(0, Qt::UserRole, number);
-        const std::vector<ReportRow> rows = entry.rows(m_report.figures());
-        const bool titled = !rows.empty() && rows.front().kind == ReportRow::Kind::Heading;
-        for (std::size_t i = titled ? 1 : 0; i < rows.size(); ++i) {
-            const ReportRow& r = rows[i];
-            auto* item = new QTreeWidgetItem(top);
-            item->setData(0, Qt::UserRole, number);
-            item->setText(0, r.kind == ReportRow::Kind::Note ? QStringLiteral("→ ") + r.caption : r.caption);
-            if (r.kind == ReportRow::Kind::Heading || r.kind == ReportRow::Kind::Note) {
-                item->setFirstColumnSpanned(true);
-                if (r.kind == ReportRow::Kind::Heading)
-                    item->setFont(0, bold);
-                continue;
-            }
-            item->setText(1, r.kind == ReportRow::Kind::Lookup ? QStringLiteral("表") : r.formula);
-            item->setText(2, r.substituted);
-            item->setToolTip(2, r.substituted); // shown whole when the column is narrow
-            item->setText(3, r.value);
-            item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-            item->setText(4, r.unit);
+    // Widened to the text of the entries' rows from `from` on, as Qt's own
+    // item cells lay a line out, and never narrowed but by a clear: a press
+    // measures its own rows, not the whole report again.
+    const QFontMetrics fm(m_entries->font());
+    const int margins = 2 * (m_entries->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_entries) + 1);
+    for (int c : {0, 1, 3, 4})
+        m_widths[c] = std::max(m_widths[c], m_entries->header()->sectionSizeHint(c));
+    const QModelIndex start = m_model->titleOf(std::max(0, from));
+    for (int row = start.isValid() ? start.row() : m_model->rowCount(); row < m_model->rowCount(); ++row) {
+        const QModelIndex first = m_model->index(row, 0);
+        if (first.data(ReportModel::SpansRole).toBool())
+            continue;
+        for (int c : {0, 1, 3, 4}) {
+            const QString text = first.siblingAtColumn(c).data().toString();
+            const int indent = c == 0 ? m_entries->indentation() : 0;
+            m_widths[c] = std::max(m_widths[c], indent + margins + fm.horizontalAdvance(text));
         }
-        top->setExpanded(true);
-        last = top;
-        ++number;
     }
     for (int c : {0, 1, 3, 4})
-        m_entries->resizeColumnToContents(c);
-    m_entries->setColumnWidth(0, std::min(m_entries->columnWidth(0), 200));
-    // After a removal the selection stays near its place; a new entry shows at
-    // once, whatever is selected: as much of it as fits, its title first.
-    const bool appended = number > m_shownEntries;
-    m_shownEntries = number;
-    if (keep >= 0 && keep < number)
-        m_entries->setCurrentItem(m_entries->topLevelItem(keep));
-    else if (last && keep >= number && number > 0)
-        m_entries->setCurrentItem(m_entries->topLevelItem(number - 1));
-    if (last && (appended || keep < 0)) {
-        m_entries->scrollToItem(last->childCount() ? last->child(last->childCount() - 1) : last);
-        m_entries->scrollToItem(last);
-    }
+        m_entries->setColumnWidth(c, c == 0 ? std::min(m_widths[c], 200) : m_widths[c]);
+}
+
+void ReportWindow::showEntry(int entry)
+{
+    // As much of it as fits, its title first.
+    m_entries->scrollTo(m_model->lastRowOf(entry));
+    m_entries->scrollTo(m_model->titleOf(entry));
+}
+
+void ReportWindow::showAppended()
+{
+    // A new entry shows at once, whatever is selected.
+    const int entry = m_model->entryCount() - 1;
+    fitColumns(entry);
+    showEntry(entry);
 }
 
 int ReportWindow::selectedEntry() const
 {
-    const QTreeWidgetItem* item = m_entries->currentItem();
-    if (!item || !item->isSelected())
+    const QModelIndex current = m_entries->currentIndex();
+    if (!current.isValid() || !m_entries->selectionModel()->isSelected(current))
         return -1;
-    return item->data(0, Qt::UserRole).toInt();
+    return m_model->entryOf(current);
 }
 
 void ReportWindow::removeSelected()
 {
     const int entry = selectedEntry();
-    if (entry >= 0)
-        m_report.remove(static_cast<std::size_t>(entry));
+    if (entry < 0)
+        return;
+    m_report.remove(static_cast<std::size_t>(entry));
+    // The selection stays near its place: the entry that took the removed
+    // one's, else the last.
+    if (const int count = m_model->entryCount(); count > 0)
+        m_entries->setCurrentIndex(m_model->titleOf(std::min(entry, count - 1)));
 }
 
 void ReportWindow::clearAll()

@@ -8,13 +8,16 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QLabel;
 class QLineEdit;
-class QTreeWidget;
+class QTreeView;
 
 namespace ohm {
 
 class Report;
+class ReportModel;
 
 class ReportWindow : public QWidget {
     Q_OBJECT
@@ -43,8 +46,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void rebuild();
     void readHead();
+    // Widens the columns to the rows of the entries from `from` on.
+    void fitColumns(int from);
+    // Scrolls to the entry: as much of it as fits, its title first.
+    void showEntry(int entry);
+    void showAppended();
     int selectedEntry() const;
     // The report went into `path`: it counts as saved, and the status says where.
     void saved(const QString& path);
@@ -53,9 +60,10 @@ private:
     QLineEdit* m_project;
     QLineEdit* m_designer;
     QLineEdit* m_date;
-    QTreeWidget* m_entries;
-    QLabel* m_status;       // what the latest save or print did
-    int m_shownEntries = 0; // as many as the list showed before its latest rebuild
+    ReportModel* m_model;
+    QTreeView* m_entries;
+    QLabel* m_status;              // what the latest save or print did
+    std::array<int, 5> m_widths{}; // the widest text of each column measured
 };
 
 // Where the save dialog starts: 計算書_YYYYMMDD.pdf in the user's documents

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The report's entries as an item model, for a view: for each entry a title
+// row (its number, title and time), then its sheet's rows in the five columns
+// of a sheet. The rows form one flat list, so that a view lays out a new
+// entry's rows without moving the others. It follows the report change by
+// change: a view touches only the entry that came or went and the rows it
+// draws.
+
+#include <QAbstractItemModel>
+
+#include <vector>
+
+namespace ohm {
+
+class Report;
+
+class ReportModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Role {
+        // Whether the row is written across all columns from the first: an
+        // entry's title, a heading and a note.
+        SpansRole = Qt::UserRole + 1,
+        // The number (from 0) of the entry the row belongs to.
+        EntryRole,
+        // The row's place among its entry's sheet rows (from 0); -1 for the title.
+        SheetRowRole,
+    };
+
+    explicit ReportModel(Report& report, QObject* parent = nullptr);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    int entryCount() const { return static_cast<int>(m_first.size()); }
+    // The entry (from 0) that a row belongs to; -1 for none.
+    int entryOf(const QModelIndex& index) const;
+    // An entry's title row, and its last row (the title when it has no other).
+    QModelIndex titleOf(int entry) const;
+    QModelIndex lastRowOf(int entry) const;
+
+private:
+    // The rows an entry takes: its title and its sheet's rows but a first
+    // heading, which the title says already.
+    int rowsOf(int entry) const;
+    int firstSheetRow(int entry) const;
+
+    Report& m_report;
+    std::vector<int> m_first; // each entry's title row, as the views were told
+    int m_rows = 0;
+    int m_removing = 0; // the rows of the entry being removed
+};
+
+} // namespace ohm

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/report_session.h"
+
+#include "report/report.h"
+#include "shell/report_window.h"
+#include "shell/window_placement.h"
+
+#include <QMessageBox>
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ohm {
+
+ReportSession::ReportSession(QWidget& calculator)
+    : m_calculator(calculator)
+{
+}
+
+ReportSession::~ReportSession()
+{
+    m_window.reset(); // before the report it shows
+}
+
+Report& ReportSession::report()
+{
+    if (!m_report)
+        m_report = std::make_unique<Report>();
+    return *m_report;
+}
+
+ReportWindow& ReportSession::windowMade()
+{
+    if (!m_window)
+        m_window = std::make_unique<ReportWindow>(report());
+    return *m_window;
+}
+
+void ReportSession::open()
+{
+    ReportWindow& window = windowMade();
+    // Beside the calculator the first time it shows (it has no native window
+    // before that); after that where the user put it.
+    if (!window.windowHandle())
+        placeBeside(window, m_calculator);
+    window.present();
+}
+
+void ReportSession::closeWindow()
+{
+    if (m_window)
+        m_window->close();
+}
+
+bool ReportSession::wouldAsk() const
+{
+    return m_report && m_report->hasUnsavedChanges() && m_discarded != m_report->revision();
+}
+
+bool ReportSession::mayLose()
+{
+    if (!wouldAsk())
+        return true;
+    // A second request while the question is open (another signal, the
+    // session's end) waits for the same answer.
+    if (m_prompt) {
+        m_prompt->raise();
+        m_prompt->activateWindow();
+        return false;
+    }
+    // Asked from outside (a signal, the session's end), the user may not be
+    // looking at the calculator: it comes to the front with its question.
+    if (m_calculator.isMinimized())
+        m_calculator.setWindowState(m_calculator.windowState() & ~Qt::WindowMinimized);
+    m_calculator.raise();
+    if (!confirm())
+        return false;
+    // After 保存 nothing is unsaved. 保存しない holds for the report as it is,
+    // so that the close that follows a logout's answer does not ask again;
+    // any change after it asks anew.
+    if (m_report->hasUnsavedChanges())
+        m_discarded = m_report->revision();
+    return true;
+}
+
+bool ReportSession::confirm()
+{
+    QMessageBox box(QMessageBox::Question, m_calculator.windowTitle(),
+                    m_report->describeUnsaved().join(QLatin1Char('\n'))
+                        + QStringLiteral("\n閉じる前にPDFに保存しますか？"),
+                    QMessageBox::NoButton, &m_calculator);
+    box.setObjectName(QStringLiteral("CloseWithReport"));
+    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    m_prompt = &box;
+    box.exec();
+    m_prompt = nullptr;
+    if (box.clickedButton() == discard)
+        return true;
+    if (box.clickedButton() != save)
+        return false;
+    return windowMade().saveAsPdf(&m_calculator);
+}
+
+} // namespace ohm

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The calculation report of a run and its window, each made on first use (a
+// session that never presses a button or opens the report builds neither),
+// and the one question before the report can be lost.
+
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QMessageBox;
+class QWidget;
+
+namespace ohm {
+
+class Report;
+class ReportWindow;
+
+class ReportSession {
+public:
+    // `calculator` is the window the report's window opens beside and the
+    // close question sits over.
+    explicit ReportSession(QWidget& calculator);
+    ~ReportSession();
+    ReportSession(const ReportSession&) = delete;
+    ReportSession& operator=(const ReportSession&) = delete;
+
+    Report& report();
+    // The report once something made it, else null.
+    const Report* reportIfMade() const { return m_report.get(); }
+    // The report's window once it has been opened, else null.
+    ReportWindow* window() const { return m_window.get(); }
+    // Opens the report's window, beside the calculator the first time, or
+    // brings it to the front.
+    void open();
+    // Closes the report's window, if it is open.
+    void closeWindow();
+
+    // Whether losing the report now would ask first: it holds changes not
+    // yet printed or saved, and the user has not already chosen 保存しない
+    // for the report as it is.
+    bool wouldAsk() const;
+    // Asks, where it must, whether to save first. True when the report may
+    // be lost now: nothing to keep, 保存しない, or 保存 and it was saved.
+    bool mayLose();
+
+private:
+    bool confirm();
+    ReportWindow& windowMade();
+
+    QWidget& m_calculator;
+    // The window goes first, as it shows the report.
+    std::unique_ptr<Report> m_report;
+    std::unique_ptr<ReportWindow> m_window;
+    QPointer<QMessageBox> m_prompt;           // while it asks
+    std::optional<std::uint64_t> m_discarded; // the report's revision the user chose not to save
+};
+
+} // namespace ohm

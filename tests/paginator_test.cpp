@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report's pages on their own: an entry that fits a page is never split
+// between two, one longer than a page goes on under its title again, and the
+// count of pages is the one the pages say at their foot. Read back from the
+// PDF with poppler's pdftotext.
+#include "report/report.h"
+#include "report/report_document.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ohm;
+
+namespace {
+
+// An entry of `rows` inputs, each named so that it can be found on its page:
+// "項目 7-3" is entry 7's third row.
+Sheet sheetOf(int entry, int rows)
+{
+    Sheet sheet;
+    sheet.add(SheetHeading{"部屋指数"});
+    for (int row = 1; row <= rows; ++row)
+        sheet.add(SheetInput{.caption = "項目 " + std::to_string(entry) + "-" + std::to_string(row),
+                             .value = std::to_string(row),
+                             .unit = "m"});
+    return sheet;
+}
+
+// Each page's text, without spaces and line breaks.
+QStringList pagesOf(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30'000) || p.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString& page : pages)
+        page.remove(QRegularExpression(QStringLiteral("\\s")));
+    return pages;
+}
+
+} // namespace
+
+class PaginatorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pages_data();
+    void pages();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void PaginatorTest::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is missing: scripts/setup.sh installs poppler-utils");
+}
+
+void PaginatorTest::pages_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("rows"); // of each entry
+    QTest::newRow("one short entry") << 1 << 3;
+    QTest::newRow("short entries over several pages") << 40 << 6;
+    QTest::newRow("one entry longer than a page") << 1 << 120;
+    QTest::newRow("long entries after short ones") << 4 << 70;
+}
+
+void PaginatorTest::pages()
+{
+    QFETCH(int, entries);
+    QFETCH(int, rows);
+    Report report;
+    for (int entry = 1; entry <= entries; ++entry)
+        QVERIFY(report.add({.time = QDateTime::currentDateTime(),
+                            .block = QString::number(entry),
+                            .page = QStringLiteral("照度計算"),
+                            .sheet = sheetOf(entry, rows)}));
+    const QString path = m_folder.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
+    QString reason;
+    QVERIFY2(saveReportPdf(report, path, &reason), qPrintable(reason));
+    const QStringList pages = pagesOf(path);
+    QVERIFY(!pages.isEmpty());
+
+    // "n/N" at the foot of every page, N the count of pages there are.
+    const int count = static_cast<int>(pages.size());
+    for (int p = 0; p < count; ++p)
+        QVERIFY2(pages[p].endsWith(QStringLiteral("%1/%2").arg(p + 1).arg(count)), qPrintable(pages[p].right(40)));
+
+    // Every row once, never cut; an entry that fits a page on one page, a
+    // longer one on as few pages as its rows need, going on under its title
+    // marked （続き）.
+    int longOnes = 0;
+    for (int entry = 1; entry <= entries; ++entry) {
+        const QString title = QStringLiteral("%1.照度計算—部屋指数").arg(entry);
+        std::vector<int> pageOfRow;
+        for (int row = 1; row <= rows; ++row) {
+            const QString caption = QStringLiteral("項目%1-%2入力値%2m").arg(entry).arg(row);
+            int found = -1, times = 0;
+            for (int p = 0; p < count; ++p)
+                if (pages[p].contains(caption)) {
+                    found = p;
+                    ++times;
+                }
+            QVERIFY2(times == 1, qPrintable(QStringLiteral("%1 on %2 pages").arg(caption).arg(times)));
+            pageOfRow.push_back(found);
+        }
+        const int first = pageOfRow.front(), last = pageOfRow.back();
+        QVERIFY(std::is_sorted(pageOfRow.begin(), pageOfRow.end()));
+        QVERIFY2(pages[first].contains(title), qPrintable(title));
+        if (first == last)
+            continue;
+        ++longOnes;
+        for (int p = first + 1; p <= last; ++p)
+            QVERIFY2(pages[p].contains(title + QStringLiteral("（続き）")), qPrintable(pages[p].left(80)));
+        // Split only when it could not fit: a page holds well over 40 rows.
+        QVERIFY2(rows > 40, qPrintable(QStringLiteral("entry %1 of %2 rows split").arg(entry).arg(rows)));
+    }
+    // Short entries fill pages: the page count is what their rows need, not one page each.
+    if (rows < 10 && entries > 1)
+        QVERIFY2(count < entries, qPrintable(QStringLiteral("%1 pages for %2 entries").arg(count).arg(entries)));
+    if (rows > 100)
+        QVERIFY(longOnes == entries && count >= 2);
+}
+
+QTEST_MAIN(PaginatorTest)
+#include "paginator_test.moc"
