@@ -460,6 +460,7 @@ private slots:
     void terminationSignalAsksFirst();
     void sessionEndAsksFirst_data();
     void sessionEndAsksFirst();
+    void requestDuringTheSaveAsksNothingMore();
     void printsThroughTheSystemDialog();
     void printToFileThatFailsKeepsTheOldFile();
     void savesOverALongName();
@@ -1439,6 +1440,41 @@ void ReportTest::sessionEndAsksFirst()
     ui.window().close();
     QVERIFY(!ui.window().isVisible());
     QCOMPARE(asked, (answer.isEmpty() ? 0 : 1) + (presses > 0 && !answered ? 1 : 0));
+}
+
+void ReportTest::requestDuringTheSaveAsksNothingMore()
+{
+    // The close question's 保存 opens the save dialog; the session's end
+    // asked for meanwhile puts no second question over it, and is cancelled
+    // until the user has answered.
+    WindowDriver ui;
+    press(ui, 0);
+    const QString name = QStringLiteral("during-the-save.pdf");
+    const QString path = savesFolder().filePath(name);
+    int asked = 0;
+    int askedAgain = 0;
+    bool cancelled = false;
+    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
+        ++asked;
+        onModal(QStringLiteral("ReportSaveDialog"), [&, path](QWidget* dialog) {
+            onModal(QStringLiteral("CloseWithReport"), [&](QWidget* again) {
+                ++askedAgain;
+                clickButton(again, QStringLiteral("キャンセル"));
+            });
+            TestSessionEnd session(true);
+            ui.window().commitSession(session);
+            cancelled = session.cancelled;
+            answerSaveDialog(dialog, path);
+        });
+        clickButton(box, QStringLiteral("保存"));
+    });
+    ui.window().close();
+    QTRY_VERIFY(!ui.window().isVisible());
+    QCOMPARE(asked, 1);
+    QCOMPARE(askedAgain, 0);
+    QVERIFY(cancelled);
+    QVERIFY(QFileInfo(path).size() > 0);
+    m_saved << savedName(name);
 }
 
 void ReportTest::printsThroughTheSystemDialog()

@@ -5,10 +5,10 @@
 #include "shell/report_window.h"
 #include "shell/window_placement.h"
 
-#include <QMessageBox>
-
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace ohm {
 
@@ -61,13 +61,16 @@ bool ReportSession::mayLose()
 {
     if (!wouldAsk())
         return true;
-    // A second request while the question is open (another signal, the
-    // session's end) waits for the same answer.
-    if (m_prompt) {
-        m_prompt->raise();
-        m_prompt->activateWindow();
+    // A second request while the question or the save it led to is open
+    // (another signal, the session's end) waits for the same answer.
+    if (m_asking) {
+        if (QWidget* open = QApplication::activeModalWidget()) {
+            open->raise();
+            open->activateWindow();
+        }
         return false;
     }
+    const QScopedValueRollback asking(m_asking, true);
     // Asked from outside (a signal, the session's end), the user may not be
     // looking at the calculator: it comes to the front with its question.
     if (m_calculator.isMinimized())
@@ -95,9 +98,7 @@ bool ReportSession::confirm()
     QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
-    m_prompt = &box;
     box.exec();
-    m_prompt = nullptr;
     if (box.clickedButton() == discard)
         return true;
     if (box.clickedButton() != save)

@@ -4,13 +4,10 @@
 // session that never presses a button or opens the report builds neither),
 // and the one question before the report can be lost.
 
-#include <QPointer>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 
-class QMessageBox;
 class QWidget;
 
 namespace ohm {
@@ -54,7 +51,7 @@ private:
     // The window goes first, as it shows the report.
     std::unique_ptr<Report> m_report;
     std::unique_ptr<ReportWindow> m_window;
-    QPointer<QMessageBox> m_prompt;           // while it asks
+    bool m_asking = false;                    // from the question to the end of the save it led to
     std::optional<std::uint64_t> m_discarded; // the report's revision the user chose not to save
 };
 
