@@ -1580,6 +1580,8 @@ void ReportTest::printToFileThatFailsKeepsTheOldFile()
         press(ui, 0);
     }
     QCOMPARE(entries(report).count(), 13);
+    // Changed again, the report no longer says it was saved.
+    QCOMPARE(status->text(), QString());
     QCOMPARE(openReport(ui), report);
     QString message;
     onModal(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
@@ -1605,7 +1607,7 @@ void ReportTest::printToFileThatFailsKeepsTheOldFile()
     QVERIFY(contents(path) == good);
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("r.pdf")});
-    QCOMPARE(status->text(), QStringLiteral("保存しました: ") + path); // nothing new was saved
+    QCOMPARE(status->text(), QString()); // nothing new was saved
     // The report still counts as unsaved.
     bool asked = false;
     onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {

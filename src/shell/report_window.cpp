@@ -131,7 +131,8 @@ public:
     void say(const QString& text)
     {
         setText(text);
-        setToolTip(text);
+        // A path is shown as its characters, never as markup.
+        setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
     }
 
 protected:
@@ -405,6 +406,8 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
 
     // The model has heard of each change before these run.
     connect(&m_report, &Report::entryAppended, this, &ReportWindow::showAppended);
+    // "保存しました" holds only until the report changes again.
+    connect(&m_report, &Report::entriesChanged, this, &ReportWindow::forgetSavedStatus);
     connect(&m_report, &Report::cleared, this, [this] {
         m_widths.fill(0);
         fitColumns(0);
@@ -433,6 +436,13 @@ void ReportWindow::present()
 void ReportWindow::readHead()
 {
     m_report.setHead({m_project->text(), m_designer->text(), m_date->text()});
+    forgetSavedStatus();
+}
+
+void ReportWindow::forgetSavedStatus()
+{
+    if (m_report.hasUnsavedChanges())
+        static_cast<StatusLine*>(m_status)->say({});
 }
 
 void ReportWindow::fitColumns(int from)
@@ -575,7 +585,7 @@ bool ReportWindow::print()
         break;
     }
     QMessageBox box(QMessageBox::Warning, windowTitle(),
-                    QStringLiteral("印刷の部品 (ohmbrel-print) が見つからないため、印刷できません。"
+                    QStringLiteral("印刷の部品 (ohmbrel-print) を読み込めないため、印刷できません。"
                                    "PDFに保存して印刷してください。\n\n%1")
                         .arg(result.reason),
                     QMessageBox::Ok, this);

@@ -47,6 +47,8 @@ protected:
 
 private:
     void readHead();
+    // Clears the status line once the report holds unsaved changes again.
+    void forgetSavedStatus();
     // Widens the columns to the rows of the entries from `from` on.
     void fitColumns(int from);
     // Scrolls to the entry: as much of it as fits, its title first.
