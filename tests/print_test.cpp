@@ -13,6 +13,7 @@
 // with no driver or filter of the system's, so a printer's own conversion of
 // the document is not part of this test.
 #include "support/report_list.h"
+#include "support/modal_watch.h"
 #include "support/window_driver.h"
 
 #include "blocks/block_layout.h"
@@ -39,39 +40,15 @@
 #endif
 
 using namespace ohm;
+using ohm::test::modalWatches;
+using ohm::test::onModal;
+using ohm::test::stopModalWatches;
 using ohm::test::WindowDriver;
 
 namespace {
 
 constexpr const char* kQueue = "OhmbrelTest";
 constexpr const char* kRefusing = "OhmbrelRefusing";
-
-QObject* g_watchers = nullptr;
-
-// Runs `act` on the modal window named `name` as soon as it shows; should none
-// show within 20 s, whatever modal window is up is closed so that the test
-// fails instead of hanging.
-void onModal(const QString& name, std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer(g_watchers);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, name, act, started] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name) {
-            timer->deleteLater();
-            timer->stop();
-            act(modal);
-        } else if (started->elapsed() > 20'000) {
-            timer->deleteLater();
-            timer->stop();
-            qWarning("no modal window %s showed", qPrintable(name));
-            if (modal)
-                modal->close();
-        }
-    });
-    timer->start(10);
-}
 
 void click(QAbstractButton* button)
 {
@@ -242,7 +219,7 @@ class PrintTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanup() { qDeleteAll(g_watchers->findChildren<QTimer*>()); }
+    void cleanup() { stopModalWatches(); }
     void printsOnAQueue();
     void refusedJobIsNoPrint();
 
@@ -254,7 +231,7 @@ void PrintTest::initTestCase()
 {
     WindowDriver::prepare();
     QApplication::setQuitOnLastWindowClosed(false);
-    g_watchers = new QObject(this);
+    modalWatches() = new QObject(this);
     QVERIFY2(g_cups, "no scheduler");
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
              "pdftotext is missing: scripts/setup.sh installs poppler-utils");

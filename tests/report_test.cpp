@@ -15,6 +15,7 @@
 // home, kept beside it, nothing but the font library's own cache); on Windows
 // the user's own folders and Qt's registry key gain nothing else.
 #include "support/report_list.h"
+#include "support/modal_watch.h"
 #include "support/window_driver.h"
 
 #include "blocks/pages.h"
@@ -50,49 +51,20 @@
 #endif
 
 using namespace ohm;
+using ohm::test::modalWatches;
+using ohm::test::onModal;
+using ohm::test::stopModalWatches;
 using ohm::test::WindowDriver;
 
 namespace {
 
-QString g_home;                // the scratch home (not on Windows), set up in main() before the application
-QString g_cache;               // its cache home ($XDG_CACHE_HOME), kept apart from it
-QObject* g_watchers = nullptr; // parent of the modal-window watchers still waiting
+QString g_home;  // the scratch home (not on Windows), set up in main() before the application
+QString g_cache; // its cache home ($XDG_CACHE_HOME), kept apart from it
 
 QString stripped(QString s)
 {
     s.remove(QRegularExpression(QStringLiteral("\\s")));
     return s;
-}
-
-// Runs `act` on the first modal window `which` accepts as soon as it shows.
-// Should none show within 20 s, whatever modal window is up is closed so that
-// the test fails instead of hanging.
-void onModal(std::function<bool(QWidget*)> which, const QString& what, std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer(g_watchers);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, which, what, act, started] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && which(modal)) {
-            timer->deleteLater();
-            timer->stop();
-            act(modal);
-        } else if (started->elapsed() > 20'000) {
-            timer->deleteLater();
-            timer->stop();
-            qWarning("no modal window %s showed", qPrintable(what));
-            if (modal)
-                modal->close();
-        }
-    });
-    timer->start(10);
-}
-
-// The same for the modal window named `name`.
-void onModal(const QString& name, std::function<void(QWidget*)> act)
-{
-    onModal([name](QWidget* modal) { return modal->objectName() == name; }, name, std::move(act));
 }
 
 // Types as the input method does: QTest's key clicks take Latin-1 only.
@@ -437,7 +409,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     // A watcher whose window never came must not act in a later test.
-    void cleanup() { qDeleteAll(g_watchers->findChildren<QTimer*>()); }
+    void cleanup() { stopModalWatches(); }
 
     void nothingOfTheReportAtStart();
     void printDialogsFileBrowserWritesNothing();
@@ -493,7 +465,7 @@ void ReportTest::initTestCase()
     WindowDriver::prepare();
     // Closing a window in these tests must not end the application.
     QApplication::setQuitOnLastWindowClosed(false);
-    g_watchers = new QObject(this);
+    modalWatches() = new QObject(this);
     m_before = userTraces();
     QVERIFY2(!pdfTool(QStringLiteral("pdftotext")).isEmpty(),
              "pdftotext is missing: scripts/setup.sh installs poppler-utils");
