@@ -239,15 +239,7 @@ void PrintTest::initTestCase()
 
 ReportWindow* PrintTest::openReport(WindowDriver& ui)
 {
-    ui.window().activateWindow();
-    if (!QTest::qWaitForWindowActive(&ui.window()))
-        qWarning("the calculator did not become active");
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &ui.window(), Qt::Key_R,
-                    Qt::ControlModifier);
-    ReportWindow* report = ui.window().reportWindow();
-    if (report && !QTest::qWaitForWindowActive(report))
-        qWarning("the report did not become active");
-    return report;
+    return ui.openReport();
 }
 
 void PrintTest::printsOnAQueue()

@@ -6,6 +6,7 @@
 #include "shell/application.h"
 #include "shell/calc_window.h"
 #include "shell/page_container.h"
+#include "shell/report_window.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -76,6 +77,21 @@ public:
             else
                 click(action);
         }
+    }
+
+    // Ctrl+R from the calculator, as a user presses it: the report's window,
+    // once it has taken the keyboard (null when none opened).
+    ReportWindow* openReport()
+    {
+        m_window->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            qWarning("the calculator did not become active");
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_R,
+                        Qt::ControlModifier);
+        ReportWindow* report = m_window->reportWindow();
+        if (report && !QTest::qWaitForWindowActive(report))
+            qWarning("the report did not become active");
+        return report;
     }
 
     // Clicks a tab of the page container (0-based).
