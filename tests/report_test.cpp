@@ -15,6 +15,7 @@
 // home, kept beside it, nothing but the font library's own cache); on Windows
 // the user's own folders and Qt's registry key gain nothing else.
 #include "support/report_list.h"
+#include "report/report.h"
 #include "support/modal_watch.h"
 #include "support/window_driver.h"
 
@@ -414,6 +415,7 @@ private slots:
     void nothingOfTheReportAtStart();
     void printDialogsFileBrowserWritesNothing();
     void pressesAppendEntriesWithTheFieldsFigures();
+    void entryKeepsWhatThePressRead();
     void identicalPressAddsNothing();
     void pressThatComputesNothingAddsNothing();
     void entriesOffTheTablesAreMarked();
@@ -675,6 +677,33 @@ void ReportTest::pressesAppendEntriesWithTheFieldsFigures()
     press(ui, 0);
     QCOMPARE(openReport(ui), report);
     QCOMPARE(list.count(), 4);
+}
+
+void ReportTest::entryKeepsWhatThePressRead()
+{
+    // Each entry keeps the inputs as they were typed and the radio choices,
+    // not only the figures read from them.
+    WindowDriver ui;
+    ui.type(QStringLiteral("Text7"), QStringLiteral("5,200"));
+    press(ui, 0);
+    ui.openPage(1);
+    ui.click(QStringLiteral("Option2"));
+    ui.type(QStringLiteral("Text13"), QStringLiteral("\u00a0120"));
+    press(ui, 1);
+    const Report* report = ui.window().reportIfMade();
+    QVERIFY(report);
+    QCOMPARE(report->entries().size(), std::size_t(2));
+    const PressedInputs& lighting = report->entries()[0].inputs;
+    QCOMPARE(lighting.texts.size(), std::size_t(8)); // X, h, Y, E, F, U, the lamps, M
+    QVERIFY(std::find(lighting.texts.begin(), lighting.texts.end(), PressedInputs::Text{"Text7", "5,200"})
+            != lighting.texts.end());
+    QVERIFY(lighting.choices.empty());
+    const PressedInputs& drop = report->entries()[1].inputs;
+    QVERIFY(std::find(drop.texts.begin(), drop.texts.end(), PressedInputs::Text{"Text13", "\u00a0120"})
+            != drop.texts.end());
+    QCOMPARE(drop.choices.size(), std::size_t(1));
+    QCOMPARE(drop.choices.front().group, std::string("WiringSystem"));
+    QCOMPARE(drop.choices.front().member, std::string("Option2"));
 }
 
 void ReportTest::identicalPressAddsNothing()

@@ -29,4 +29,17 @@ std::optional<std::size_t> checkedMember(const Fields& fields, const RadioGroupD
     return std::nullopt;
 }
 
+PressedInputs pressedInputs(const Block& block, const Fields& fields)
+{
+    PressedInputs read;
+    for (const ControlDef& def : block.controls)
+        if (def.isInput())
+            read.texts.push_back({std::string(def.name), fields.text(def.name)});
+    for (const RadioGroupDef& group : block.radioGroups) {
+        const std::optional<std::size_t> checked = checkedMember(fields, group);
+        read.choices.push_back({std::string(group.name), checked ? std::string(group.members[*checked]) : ""});
+    }
+    return read;
+}
+
 } // namespace ohm

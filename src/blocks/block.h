@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ohm {
 
@@ -98,5 +99,25 @@ void writeField(Fields& fields, std::string_view field, double value);
 void resetFields(Fields& fields, std::initializer_list<std::string_view> names);
 // The position of the group's checked member; none before the user picks one.
 std::optional<std::size_t> checkedMember(const Fields& fields, const RadioGroupDef& group);
+
+// What a press of the block's button read, as the user left it: the text of
+// each input field as typed ("5,200", not the 5 it reads as), in the order of
+// the block's controls, and the radio button checked in each of its groups.
+struct PressedInputs {
+    struct Text {
+        std::string field; // "Text7"
+        std::string text;
+        bool operator==(const Text&) const = default;
+    };
+    struct Choice {
+        std::string group;  // "WiringSystem"
+        std::string member; // "Option1"; empty when none is checked
+        bool operator==(const Choice&) const = default;
+    };
+    std::vector<Text> texts;
+    std::vector<Choice> choices;
+    bool operator==(const PressedInputs&) const = default;
+};
+PressedInputs pressedInputs(const Block& block, const Fields& fields);
 
 } // namespace ohm

@@ -5,6 +5,7 @@
 // that press computed it. It knows no widgets; the report window shows it and
 // the report document prints it.
 
+#include "blocks/block.h"
 #include "blocks/sheet.h"
 
 #include <QDateTime>
@@ -41,6 +42,9 @@ struct ReportEntry {
     QString block; // the block's own name, to find its previous entry
     QString page;  // the caption of the page it sits on
     Sheet sheet;   // as the press computed it
+    // What the press read: the input fields' texts as typed and the radio
+    // choices, from which the sheet can be computed again.
+    PressedInputs inputs = {};
 
     // The sheet's rows in either figure mode, read once, when the report
     // takes the entry (Report::add): every view and every output of the

@@ -503,7 +503,8 @@ void CalcWindow::recordPress(const Block& block)
     m_report.report().add({.time = QDateTime::currentDateTime(),
                            .block = qstr(block.name),
                            .page = qstr(pageOf(block).caption),
-                           .sheet = std::move(sheet)});
+                           .sheet = std::move(sheet),
+                           .inputs = pressedInputs(block, *m_fields)});
 }
 
 void CalcWindow::openReport()
