@@ -6,7 +6,10 @@
 #include <QDate>
 #include <QLocale>
 
+#include <QSet>
+
 #include <algorithm>
+#include <utility>
 
 namespace ohm {
 
@@ -46,15 +49,6 @@ QString headFieldText(const QString& text)
     return out.size() > kHeadFieldLength ? withoutControls(out.left(kHeadFieldLength)) : out;
 }
 
-void Report::setHead(const ReportHead& head)
-{
-    const ReportHead clean{headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
-    if (clean.project == m_head.project && clean.designer == m_head.designer && clean.date == m_head.date)
-        return;
-    m_head = clean;
-    ++m_revision;
-}
-
 namespace {
 
 QString entryTitle(const ReportEntry& entry)
@@ -68,30 +62,324 @@ QString entryTitle(const ReportEntry& entry)
 
 } // namespace
 
+// The undo stack's commands, each holding its raw change. Report lets this
+// one class reach the raw changes; the commands below go through it.
+class ReportEdit : public QUndoCommand {
+public:
+    ReportEdit(Report& report, const QString& text)
+        : QUndoCommand(text)
+        , m_report(report)
+    {
+    }
+
+protected:
+    void insertRaw(std::size_t index, ReportEntry entry, bool appended = false, bool announced = true)
+    {
+        m_report.insertRaw(index, std::move(entry), appended, announced);
+    }
+    void announce() { emit m_report.entriesChanged(); }
+    ReportEntry removeRaw(std::size_t index) { return m_report.removeRaw(index); }
+    ReportEntry setRaw(std::size_t index, ReportEntry entry) { return m_report.setRaw(index, std::move(entry)); }
+    void moveRaw(std::size_t from, std::size_t to) { m_report.moveRaw(from, to); }
+    std::vector<ReportEntry> clearRaw() { return m_report.clearRaw(); }
+    void setHeadRaw(const ReportHead& head) { m_report.setHeadRaw(head); }
+    const std::vector<ReportEntry>& entries() const { return m_report.entries(); }
+
+private:
+    Report& m_report;
+};
+
+namespace {
+
+// An item put in at a place: an added calculation (at the end) or a heading.
+class InsertItem : public ReportEdit {
+public:
+    InsertItem(Report& report, std::size_t index, ReportEntry entry, bool appended, const QString& text)
+        : ReportEdit(report, text)
+        , m_index(index)
+        , m_entry(std::move(entry))
+        , m_appended(appended)
+    {
+    }
+    void redo() override { insertRaw(m_index, std::move(m_entry), m_appended); }
+    void undo() override { m_entry = removeRaw(m_index); }
+
+private:
+    std::size_t m_index;
+    ReportEntry m_entry;
+    bool m_appended;
+};
+
+class RemoveItem : public ReportEdit {
+public:
+    RemoveItem(Report& report, std::size_t index)
+        : ReportEdit(report, report.entries()[index].kind == ReportEntry::Kind::Heading ? QStringLiteral("見出しの削除")
+                                                                                        : QStringLiteral("計算の削除"))
+        , m_index(index)
+    {
+    }
+    void redo() override { m_entry = removeRaw(m_index); }
+    void undo() override { insertRaw(m_index, std::move(m_entry)); }
+
+private:
+    std::size_t m_index;
+    ReportEntry m_entry;
+};
+
+// An item exchanged for another of the same serial: a rename or a replace.
+class ChangeItem : public ReportEdit {
+public:
+    ChangeItem(Report& report, std::size_t index, ReportEntry entry, const QString& text)
+        : ReportEdit(report, text)
+        , m_index(index)
+        , m_entry(std::move(entry))
+    {
+    }
+    void redo() override { m_entry = setRaw(m_index, std::move(m_entry)); }
+    void undo() override { m_entry = setRaw(m_index, std::move(m_entry)); }
+
+private:
+    std::size_t m_index;
+    ReportEntry m_entry; // the one not in the report
+};
+
+class MoveItem : public ReportEdit {
+public:
+    MoveItem(Report& report, std::size_t from, std::size_t to)
+        : ReportEdit(report, QStringLiteral("順序の変更"))
+        , m_from(from)
+        , m_to(to)
+    {
+    }
+    void redo() override { moveRaw(m_from, m_to); }
+    void undo() override { moveRaw(m_to, m_from); }
+
+private:
+    std::size_t m_from;
+    std::size_t m_to;
+};
+
+class ClearItems : public ReportEdit {
+public:
+    explicit ClearItems(Report& report)
+        : ReportEdit(report, QStringLiteral("すべて消去"))
+    {
+    }
+    void redo() override { m_entries = clearRaw(); }
+    void undo() override
+    {
+        // Back one by one at the end, which a view takes as cheaply as an
+        // append, and entriesChanged once for them all.
+        for (ReportEntry& entry : m_entries)
+            insertRaw(entries().size(), std::move(entry), false, false);
+        m_entries.clear();
+        announce();
+    }
+
+private:
+    std::vector<ReportEntry> m_entries;
+};
+
+// A change of the head; typing on in the same field merges into it.
+class SetHead : public ReportEdit {
+public:
+    SetHead(Report& report, const ReportHead& before, const ReportHead& after)
+        : ReportEdit(report, QStringLiteral("%1の変更").arg(fieldName(changedField(before, after))))
+        , m_before(before)
+        , m_after(after)
+        , m_field(changedField(before, after))
+    {
+    }
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* next = static_cast<const SetHead*>(other);
+        if (m_field < 0 || next->m_field != m_field)
+            return false;
+        m_after = next->m_after;
+        // Typed back to what it was: nothing to undo.
+        setObsolete(m_after.project == m_before.project && m_after.designer == m_before.designer
+                    && m_after.date == m_before.date);
+        return true;
+    }
+    void redo() override { setHeadRaw(m_after); }
+    void undo() override { setHeadRaw(m_before); }
+
+private:
+    // The one field that differs (0 件名, 1 作成者, 2 日付), or -1.
+    static int changedField(const ReportHead& a, const ReportHead& b)
+    {
+        const bool project = a.project != b.project;
+        const bool designer = a.designer != b.designer;
+        const bool date = a.date != b.date;
+        if (project + designer + date != 1)
+            return -1;
+        return project ? 0 : designer ? 1 : 2;
+    }
+    static QString fieldName(int field)
+    {
+        switch (field) {
+        case 0:
+            return QStringLiteral("件名");
+        case 1:
+            return QStringLiteral("作成者");
+        case 2:
+            return QStringLiteral("日付");
+        }
+        return QStringLiteral("見出し欄");
+    }
+    ReportHead m_before;
+    ReportHead m_after;
+    int m_field;
+};
+
+} // namespace
+
+Report::~Report()
+{
+    // The commands go before the entries and the signals they would touch.
+    m_undo.clear();
+}
+
+void Report::setHead(const ReportHead& head)
+{
+    const ReportHead clean{headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
+    if (clean.project == m_head.project && clean.designer == m_head.designer && clean.date == m_head.date)
+        return;
+    m_undo.push(new SetHead(*this, m_head, clean));
+}
+
 bool Report::add(ReportEntry entry)
 {
     entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
-    const auto previous = std::find_if(m_entries.rbegin(), m_entries.rend(),
-                                       [&](const ReportEntry& e) { return e.block == entry.block; });
+    const auto previous = std::find_if(m_entries.rbegin(), m_entries.rend(), [&](const ReportEntry& e) {
+        return e.kind == ReportEntry::Kind::Calculation && e.block == entry.block;
+    });
     if (previous != m_entries.rend() && previous->exactRows == entry.exactRows)
         return false;
+    entry.kind = ReportEntry::Kind::Calculation;
+    entry.name = headFieldText(entry.name);
     entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
     entry.titleText = entryTitle(entry);
     entry.serial = ++m_taken;
-    m_entries.push_back(std::move(entry));
-    m_saved.push_back(false);
-    ++m_revision;
-    emit entryAppended();
-    emit entriesChanged();
+    m_undo.push(new InsertItem(*this, m_entries.size(), std::move(entry), true, QStringLiteral("計算の追加")));
     return true;
+}
+
+void Report::insertHeading(std::size_t index, const QString& text)
+{
+    ReportEntry heading;
+    heading.kind = ReportEntry::Kind::Heading;
+    heading.name = headFieldText(text);
+    heading.serial = ++m_taken;
+    m_undo.push(new InsertItem(*this, std::min(index, m_entries.size()), std::move(heading), false,
+                               QStringLiteral("見出しの挿入")));
+}
+
+void Report::rename(std::size_t index, const QString& name)
+{
+    if (index >= m_entries.size())
+        return;
+    ReportEntry renamed = m_entries[index];
+    renamed.name = headFieldText(name);
+    if (renamed.name == m_entries[index].name)
+        return;
+    const QString text = renamed.kind == ReportEntry::Kind::Heading ? QStringLiteral("見出しの変更")
+                                                                    : QStringLiteral("名称の変更");
+    m_undo.push(new ChangeItem(*this, index, std::move(renamed), text));
+}
+
+void Report::move(std::size_t from, std::size_t to)
+{
+    if (from >= m_entries.size() || to >= m_entries.size() || from == to)
+        return;
+    m_undo.push(new MoveItem(*this, from, to));
+}
+
+bool Report::replace(std::size_t index, ReportEntry entry)
+{
+    if (index >= m_entries.size())
+        return false;
+    const ReportEntry& old = m_entries[index];
+    if (old.kind != ReportEntry::Kind::Calculation || old.block != entry.block)
+        return false;
+    entry.kind = ReportEntry::Kind::Calculation;
+    entry.name = old.name;
+    entry.serial = old.serial;
+    entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
+    entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
+    entry.titleText = entryTitle(entry);
+    m_undo.push(new ChangeItem(*this, index, std::move(entry), QStringLiteral("計算し直し")));
+    return true;
+}
+
+void Report::insertRaw(std::size_t index, ReportEntry entry, bool appended, bool announced)
+{
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    ++m_revision;
+    if (appended)
+        emit entryAppended();
+    else
+        emit entryInserted(index);
+    if (announced)
+        emit entriesChanged();
+}
+
+ReportEntry Report::removeRaw(std::size_t index)
+{
+    emit entryAboutToBeRemoved(index);
+    ReportEntry out = std::move(m_entries[index]);
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    ++m_revision;
+    emit entryRemoved(index);
+    emit entriesChanged();
+    return out;
+}
+
+ReportEntry Report::setRaw(std::size_t index, ReportEntry entry)
+{
+    std::swap(m_entries[index], entry);
+    ++m_revision;
+    emit entryChanged(index);
+    emit entriesChanged();
+    return entry;
+}
+
+void Report::moveRaw(std::size_t from, std::size_t to)
+{
+    const auto at = [this](std::size_t i) { return m_entries.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (from < to)
+        std::rotate(at(from), at(from + 1), at(to + 1));
+    else
+        std::rotate(at(to), at(from), at(from + 1));
+    ++m_revision;
+    emit entryMoved(from, to);
+    emit entriesChanged();
+}
+
+std::vector<ReportEntry> Report::clearRaw()
+{
+    emit aboutToClear();
+    std::vector<ReportEntry> out = std::exchange(m_entries, {});
+    ++m_revision;
+    emit cleared();
+    emit entriesChanged();
+    return out;
+}
+
+void Report::setHeadRaw(const ReportHead& head)
+{
+    m_head = head;
+    ++m_revision;
+    emit headChanged();
 }
 
 std::optional<std::size_t> Report::indexOfSerial(std::uint64_t serial) const
 {
-    // Serials rise along the entries, as they were appended.
-    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), serial,
-                                     [](const ReportEntry& e, std::uint64_t s) { return e.serial < s; });
-    if (at == m_entries.end() || at->serial != serial)
+    // Moves put serials in any order along the items.
+    const auto at = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [serial](const ReportEntry& e) { return e.serial == serial; });
+    if (at == m_entries.end())
         return std::nullopt;
     return static_cast<std::size_t>(at - m_entries.begin());
 }
@@ -108,41 +396,71 @@ void Report::remove(std::size_t index)
 {
     if (index >= m_entries.size())
         return;
-    emit entryAboutToBeRemoved(index);
-    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
-    if (m_saved[index])
-        ++m_removedSaved;
-    m_saved.erase(m_saved.begin() + static_cast<std::ptrdiff_t>(index));
-    ++m_revision;
-    emit entryRemoved(index);
-    emit entriesChanged();
+    m_undo.push(new RemoveItem(*this, index));
 }
 
 void Report::clear()
 {
     if (m_entries.empty())
         return;
-    emit aboutToClear();
-    m_entries.clear();
-    m_removedSaved += static_cast<std::size_t>(std::count(m_saved.begin(), m_saved.end(), true));
-    m_saved.clear();
-    ++m_revision;
-    emit cleared();
-    emit entriesChanged();
+    m_undo.push(new ClearItems(*this));
 }
 
 void Report::markSaved()
 {
-    std::fill(m_saved.begin(), m_saved.end(), true);
-    m_removedSaved = 0;
     m_savedHead = m_head;
+    m_savedOrder.clear();
+    m_savedItems.clear();
+    m_savedOrder.reserve(m_entries.size());
+    for (const ReportEntry& e : m_entries) {
+        m_savedOrder.push_back(e.serial);
+        m_savedItems.insert(e.serial, {e.kind, e.name, e.time});
+    }
 }
 
 Report::Unsaved Report::unsaved() const
 {
+    // Measured against the last print or save, so that an undo back to it
+    // leaves nothing unsaved.
     Unsaved out;
-    out.added = static_cast<std::size_t>(std::count(m_saved.begin(), m_saved.end(), false));
-    out.removed = m_removedSaved;
+    bool names = false;
+    bool headings = false;
+    std::vector<std::uint64_t> kept; // the saved items still here, in their order now
+    for (const ReportEntry& e : m_entries) {
+        const auto saved = m_savedItems.constFind(e.serial);
+        const bool calculation = e.kind == ReportEntry::Kind::Calculation;
+        if (saved == m_savedItems.cend()) {
+            if (calculation)
+                ++out.added;
+            else
+                headings = true;
+            continue;
+        }
+        kept.push_back(e.serial);
+        if (saved->name != e.name)
+            (calculation ? names : headings) = true;
+        if (calculation && saved->time != e.time)
+            ++out.replaced;
+    }
+    // The saved items still here, in their saved order: another order is a move.
+    const QSet<std::uint64_t> here(kept.begin(), kept.end());
+    std::vector<std::uint64_t> savedKept;
+    savedKept.reserve(kept.size());
+    for (const std::uint64_t serial : m_savedOrder) {
+        if (here.contains(serial))
+            savedKept.push_back(serial);
+        else if (m_savedItems.value(serial).kind == ReportEntry::Kind::Calculation)
+            ++out.removed;
+        else
+            headings = true;
+    }
+    const bool order = savedKept != kept;
+    if (names)
+        out.arrangement << QStringLiteral("名称");
+    if (headings)
+        out.arrangement << QStringLiteral("見出し");
+    if (order)
+        out.arrangement << QStringLiteral("順序");
     // Before the first save the head is part of the entries' unsaved report.
     if (m_savedHead) {
         if (m_head.project != m_savedHead->project)
@@ -157,10 +475,13 @@ Report::Unsaved Report::unsaved() const
 
 bool Report::hasUnsavedChanges() const
 {
+    // An empty report has nothing to keep; one holding only a heading the
+    // user typed has.
     if (m_entries.empty())
         return false;
     const Unsaved changes = unsaved();
-    return changes.added > 0 || changes.removed > 0 || !changes.head.isEmpty();
+    return changes.added > 0 || changes.removed > 0 || changes.replaced > 0 || !changes.head.isEmpty()
+           || !changes.arrangement.isEmpty();
 }
 
 QStringList Report::describeUnsaved() const
@@ -173,9 +494,25 @@ QStringList Report::describeUnsaved() const
         lines << QStringLiteral("計算書に、印刷も保存もしていない計算が %1 件あります。").arg(changes.added);
     if (changes.removed > 0)
         lines << QStringLiteral("保存した後に計算書から削除した計算が %1 件あります。").arg(changes.removed);
+    if (changes.replaced > 0)
+        lines << QStringLiteral("保存した後に計算し直した計算が %1 件あります。").arg(changes.replaced);
     if (!changes.head.isEmpty())
         lines << QStringLiteral("計算書の%1の変更を保存していません。").arg(changes.head.join(QStringLiteral("・")));
+    if (!changes.arrangement.isEmpty())
+        lines << QStringLiteral("計算書の%1の変更を保存していません。")
+                     .arg(changes.arrangement.join(QStringLiteral("・")));
     return lines;
+}
+
+QString itemHeading(const Report& report, std::size_t index)
+{
+    const ReportEntry& item = report.entries()[index];
+    const QString number = QString::number(index + 1) + QStringLiteral(". ");
+    if (item.kind == ReportEntry::Kind::Heading)
+        return number + item.name;
+    if (item.name.isEmpty())
+        return number + item.title();
+    return number + item.name + QStringLiteral(" — ") + item.title();
 }
 
 } // namespace ohm

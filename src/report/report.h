@@ -9,7 +9,9 @@
 #include "blocks/sheet.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QUndoStack>
 #include <QString>
 #include <QStringList>
 
@@ -37,11 +39,17 @@ QString withoutControls(const QString& text);
 // kHeadFieldLength units, never half a pair.
 QString headFieldText(const QString& text);
 
+// An item of the report: a calculation (a press of a block's button) or a
+// heading (見出し) the user put between them, which has only its text.
 struct ReportEntry {
-    QDateTime time;
-    QString block; // the block's own name, to find its previous entry
-    QString page;  // the caption of the page it sits on
-    Sheet sheet;   // as the press computed it
+    enum class Kind { Calculation, Heading };
+    Kind kind = Kind::Calculation;
+    // The calculation's name (名称), empty at first; a heading's text.
+    QString name = {};
+    QDateTime time = {};
+    QString block = {}; // the block's own name, to find its previous entry
+    QString page = {};  // the caption of the page it sits on
+    Sheet sheet = {};   // as the press computed it
     // What the press read: the input fields' texts as typed and the radio
     // choices, from which the sheet can be computed again.
     PressedInputs inputs = {};
@@ -57,8 +65,9 @@ struct ReportEntry {
     // "（設計値ではありません）" after it when an input is off its table.
     const QString& title() const { return titleText; }
 
-    // Filled by Report::add; an entry a report holds never changes.
-    std::uint64_t serial = 0; // the report's count of entries taken, this one included
+    // Filled by the report as it takes the entry (add, insertHeading): its
+    // rows and title never change while it holds them, its name may.
+    std::uint64_t serial = 0; // unique in the report; kept by a rename, a move and a replace
     std::vector<SheetRow> roundedRows = {};
     std::vector<SheetRow> exactRows = {};
     QString titleText = {};
@@ -68,16 +77,35 @@ class Report : public QObject {
     Q_OBJECT
 public:
     explicit Report(QObject* parent = nullptr);
+    ~Report() override;
 
     const ReportHead& head() const { return m_head; }
     // Keeps each field as headFieldText gives it, so every output of the
-    // report (pages, PDF title, copy) gets the same clean text.
+    // report (pages, PDF title, copy) gets the same clean text. Undoable;
+    // typing on in the same field is one step of undo.
     void setHead(const ReportHead& head);
+    // The items in order: calculations and headings.
     const std::vector<ReportEntry>& entries() const { return m_entries; }
+
+    // Every change of the items and of the head goes through this stack, so
+    // that each can be undone and done again; the calls below push onto it.
+    QUndoStack& undoStack() { return m_undo; }
 
     // Appends the entry unless it holds the same rows as the block's latest
     // entry (the same press again). True when it was appended.
     bool add(ReportEntry entry);
+    // A heading with the text (cleaned as a head field is) at `index` (the
+    // end when beyond it).
+    void insertHeading(std::size_t index, const QString& text);
+    // A calculation's name or a heading's text, cleaned as a head field is.
+    void rename(std::size_t index, const QString& name);
+    // The item at `from` taken out and put at `to` (both places in the list
+    // as it is before and after).
+    void move(std::size_t from, std::size_t to);
+    // The calculation at `index` computed again: it keeps its name, serial
+    // and place, and takes the time, sheet and inputs of `entry`. False, and
+    // no change, when `index` holds no calculation of the same block.
+    bool replace(std::size_t index, ReportEntry entry);
 
     // Whether the report writes its results rounded (as a 計算書 is written)
     // or as the fields showed them: the window, the PDF and the copy alike.
@@ -85,16 +113,18 @@ public:
     void setFigures(Figures figures);
     void remove(std::size_t index);
     void clear();
-    // The entry of a serial number (ReportEntry::serial), or none.
+    // The item of a serial number (ReportEntry::serial), or none.
     std::optional<std::size_t> indexOfSerial(std::uint64_t serial) const;
 
     // What a close would lose: the changes since the report was last printed
     // or saved as PDF. A copy is not a save (the clipboard may go with the
     // program), and an empty report has nothing to keep.
     struct Unsaved {
-        std::size_t added = 0;   // entries never printed or saved
-        std::size_t removed = 0; // printed or saved entries taken out since
-        QStringList head;        // the head fields changed since: 件名, 作成者, 日付
+        std::size_t added = 0;    // calculations never printed or saved
+        std::size_t removed = 0;  // printed or saved calculations taken out since
+        std::size_t replaced = 0; // printed or saved calculations computed again since
+        QStringList head;         // the head fields changed since: 件名, 作成者, 日付
+        QStringList arrangement;  // what else changed of the saved items: 名称, 見出し, 順序
     };
     Unsaved unsaved() const;
     bool hasUnsavedChanges() const;
@@ -111,23 +141,49 @@ public:
 signals:
     // Each change of the entries says what it was, so that a view redraws
     // only what changed, and then entriesChanged follows.
-    void entryAppended();
+    void entryAppended();                  // by add, at the end
+    void entryInserted(std::size_t index); // a heading, or an item back by undo
+    void entryChanged(std::size_t index);  // renamed or replaced
+    void entryMoved(std::size_t from, std::size_t to);
     void entryAboutToBeRemoved(std::size_t index);
     void entryRemoved(std::size_t index);
     void aboutToClear();
     void cleared();
     void figuresChanged();
     void entriesChanged();
+    // The head changed (typed, undone or done again).
+    void headChanged();
 
 private:
+    friend class ReportEdit;
+    // The changes themselves, which the undo stack's commands make.
+    void insertRaw(std::size_t index, ReportEntry entry, bool appended, bool announced);
+    ReportEntry removeRaw(std::size_t index);
+    ReportEntry setRaw(std::size_t index, ReportEntry entry);
+    void moveRaw(std::size_t from, std::size_t to);
+    std::vector<ReportEntry> clearRaw();
+    void setHeadRaw(const ReportHead& head);
+    // What the last print or save held of an item.
+    struct SavedItem {
+        ReportEntry::Kind kind;
+        QString name;
+        QDateTime time;
+    };
+
     ReportHead m_head;
     std::vector<ReportEntry> m_entries;
-    std::vector<bool> m_saved;             // beside each entry: in the last print or save
-    std::size_t m_removedSaved = 0;        // saved entries removed since
-    std::optional<ReportHead> m_savedHead; // as last printed or saved; none before
+    QUndoStack m_undo;
+    std::optional<ReportHead> m_savedHead;             // as last printed or saved; none before
+    std::vector<std::uint64_t> m_savedOrder;           // the saved items' serials in order
+    QHash<std::uint64_t, SavedItem> m_savedItems = {}; // by serial
     std::uint64_t m_revision = 0;
-    std::uint64_t m_taken = 0; // entries ever appended: the next one's serial less one
+    std::uint64_t m_taken = 0; // items ever taken: the next one's serial less one
     Figures m_figures = Figures::Rounded;
 };
+
+// The heading an item is printed under, numbered by one count over all
+// items: "3. 1F 事務室 — 照度計算 — 部屋指数" (a named calculation),
+// "3. 照度計算 — 部屋指数", "2. 1階" (a heading). Plain text everywhere.
+QString itemHeading(const Report& report, std::size_t index);
 
 } // namespace ohm
