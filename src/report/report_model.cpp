@@ -5,6 +5,7 @@
 #include "report/report.h"
 
 #include <QFont>
+#include <QMimeData>
 
 #include <algorithm>
 
@@ -34,6 +35,49 @@ ReportModel::ReportModel(Report& report, QObject* parent)
         m_rows += rows;
         endInsertRows();
     });
+    connect(&m_report, &Report::entryInserted, this, [this](std::size_t index) {
+        const int rows = rowsOf(static_cast<int>(index));
+        const int at = index < m_first.size() ? m_first[index] : m_rows;
+        beginInsertRows({}, at, at + rows - 1);
+        m_first.insert(m_first.begin() + static_cast<std::ptrdiff_t>(index), at);
+        for (std::size_t later = index + 1; later < m_first.size(); ++later)
+            m_first[later] += rows;
+        m_rows += rows;
+        endInsertRows();
+        renumberFrom(index + 1);
+    });
+    connect(&m_report, &Report::entryChanged, this, [this](std::size_t index) {
+        // A rename keeps the rows; a replace may have more or fewer.
+        const int first = m_first[index];
+        const int before = (index + 1 < m_first.size() ? m_first[index + 1] : m_rows) - first;
+        const int after = rowsOf(static_cast<int>(index));
+        if (after > before) {
+            beginInsertRows({}, first + before, first + after - 1);
+            relayFrom(index + 1, first + after);
+            m_rows += after - before;
+            endInsertRows();
+        } else if (after < before) {
+            beginRemoveRows({}, first + after, first + before - 1);
+            relayFrom(index + 1, first + after);
+            m_rows -= before - after;
+            endRemoveRows();
+        }
+        emit dataChanged(this->index(first, 0), this->index(first + after - 1, kColumns - 1));
+    });
+    connect(&m_report, &Report::entryMoved, this, [this](std::size_t from, std::size_t to) {
+        const int first = m_first[from];
+        const int rows = (from + 1 < m_first.size() ? m_first[from + 1] : m_rows) - first;
+        // Before which row of the list as it was the item's rows go.
+        const int before = to > from ? (to + 1 < m_first.size() ? m_first[to + 1] : m_rows) : m_first[to];
+        beginMoveRows({}, first, first + rows - 1, {}, before);
+        const std::size_t low = std::min(from, to);
+        relayFrom(low, m_first[low]);
+        endMoveRows();
+        // The items between are numbered anew.
+        const std::size_t high = std::max(from, to);
+        const int end = high + 1 < m_first.size() ? m_first[high + 1] - 1 : m_rows - 1;
+        emit dataChanged(this->index(m_first[low], 0), this->index(end, 0), {Qt::DisplayRole});
+    });
     connect(&m_report, &Report::entryAboutToBeRemoved, this, [this](std::size_t index) {
         const int entry = static_cast<int>(index);
         m_removing = rowsOf(entry);
@@ -45,9 +89,7 @@ ReportModel::ReportModel(Report& report, QObject* parent)
             m_first[later] -= m_removing;
         m_rows -= m_removing;
         endRemoveRows();
-        // The titles after it are numbered anew.
-        if (index < m_first.size())
-            emit dataChanged(this->index(m_first[index], 0), this->index(m_rows - 1, 0), {Qt::DisplayRole});
+        renumberFrom(index);
     });
     connect(&m_report, &Report::aboutToClear, this, [this] { beginResetModel(); });
     connect(&m_report, &Report::cleared, this, [this] {
@@ -62,6 +104,21 @@ ReportModel::ReportModel(Report& report, QObject* parent)
     });
 }
 
+void ReportModel::relayFrom(std::size_t entry, int row)
+{
+    for (std::size_t e = entry; e < m_first.size(); ++e) {
+        m_first[e] = row;
+        row += rowsOf(static_cast<int>(e));
+    }
+}
+
+void ReportModel::renumberFrom(std::size_t entry)
+{
+    // Only the first column says the number.
+    if (entry < m_first.size())
+        emit dataChanged(index(m_first[entry], 0), index(m_rows - 1, 0), {Qt::DisplayRole});
+}
+
 int ReportModel::firstSheetRow(int entry) const
 {
     const std::vector<SheetRow>& rows = m_report.entries()[static_cast<std::size_t>(entry)].rows();
@@ -70,8 +127,10 @@ int ReportModel::firstSheetRow(int entry) const
 
 int ReportModel::rowsOf(int entry) const
 {
-    const auto& rows = m_report.entries()[static_cast<std::size_t>(entry)].rows();
-    return 1 + static_cast<int>(rows.size()) - firstSheetRow(entry);
+    const ReportEntry& item = m_report.entries()[static_cast<std::size_t>(entry)];
+    if (item.kind == ReportEntry::Kind::Heading)
+        return 1;
+    return 1 + static_cast<int>(item.rows().size()) - firstSheetRow(entry);
 }
 
 QModelIndex ReportModel::index(int row, int column, const QModelIndex& parent) const
@@ -130,21 +189,30 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     if (role == SheetRowRole)
         return sheetRow;
     const ReportEntry& entry = m_report.entries()[static_cast<std::size_t>(entryAt)];
+    const bool heading = entry.kind == ReportEntry::Kind::Heading;
+    if (role == HeadingRole)
+        return heading;
     const int column = index.column();
 
-    if (sheetRow < 0) { // the entry's title, across the row
+    if (sheetRow < 0) { // the entry's title or the heading, across the row
         switch (role) {
         case SpansRole:
             return true;
         case Qt::DisplayRole:
             if (column != 0)
                 return {};
-            return QStringLiteral("%1. %2（計算 %3）")
-                .arg(entryAt + 1)
-                .arg(entry.title(), entry.time.toString(QStringLiteral("HH:mm:ss")));
+            if (heading)
+                return itemHeading(m_report, static_cast<std::size_t>(entryAt));
+            return QStringLiteral("%1（計算 %2）")
+                .arg(itemHeading(m_report, static_cast<std::size_t>(entryAt)),
+                     entry.time.toString(QStringLiteral("HH:mm:ss")));
+        case Qt::EditRole:
+            return column == 0 ? QVariant(entry.name) : QVariant();
         case Qt::FontRole: {
             QFont bold;
             bold.setBold(true);
+            if (heading)
+                bold.setPointSizeF(bold.pointSizeF() * 1.15);
             return bold;
         }
         default:
@@ -190,6 +258,58 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+Qt::ItemFlags ReportModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index) | Qt::ItemIsDropEnabled;
+    if (index.isValid() && index.data(SheetRowRole).toInt() < 0) {
+        flags |= Qt::ItemIsDragEnabled;
+        if (index.column() == 0)
+            flags |= Qt::ItemIsEditable;
+    }
+    return flags;
+}
+
+bool ReportModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || index.column() != 0 || index.data(SheetRowRole).toInt() >= 0)
+        return false;
+    const int entry = entryOf(index);
+    if (entry < 0)
+        return false;
+    // The report tells the change (entryChanged), and the row follows.
+    m_report.rename(static_cast<std::size_t>(entry), value.toString());
+    return true;
+}
+
+namespace {
+const QString kItemMime = QStringLiteral("application/x-ohmbrel-report-item");
+} // namespace
+
+QStringList ReportModel::mimeTypes() const
+{
+    return {kItemMime};
+}
+
+QMimeData* ReportModel::mimeData(const QModelIndexList& indexes) const
+{
+    const auto title = std::find_if(indexes.begin(), indexes.end(),
+                                    [](const QModelIndex& i) { return i.data(SheetRowRole).toInt() < 0; });
+    if (title == indexes.end())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(kItemMime, QByteArray::number(entryOf(*title)));
+    return data;
+}
+
+int ReportModel::draggedEntry(const QMimeData* data)
+{
+    if (!data || !data->hasFormat(kItemMime))
+        return -1;
+    bool ok = false;
+    const int entry = data->data(kItemMime).toInt(&ok);
+    return ok ? entry : -1;
 }
 
 QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The report's entries as an item model, for a view: for each entry a title
-// row (its number, title and time), then its sheet's rows in the five columns
-// of a sheet. The rows form one flat list, so that a view lays out a new
+// The report's items as an item model, for a view: for each calculation a
+// title row (its number, name, title and time), then its sheet's rows in the
+// five columns of a sheet; for each heading one row. The rows form one flat list, so that a view lays out a new
 // entry's rows without moving the others. It follows the report change by
 // change: a view touches only the entry that came or went and the rows it
 // draws.
@@ -24,8 +24,11 @@ public:
         SpansRole = Qt::UserRole + 1,
         // The number (from 0) of the entry the row belongs to.
         EntryRole,
-        // The row's place among its entry's sheet rows (from 0); -1 for the title.
+        // The row's place among its entry's sheet rows (from 0); -1 for the
+        // title and for a heading's row.
         SheetRowRole,
+        // Whether the row is a heading's (見出し) rather than a calculation's.
+        HeadingRole,
     };
 
     explicit ReportModel(Report& report, QObject* parent = nullptr);
@@ -36,6 +39,15 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The title row's first cell edits the item's name (a heading's text);
+    // title rows drag, to move their item.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    // The item a drag carries (mimeData), or -1.
+    static int draggedEntry(const QMimeData* data);
 
     int entryCount() const { return static_cast<int>(m_first.size()); }
     // The entry (from 0) that a row belongs to; -1 for none.
@@ -49,6 +61,10 @@ private:
     // heading, which the title says already.
     int rowsOf(int entry) const;
     int firstSheetRow(int entry) const;
+    // The rows from `entry`'s on laid out anew, from its first row.
+    void relayFrom(std::size_t entry, int row);
+    // The numbered titles from `entry`'s on, told as changed.
+    void renumberFrom(std::size_t entry);
 
     Report& m_report;
     std::vector<int> m_first; // each entry's title row, as the views were told
