@@ -23,6 +23,7 @@ constexpr double kMarginMm = 15;
 constexpr double kFooterMm = 9;      // kept free at the foot of the printable area
 constexpr double kPaddingMm = 1.2;   // inside every cell
 constexpr double kEntryGapMm = 6;    // between two entries
+constexpr double kHeadingGapMm = 2;  // between a heading and the entry under it
 constexpr double kThinRuleMm = 0.15; // the rows' rules
 constexpr double kRuleMm = 0.35;     // a table's frame
 
@@ -381,13 +382,14 @@ struct EntryBands {
     }
 };
 
-EntryBands entryBands(const Layout& l, const ReportEntry& entry, int number, Figures figures)
+EntryBands entryBands(const Layout& l, const Report& report, std::size_t index)
 {
     EntryBands e;
-    const std::vector<SheetRow>& rows = entry.rows(figures);
+    const ReportEntry& entry = report.entries()[index];
+    const std::vector<SheetRow>& rows = entry.rows(report.figures());
     Cell title{.left = 0,
                .width = l.width() * 0.8,
-               .text = QStringLiteral("%1. %2").arg(number).arg(entry.title()),
+               .text = itemHeading(report, index),
                .font = documentFont(10.5, true),
                .ruled = false};
     Cell time{.left = l.width() * 0.8,
@@ -405,6 +407,13 @@ EntryBands entryBands(const Layout& l, const ReportEntry& entry, int number, Fig
     for (std::size_t i = titled ? 1 : 0; i < rows.size(); ++i)
         e.rows.push_back(rowBand(l, rows[i]));
     return e;
+}
+
+// A heading of the report (見出し): larger and bold, across the page.
+Band headingBand(const Layout& l, const QString& text)
+{
+    Cell cell{.left = 0, .width = l.width(), .text = text, .font = documentFont(12.5, true), .ruled = false};
+    return l.band({cell});
 }
 
 // Bands placed on pages: each page a list of (band, top).
@@ -448,9 +457,26 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
 
     for (const Band& b : headBands(l, report.head()))
         place(b);
-    int number = 0;
-    for (const ReportEntry& entry : report.entries()) {
-        const EntryBands e = entryBands(l, entry, ++number, report.figures());
+    const std::size_t count = report.entries().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (report.entries()[i].kind == ReportEntry::Kind::Heading) {
+            // Across the page, above the entry after it: on the next page
+            // with that entry's title and first rows when they do not fit here.
+            const Band heading = headingBand(l, itemHeading(report, i));
+            double keep = heading.height;
+            if (i + 1 < count && report.entries()[i + 1].kind == ReportEntry::Kind::Calculation) {
+                const EntryBands next = entryBands(l, report, i + 1);
+                keep += next.height() <= l.pageHeight() - heading.height
+                            ? next.height()
+                            : next.title.height + next.heads.height + (next.rows.empty() ? 0 : next.rows[0].height);
+            }
+            if (y > 0 && y + keep > l.pageHeight() && keep <= l.pageHeight())
+                newPage();
+            place(heading);
+            y += l.mm(kHeadingGapMm);
+            continue;
+        }
+        const EntryBands e = entryBands(l, report, i);
         // An entry moves whole to the next page unless it is longer than a page.
         if (y > 0 && y + e.height() > l.pageHeight() && e.height() <= l.pageHeight())
             newPage();
@@ -551,11 +577,14 @@ QString reportText(const Report& report)
     const ReportHead& head = report.head();
     QString out =
         QStringLiteral("計算書\n件名: %1\n作成者: %2\n日付: %3\n").arg(head.project, head.designer, head.date);
-    int number = 0;
-    for (const ReportEntry& entry : report.entries()) {
-        out += QStringLiteral("\n%1. %2（計算 %3）\n")
-                   .arg(++number)
-                   .arg(entry.title(), entry.time.toString(QStringLiteral("HH:mm:ss")));
+    for (std::size_t i = 0; i < report.entries().size(); ++i) {
+        const ReportEntry& entry = report.entries()[i];
+        if (entry.kind == ReportEntry::Kind::Heading) {
+            out += QStringLiteral("\n%1\n").arg(itemHeading(report, i));
+            continue;
+        }
+        out += QStringLiteral("\n%1（計算 %2）\n")
+                   .arg(itemHeading(report, i), entry.time.toString(QStringLiteral("HH:mm:ss")));
         out += qstr(rowsText(entry.rows(report.figures())));
     }
     return out;
@@ -571,11 +600,16 @@ QString reportHtml(const Report& report)
     out += QStringLiteral("<tr><th>作成者</th><td colspan=\"2\">%1</td><th>日付</th><td>%2</td></tr>")
                .arg(escaped(head.designer), escaped(head.date));
     out += qstr(sheetColumnsHtml());
-    int number = 0;
-    for (const ReportEntry& entry : report.entries()) {
-        out += QStringLiteral("<tr><th colspan=\"5\">%1. %2（計算 %3）</th></tr>")
-                   .arg(++number)
-                   .arg(escaped(entry.title()), entry.time.toString(QStringLiteral("HH:mm:ss")));
+    for (std::size_t i = 0; i < report.entries().size(); ++i) {
+        const ReportEntry& entry = report.entries()[i];
+        // Names and headings are the user's text, never markup.
+        if (entry.kind == ReportEntry::Kind::Heading) {
+            out += QStringLiteral("<tr><th colspan=\"5\" style=\"font-size:larger;text-align:left\">%1</th></tr>")
+                       .arg(escaped(itemHeading(report, i)));
+            continue;
+        }
+        out += QStringLiteral("<tr><th colspan=\"5\">%1（計算 %2）</th></tr>")
+                   .arg(escaped(itemHeading(report, i)), entry.time.toString(QStringLiteral("HH:mm:ss")));
         out += qstr(rowsHtml(entry.rows(report.figures())));
     }
     return qstr(htmlDocument(out.toStdString()));
