@@ -7,6 +7,7 @@
 #include "report/report_model.h"
 #include "shell/window_placement.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
@@ -16,6 +17,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,10 +30,12 @@
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QValidator>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #ifdef Q_OS_WIN
@@ -217,6 +221,31 @@ public:
         QStyledItemDelegate::paint(painter, cell, index);
     }
 
+    // A name is edited in a line over its whole row, cleaned as a head field
+    // is; Enter keeps it, Esc leaves the name as it was.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(QStringLiteral("ReportNameEdit"));
+        edit->setValidator(new HeadFieldValidator(edit));
+        const bool heading = index.data(ReportModel::HeadingRole).toBool();
+        edit->setPlaceholderText(heading ? QStringLiteral("見出し") : QStringLiteral("名称（例: 1F 事務室）"));
+        edit->setAccessibleName(heading ? QStringLiteral("見出し") : QStringLiteral("計算の名称"));
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::setEditorData(editor, index);
+        static_cast<QLineEdit*>(editor)->selectAll();
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        const auto* view = qobject_cast<const QTreeView*>(option.widget);
+        const int width = view ? view->header()->length() - option.rect.left() : option.rect.width();
+        editor->setGeometry(option.rect.left(), option.rect.top(), std::max(width, option.rect.width()),
+                            option.rect.height());
+    }
+
 private:
     static bool indented(const QModelIndex& index)
     {
@@ -231,9 +260,61 @@ public:
         : QTreeView(parent)
     {
         setItemDelegate(new EntryDelegate(indentation(), this));
+        // A title or heading row drags its item to another place in the list.
+        setDragEnabled(true);
+        setAcceptDrops(true);
+        setDropIndicatorShown(true);
+        setDragDropMode(QAbstractItemView::InternalMove);
+        setDefaultDropAction(Qt::MoveAction);
     }
 
+    // Called with the dragged item and the place (from 0, the count for the
+    // end) before which it was dropped.
+    std::function<void(int item, int before)> dropped;
+
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        QTreeView::dragEnterEvent(event);
+        if (event->source() == this && ReportModel::draggedEntry(event->mimeData()) >= 0) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        }
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        QTreeView::dragMoveEvent(event);
+        if (event->source() == this && ReportModel::draggedEntry(event->mimeData()) >= 0) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        }
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        stopAutoScroll();
+        setState(NoState);
+        viewport()->update();
+        const int item = ReportModel::draggedEntry(event->mimeData());
+        if (event->source() != this || item < 0) {
+            event->ignore();
+            return;
+        }
+        // On the upper half of an item's first row: before it; anywhere else
+        // on it: after it; below the list: at the end.
+        const QPoint at = event->position().toPoint();
+        const QModelIndex row = indexAt(at);
+        int before = static_cast<const ReportModel*>(model())->entryCount();
+        if (row.isValid()) {
+            const int target = row.data(ReportModel::EntryRole).toInt();
+            const bool upper = row.data(ReportModel::SheetRowRole).toInt() < 0 && at.y() < visualRect(row).center().y();
+            before = upper ? target : target + 1;
+        }
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        if (dropped)
+            dropped(item, before);
+    }
+
     // Qt's own spanning rows are kept beside the model as persistent
     // indexes and each one set lays the whole list out again; the model says
     // which rows span, and they are drawn so here. (The rows are one flat
@@ -283,6 +364,8 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     , m_model(new ReportModel(report, this))
     , m_entries(new EntryView(this))
     , m_status(new StatusLine(this))
+    , m_undo(report.undoStack().createUndoAction(this, QStringLiteral("元に戻す")))
+    , m_redo(report.undoStack().createRedoAction(this, QStringLiteral("やり直し")))
 {
     setWindowTitle(QStringLiteral("計算書 — Ohmbrel"));
     setObjectName(QStringLiteral("ReportWindow"));
@@ -310,6 +393,8 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
         cut->setObjectName(edit->objectName() + QStringLiteral("Cut"));
         head->addRow(QString(), cut);
         head->setRowVisible(cut, false);
+        // Ctrl+Z in a head field undoes in the report, where the typing went.
+        edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this, head, edit, cut, validator] {
             const bool wasCut = validator->takeCut();
             head->setRowVisible(cut, wasCut);
@@ -378,19 +463,78 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
             &ReportWindow::copyAll);
     // Delete removes an entry only where entries are chosen, not in a head field.
     m_entries->installEventFilter(this);
+    m_entries->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_entries, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.data(ReportModel::SheetRowRole).toInt() < 0)
+            startRename(m_model->entryOf(index));
+    });
+    static_cast<EntryView*>(m_entries)->dropped = [this](int item, int before) {
+        const int to = before > item ? before - 1 : before;
+        if (to == item)
+            return;
+        m_report.move(static_cast<std::size_t>(item), static_cast<std::size_t>(to));
+        selectEntry(to);
+    };
+
+    // Undo and redo of every change of the report, wherever the focus is in
+    // the window (an in-place name editor keeps its own).
+    m_undo->setObjectName(QStringLiteral("ReportUndo"));
+    m_undo->setShortcuts(QKeySequence::Undo);
+    m_redo->setObjectName(QStringLiteral("ReportRedo"));
+    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    auto* heading = new QAction(QStringLiteral("見出しを挿入"), this);
+    heading->setObjectName(QStringLiteral("ReportInsertHeading"));
+    heading->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(heading, &QAction::triggered, this, &ReportWindow::insertHeading);
+    auto* rename = new QAction(QStringLiteral("名前を変更"), this);
+    rename->setObjectName(QStringLiteral("ReportRename"));
+    rename->setShortcut(QKeySequence(Qt::Key_F2));
+    rename->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(rename, &QAction::triggered, this, &ReportWindow::renameSelected);
+    addActions({m_undo, m_redo, heading});
+    m_entries->addAction(rename);
+    // An undo or redo selects and shows what it changed (the actions undo
+    // first: the stack connected to them first).
+    for (QAction* action : {m_undo, m_redo})
+        connect(action, &QAction::triggered, this, [this] { selectEntry(m_touched); });
+    for (auto signal : {&Report::entryInserted, &Report::entryChanged})
+        connect(&m_report, signal, this, [this](std::size_t index) { m_touched = static_cast<int>(index); });
+    connect(&m_report, &Report::entryMoved, this,
+            [this](std::size_t, std::size_t to) { m_touched = static_cast<int>(to); });
+    connect(&m_report, &Report::entryRemoved, this, [this](std::size_t index) {
+        m_touched = std::min(static_cast<int>(index), static_cast<int>(m_report.entries().size()) - 1);
+    });
+    connect(&m_report, &Report::entryAppended, this,
+            [this] { m_touched = static_cast<int>(m_report.entries().size()) - 1; });
+    connect(&m_report, &Report::cleared, this, [this] { m_touched = -1; });
+    connect(&m_report, &Report::headChanged, this, &ReportWindow::showHead);
 
     connect(m_entries, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (const QModelIndex row = m_entries->indexAt(at); row.isValid())
             m_entries->setCurrentIndex(row);
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        QAction* removeEntry = menu->addAction(QStringLiteral("この計算を削除\tDel"), this,
-                                               &ReportWindow::removeSelected);
+        const int selected = selectedEntry();
+        const bool onHeading = selected >= 0
+                               && m_report.entries()[static_cast<std::size_t>(selected)].kind
+                                      == ReportEntry::Kind::Heading;
+        QAction* removeEntry = menu->addAction(onHeading ? QStringLiteral("この見出しを削除\tDel")
+                                                         : QStringLiteral("この計算を削除\tDel"),
+                                               this, &ReportWindow::removeSelected);
         removeEntry->setObjectName(QStringLiteral("ReportRemoveEntry"));
         removeEntry->setEnabled(selectedEntry() >= 0);
         QAction* clearAll = menu->addAction(QStringLiteral("すべて消去…"), this, &ReportWindow::clearAll);
         clearAll->setObjectName(QStringLiteral("ReportClearAll"));
         clearAll->setEnabled(!m_report.entries().empty());
+        menu->addSeparator();
+        QAction* heading = menu->addAction(QStringLiteral("見出しを挿入\tCtrl+Enter"), this,
+                                           &ReportWindow::insertHeading);
+        heading->setObjectName(QStringLiteral("ReportMenuInsertHeading"));
+        QAction* rename = menu->addAction(QStringLiteral("名前を変更\tF2"), this, &ReportWindow::renameSelected);
+        rename->setObjectName(QStringLiteral("ReportMenuRename"));
+        rename->setEnabled(selectedEntry() >= 0);
+        menu->addAction(m_undo);
+        menu->addAction(m_redo);
         menu->addSeparator();
         // Rounded as a 計算書 is written, or every figure as its field showed it.
         QAction* exact = menu->addAction(QStringLiteral("全桁で表示"));
@@ -420,10 +564,25 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
 
 bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_entries && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        removeSelected();
-        return true;
+    if (watched == m_entries && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete) {
+            removeSelected();
+            return true;
+        }
+        if (key->modifiers() == Qt::AltModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            moveSelected(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    // A head field leaves undo and redo to the report's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride
+        && (watched == m_project || watched == m_designer || watched == m_date)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        const auto ours = [&](const QAction* action) { return action->shortcuts().contains(pressed); };
+        if (ours(m_undo) || ours(m_redo))
+            return true; // not accepted: the shortcut goes on to the window
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -436,6 +595,16 @@ void ReportWindow::present()
 void ReportWindow::readHead()
 {
     m_report.setHead({m_project->text(), m_designer->text(), m_date->text()});
+    forgetSavedStatus();
+}
+
+void ReportWindow::showHead()
+{
+    const ReportHead& head = m_report.head();
+    for (auto [edit, text] :
+         {std::pair{m_project, head.project}, std::pair{m_designer, head.designer}, std::pair{m_date, head.date}})
+        if (edit->text() != text)
+            edit->setText(text);
     forgetSavedStatus();
 }
 
@@ -502,6 +671,46 @@ void ReportWindow::removeSelected()
     // one's, else the last.
     if (const int count = m_model->entryCount(); count > 0)
         m_entries->setCurrentIndex(m_model->titleOf(std::min(entry, count - 1)));
+}
+
+void ReportWindow::selectEntry(int entry)
+{
+    if (entry < 0 || entry >= m_model->entryCount())
+        return;
+    m_entries->setCurrentIndex(m_model->titleOf(entry));
+    showEntry(entry);
+}
+
+void ReportWindow::startRename(int entry)
+{
+    if (entry < 0 || entry >= m_model->entryCount())
+        return;
+    selectEntry(entry);
+    m_entries->setFocus();
+    m_entries->edit(m_model->titleOf(entry));
+}
+
+void ReportWindow::renameSelected()
+{
+    startRename(selectedEntry());
+}
+
+void ReportWindow::insertHeading()
+{
+    const int selected = selectedEntry();
+    const int at = selected >= 0 ? selected + 1 : m_model->entryCount();
+    m_report.insertHeading(static_cast<std::size_t>(at), QStringLiteral("見出し"));
+    startRename(at);
+}
+
+void ReportWindow::moveSelected(int step)
+{
+    const int entry = selectedEntry();
+    const int to = entry + step;
+    if (entry < 0 || to < 0 || to >= m_model->entryCount())
+        return;
+    m_report.move(static_cast<std::size_t>(entry), static_cast<std::size_t>(to));
+    selectEntry(to);
 }
 
 void ReportWindow::clearAll()

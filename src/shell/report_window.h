@@ -10,6 +10,7 @@
 
 #include <array>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QTreeView;
@@ -41,12 +42,24 @@ public:
     void removeSelected();
     // Empties the report once the user confirms.
     void clearAll();
+    // Edits the name of the selected item (a heading's text) in place.
+    void renameSelected();
+    // A heading after the selected item (at the end when none), its text
+    // being edited.
+    void insertHeading();
+    // The selected item one place up (-1) or down (+1); it stays selected.
+    void moveSelected(int step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void readHead();
+    // The head fields showing the report's head, as an undo left it.
+    void showHead();
+    void startRename(int entry);
+    // Selects the entry's title row and shows it.
+    void selectEntry(int entry);
     // Clears the status line once the report holds unsaved changes again.
     void forgetSavedStatus();
     // Widens the columns to the rows of the entries from `from` on.
@@ -64,7 +77,10 @@ private:
     QLineEdit* m_date;
     ReportModel* m_model;
     QTreeView* m_entries;
-    QLabel* m_status;              // what the latest save or print did
+    QLabel* m_status; // what the latest save or print did
+    QAction* m_undo;
+    QAction* m_redo;
+    int m_touched = -1;            // the item the latest change was to, which an undo or redo shows
     std::array<int, 5> m_widths{}; // the widest text of each column measured
 };
 
