@@ -91,6 +91,11 @@ private:
 
 namespace {
 
+// The commands that merge: a heading inserted and its text typed.
+constexpr int kHeadingId = 2;
+
+class ChangeItem;
+
 // An item put in at a place: an added calculation (at the end) or a heading.
 class InsertItem : public ReportEdit {
 public:
@@ -103,6 +108,9 @@ public:
     }
     void redo() override { insertRaw(m_index, std::move(m_entry), m_appended); }
     void undo() override { m_entry = removeRaw(m_index); }
+    // A heading and the text typed into it right after are one step.
+    int id() const override { return m_appended ? -1 : kHeadingId; }
+    bool mergeWith(const QUndoCommand* other) override;
 
 private:
     std::size_t m_index;
@@ -137,11 +145,26 @@ public:
     }
     void redo() override { m_entry = setRaw(m_index, std::move(m_entry)); }
     void undo() override { m_entry = setRaw(m_index, std::move(m_entry)); }
+    int id() const override { return kHeadingId; }
+    bool mergeWith(const QUndoCommand*) override { return false; }
+    std::size_t index() const { return m_index; }
+    // Whether it changes only a heading's text.
+    bool isRename() const
+    {
+        const ReportEntry& now = entries()[m_index];
+        return now.kind == ReportEntry::Kind::Heading && now.serial == m_entry.serial;
+    }
 
 private:
     std::size_t m_index;
     ReportEntry m_entry; // the one not in the report
 };
+
+bool InsertItem::mergeWith(const QUndoCommand* other)
+{
+    const auto* rename = dynamic_cast<const ChangeItem*>(other);
+    return rename && rename->index() == m_index && rename->isRename();
+}
 
 class MoveItem : public ReportEdit {
 public:
