@@ -4,6 +4,7 @@
 #include "report/qt_text.h"
 #include "report/report.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QMimeData>
 
@@ -299,17 +300,28 @@ QMimeData* ReportModel::mimeData(const QModelIndexList& indexes) const
     if (title == indexes.end())
         return nullptr;
     auto* data = new QMimeData;
-    data->setData(kItemMime, QByteArray::number(entryOf(*title)));
+    data->setData(kItemMime, dragOrigin() + QByteArray::number(entryOf(*title)));
     return data;
 }
 
-int ReportModel::draggedEntry(const QMimeData* data)
+QByteArray ReportModel::dragOrigin() const
+{
+    // The program and the model: an item number means nothing to another.
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':'
+           + QByteArray::number(reinterpret_cast<quintptr>(this)) + ':';
+}
+
+int ReportModel::draggedEntry(const QMimeData* data) const
 {
     if (!data || !data->hasFormat(kItemMime))
         return -1;
+    const QByteArray carried = data->data(kItemMime);
+    const QByteArray origin = dragOrigin();
+    if (!carried.startsWith(origin))
+        return -1;
     bool ok = false;
-    const int entry = data->data(kItemMime).toInt(&ok);
-    return ok ? entry : -1;
+    const int entry = carried.mid(origin.size()).toInt(&ok);
+    return ok && entry >= 0 && entry < entryCount() ? entry : -1;
 }
 
 QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -46,8 +46,9 @@ public:
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
-    // The item a drag carries (mimeData), or -1.
-    static int draggedEntry(const QMimeData* data);
+    // The item a drag carries (mimeData), or -1 when the drag came from
+    // another model (another window or program).
+    int draggedEntry(const QMimeData* data) const;
 
     int entryCount() const { return static_cast<int>(m_first.size()); }
     // The entry (from 0) that a row belongs to; -1 for none.
@@ -61,6 +62,7 @@ private:
     // heading, which the title says already.
     int rowsOf(int entry) const;
     int firstSheetRow(int entry) const;
+    QByteArray dragOrigin() const;
     // The rows from `entry`'s on laid out anew, from its first row.
     void relayFrom(std::size_t entry, int row);
     // The numbered titles from `entry`'s on, told as changed.

@@ -273,10 +273,15 @@ public:
     std::function<void(int item, int before)> dropped;
 
 protected:
+    // The item a drag from this list carries, or -1.
+    int carried(const QDropEvent* event) const
+    {
+        return static_cast<const ReportModel*>(model())->draggedEntry(event->mimeData());
+    }
     void dragEnterEvent(QDragEnterEvent* event) override
     {
         QTreeView::dragEnterEvent(event);
-        if (event->source() == this && ReportModel::draggedEntry(event->mimeData()) >= 0) {
+        if (carried(event) >= 0) {
             event->setDropAction(Qt::MoveAction);
             event->accept();
         }
@@ -284,7 +289,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override
     {
         QTreeView::dragMoveEvent(event);
-        if (event->source() == this && ReportModel::draggedEntry(event->mimeData()) >= 0) {
+        if (carried(event) >= 0) {
             event->setDropAction(Qt::MoveAction);
             event->accept();
         }
@@ -294,8 +299,8 @@ protected:
         stopAutoScroll();
         setState(NoState);
         viewport()->update();
-        const int item = ReportModel::draggedEntry(event->mimeData());
-        if (event->source() != this || item < 0) {
+        const int item = carried(event);
+        if (item < 0) {
             event->ignore();
             return;
         }
@@ -527,10 +532,12 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
         clearAll->setObjectName(QStringLiteral("ReportClearAll"));
         clearAll->setEnabled(!m_report.entries().empty());
         menu->addSeparator();
-        QAction* heading = menu->addAction(QStringLiteral("見出しを挿入\tCtrl+Enter"), this,
-                                           &ReportWindow::insertHeading);
+        // The editor they open takes the focus once the menu has given it back.
+        QAction* heading = menu->addAction(QStringLiteral("見出しを挿入\tCtrl+Enter"));
+        connect(heading, &QAction::triggered, this, &ReportWindow::insertHeading, Qt::QueuedConnection);
         heading->setObjectName(QStringLiteral("ReportMenuInsertHeading"));
-        QAction* rename = menu->addAction(QStringLiteral("名前を変更\tF2"), this, &ReportWindow::renameSelected);
+        QAction* rename = menu->addAction(QStringLiteral("名前を変更\tF2"));
+        connect(rename, &QAction::triggered, this, &ReportWindow::renameSelected, Qt::QueuedConnection);
         rename->setObjectName(QStringLiteral("ReportMenuRename"));
         rename->setEnabled(selectedEntry() >= 0);
         menu->addAction(m_undo);
