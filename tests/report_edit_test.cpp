@@ -1,0 +1,527 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Editing the report as a document, through real input events in its window:
+// names typed in place (F2, a double-click; Esc leaves the name), headings
+// (Ctrl+Enter, the context menu), moves by Alt+Up / Alt+Down and by dragging
+// a title row, undo and redo of every kind of change (Ctrl+Z, Ctrl+Y,
+// Ctrl+Shift+Z, the head fields' text coming back), the one numbering of
+// items in the list, the copy and the PDF, and a name that looks like HTML
+// shown and written as its characters everywhere.
+#include "report/report.h"
+#include "report/report_document.h"
+#include "support/modal_watch.h"
+#include "support/report_list.h"
+#include "support/window_driver.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+using namespace ohm;
+using ohm::test::modalWatches;
+using ohm::test::onModal;
+using ohm::test::WindowDriver;
+
+namespace {
+
+// Types as the input method does: QTest's key clicks take Latin-1 only.
+void typeText(QWidget* widget, const QString& text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
+}
+
+// A PDF's text, without spaces and line breaks.
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30'000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// The calculator with three presses of the lighting block (room widths 5, 6
+// and 7 m) and the report's window open on them.
+class Session {
+public:
+    Session()
+    {
+        for (const char* width : {"5", "6", "7"}) {
+            m_ui.type(QStringLiteral("Text1"), QString::fromLatin1(width));
+            m_ui.click(QStringLiteral("Command1"));
+        }
+        m_window = m_ui.openReport();
+    }
+
+    WindowDriver& ui() { return m_ui; }
+    ReportWindow* window() const { return m_window; }
+    const Report& report() { return *m_ui.window().reportIfMade(); }
+    // The report to change as a press of the calculator does (a revise
+    // press, which another window makes): the session's own.
+    Report& pressedReport() { return const_cast<Report&>(report()); }
+    test::ReportList list() const { return test::ReportList(m_window); }
+    QTreeView* view() const { return list().view(); }
+
+    // The first cell of every row of the list, and the head fields: what the
+    // user sees of the report.
+    QStringList seen() const
+    {
+        QStringList out;
+        const QAbstractItemModel* model = view()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            out << model->index(row, 0).data().toString() + QLatin1Char('|') + model->index(row, 3).data().toString();
+        for (const char* field : {"ReportProject", "ReportDesigner", "ReportDate"})
+            out << m_window->findChild<QLineEdit*>(QString::fromLatin1(field))->text();
+        return out;
+    }
+    // The items' serials in order.
+    std::vector<std::uint64_t> serials()
+    {
+        std::vector<std::uint64_t> out;
+        for (const ReportEntry& e : report().entries())
+            out.push_back(e.serial);
+        return out;
+    }
+
+    void clickRow(int item)
+    {
+        const test::ListRow row = list().entry(item);
+        row.scrollTo();
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, row.rect().center());
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : view(), static_cast<Qt::Key>(key), modifiers);
+    }
+    // The in-place editor of a name, when one is open.
+    QLineEdit* nameEditor() const { return view()->findChild<QLineEdit*>(QStringLiteral("ReportNameEdit")); }
+    bool editing() const
+    {
+        QLineEdit* edit = nameEditor();
+        return edit && edit->isVisible() && edit->hasFocus();
+    }
+
+private:
+    WindowDriver m_ui;
+    ReportWindow* m_window = nullptr;
+};
+
+// Opens the list's context menu at `at` (on its viewport) and chooses the
+// item of that name.
+void chooseFromMenu(QTreeView* view, const QPoint& at, const QString& item)
+{
+    QTimer::singleShot(0, view, [view, item] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->objectName() == item && action->isEnabled())
+                chosen = action;
+        menu->close();
+        // The offscreen platform gives the window no activation back after a popup.
+        view->window()->activateWindow();
+        if (chosen)
+            chosen->trigger();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+}
+
+// A drag of `data` entering the list's viewport, moving to `at` and dropped
+// there, as the platform sends them; whether the drop was taken.
+bool dropAt(QWidget* viewport, QMimeData* data, const QPoint& at)
+{
+    QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent over(at, Qt::MoveAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &over);
+    QDropEvent drop(at, Qt::MoveAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &drop);
+    return enter.isAccepted() && over.isAccepted() && drop.isAccepted();
+}
+
+QString titleOf(const test::ListRow& row)
+{
+    return row.text(0).section(QStringLiteral("（計算"), 0, 0);
+}
+
+} // namespace
+
+class ReportEditTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        WindowDriver::prepare();
+        modalWatches() = new QObject(this);
+    }
+    void cleanup() { test::stopModalWatches(); }
+    void renameInPlace_data();
+    void renameInPlace();
+    void headingsAndKeyMoves();
+    void dragMovesAnItem();
+    void undoAndRedoEachChange_data();
+    void undoAndRedoEachChange();
+    void numberingInTheCopyAndThePdf();
+    void markupInANameIsText();
+};
+
+void ReportEditTest::renameInPlace_data()
+{
+    QTest::addColumn<QString>("how");      // F2, a double-click, the context menu
+    QTest::addColumn<int>("endKey");       // Enter keeps, Esc leaves the name
+    QTest::addColumn<QString>("expected"); // the second entry's title then
+    const QString kept = QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数");
+    const QString left = QStringLiteral("2. 照度計算 — 部屋指数");
+    QTest::newRow("F2, Enter") << "F2" << int(Qt::Key_Return) << kept;
+    QTest::newRow("double-click, Enter") << "double-click" << int(Qt::Key_Enter) << kept;
+    QTest::newRow("menu, Enter") << "menu" << int(Qt::Key_Return) << kept;
+    QTest::newRow("F2, Esc") << "F2" << int(Qt::Key_Escape) << left;
+    QTest::newRow("double-click, Esc") << "double-click" << int(Qt::Key_Escape) << left;
+}
+
+void ReportEditTest::renameInPlace()
+{
+    QFETCH(QString, how);
+    QFETCH(int, endKey);
+    QFETCH(QString, expected);
+    Session s;
+    QVERIFY(s.window());
+    QCOMPARE(s.list().count(), 3);
+    QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算 — 部屋指数"));
+    s.clickRow(1);
+    const QRect row = s.list().entry(1).rect();
+    if (how == QLatin1String("F2")) {
+        s.key(Qt::Key_F2);
+    } else if (how == QLatin1String("double-click")) {
+        QTest::mouseDClick(s.view()->viewport(), Qt::LeftButton, {}, row.center());
+    } else {
+        chooseFromMenu(s.view(), row.center(), QStringLiteral("ReportMenuRename"));
+    }
+    QTRY_VERIFY(s.editing());
+    // The editor lies over the whole row, not just the first column.
+    QVERIFY(s.nameEditor()->width() > s.view()->columnWidth(0));
+    QCOMPARE(s.nameEditor()->text(), QString());
+    typeText(s.nameEditor(), QStringLiteral("1F 事務室"));
+    s.key(endKey);
+    QTRY_VERIFY(!s.editing());
+    QCOMPARE(titleOf(s.list().entry(1)), expected);
+    // The others keep theirs, and the list its rows.
+    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("1. 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 照度計算 — 部屋指数"));
+    QCOMPARE(s.pressedReport().undoStack().count(), endKey == Qt::Key_Escape ? 3 : 4);
+
+    // Named again: the editor starts with the name, all of it chosen, and a
+    // name emptied is no name.
+    if (endKey != Qt::Key_Escape) {
+        s.key(Qt::Key_F2);
+        QTRY_VERIFY(s.editing());
+        QCOMPARE(s.nameEditor()->text(), QStringLiteral("1F 事務室"));
+        QCOMPARE(s.nameEditor()->selectedText(), QStringLiteral("1F 事務室"));
+        s.key(Qt::Key_Delete);
+        s.key(Qt::Key_Return);
+        QTRY_VERIFY(!s.editing());
+        QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算 — 部屋指数"));
+    }
+}
+
+void ReportEditTest::headingsAndKeyMoves()
+{
+    Session s;
+    QVERIFY(s.window());
+    const std::vector<std::uint64_t> calculations = s.serials();
+
+    // Ctrl+Enter after the first entry: the heading's text is being edited,
+    // and the entries after it are numbered on.
+    s.clickRow(0);
+    s.key(Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(s.editing());
+    QCOMPARE(s.nameEditor()->selectedText(), QStringLiteral("見出し"));
+    typeText(s.nameEditor(), QStringLiteral("1階"));
+    s.key(Qt::Key_Return);
+    QTRY_VERIFY(!s.editing());
+    QCOMPARE(s.list().count(), 4);
+    QCOMPARE(s.list().entry(1).text(0), QStringLiteral("2. 1階"));
+    QCOMPARE(s.list().entry(1).childCount(), 0); // one row
+    QVERIFY(s.list().entry(1).isSelected());
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(3)), QStringLiteral("4. 照度計算 — 部屋指数"));
+    const std::uint64_t heading = s.serials()[1];
+
+    // Alt+Up and Alt+Down move the selected item, which stays selected;
+    // nothing moves past either end.
+    struct Step {
+        int key;
+        std::vector<std::uint64_t> order;
+        int selected;
+    };
+    const std::uint64_t a = calculations[0], b = calculations[1], c = calculations[2], h = heading;
+    const Step steps[] = {
+        {Qt::Key_Up, {h, a, b, c}, 0},   {Qt::Key_Up, {h, a, b, c}, 0},   {Qt::Key_Down, {a, h, b, c}, 1},
+        {Qt::Key_Down, {a, b, h, c}, 2}, {Qt::Key_Down, {a, b, c, h}, 3}, {Qt::Key_Down, {a, b, c, h}, 3},
+    };
+    for (const Step& step : steps) {
+        s.key(step.key, Qt::AltModifier);
+        QCOMPARE(s.serials(), step.order);
+        QVERIFY(s.list().entry(step.selected).isSelected());
+        QCOMPARE(s.list().current(), s.list().entry(step.selected));
+        QCOMPARE(s.list().entry(step.selected).text(0), QStringLiteral("%1. 1階").arg(step.selected + 1));
+    }
+    // An entry moves with its rows.
+    s.clickRow(0);
+    const int rows = s.list().entry(0).childCount();
+    s.key(Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(s.serials(), (std::vector<std::uint64_t>{b, a, c, h}));
+    QCOMPARE(s.list().entry(1).childCount(), rows);
+    QVERIFY(s.list().entry(1).isSelected());
+    // The serials are still found after the moves.
+    for (std::size_t i = 0; i < 4; ++i)
+        QCOMPARE(s.report().indexOfSerial(s.serials()[i]), std::optional<std::size_t>(i));
+
+    // The context menu's 見出しを挿入, with the last item selected: at the end.
+    s.clickRow(3);
+    const QRect last = s.list().entry(3).rect();
+    chooseFromMenu(s.view(), last.center(), QStringLiteral("ReportMenuInsertHeading"));
+    QTRY_VERIFY(s.editing());
+    s.key(Qt::Key_Escape); // the heading keeps its first text
+    QTRY_VERIFY(!s.editing());
+    QCOMPARE(s.list().count(), 5);
+    QCOMPARE(s.list().entry(4).text(0), QStringLiteral("5. 見出し"));
+}
+
+void ReportEditTest::dragMovesAnItem()
+{
+    Session s;
+    QVERIFY(s.window());
+    const std::vector<std::uint64_t> before = s.serials();
+    s.clickRow(0);
+    // The first entry's title dragged onto the lower half of the last
+    // entry's title: after it.
+    const QPoint from = s.list().entry(0).rect().center();
+    const QRect target = s.list().entry(2).rect();
+    const QPoint to(target.center().x(), target.bottom() - 1);
+    QWidget* viewport = s.view()->viewport();
+    // The offscreen platform runs no drag of its own: the drag's events come
+    // as the platform would send them, carrying what the list gives a drag
+    // of the title row.
+    std::unique_ptr<QMimeData> data(s.view()->model()->mimeData({s.view()->indexAt(from)}));
+    QVERIFY(data);
+    QVERIFY(dropAt(viewport, data.get(), to));
+    QTRY_COMPARE(s.serials(), (std::vector<std::uint64_t>{before[1], before[2], before[0]}));
+    QVERIFY(s.list().entry(2).isSelected());
+    QCOMPARE(s.list().entry(2).childCount(), s.list().entry(0).childCount());
+    // One step of undo.
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.serials(), before);
+
+    // Onto the upper half of the first title: before it. A drag of another
+    // list's (another window's or program's) is refused.
+    const QRect first = s.list().entry(0).rect();
+    std::unique_ptr<QMimeData> last(
+        s.view()->model()->mimeData({s.view()->indexAt(s.list().entry(2).rect().center())}));
+    QVERIFY(dropAt(viewport, last.get(), QPoint(first.center().x(), first.top() + 1)));
+    QCOMPARE(s.serials(), (std::vector<std::uint64_t>{before[2], before[0], before[1]}));
+    QMimeData foreign;
+    foreign.setData(QStringLiteral("application/x-ohmbrel-report-item"), "1:2:0");
+    QVERIFY(!dropAt(viewport, &foreign, to));
+    QCOMPARE(s.serials(), (std::vector<std::uint64_t>{before[2], before[0], before[1]}));
+}
+
+void ReportEditTest::undoAndRedoEachChange_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char* change : {"add", "remove", "clear", "rename", "heading", "move", "replace", "head"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+void ReportEditTest::undoAndRedoEachChange()
+{
+    QFETCH(QString, change);
+    Session s;
+    QVERIFY(s.window());
+    s.clickRow(1);
+    const QStringList before = s.seen();
+    const std::vector<std::uint64_t> serialsBefore = s.serials();
+    // Each change as the user makes it, with the focus where it leaves it.
+    if (change == QLatin1String("add")) {
+        s.ui().type(QStringLiteral("Text1"), QStringLiteral("8"));
+        s.ui().click(QStringLiteral("Command1"));
+        QVERIFY(s.window()->isVisible());
+        s.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.window()));
+        s.view()->setFocus();
+    } else if (change == QLatin1String("remove")) {
+        s.key(Qt::Key_Delete);
+    } else if (change == QLatin1String("clear")) {
+        onModal(QStringLiteral("ReportClearConfirm"), [](QWidget* box) {
+            for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+                if (b->text() == QStringLiteral("消去"))
+                    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        });
+        QWidget* clear = s.window()->findChild<QWidget*>(QStringLiteral("ReportClear"));
+        QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+        s.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.window()));
+        s.view()->setFocus();
+    } else if (change == QLatin1String("rename")) {
+        s.key(Qt::Key_F2);
+        QTRY_VERIFY(s.editing());
+        typeText(s.nameEditor(), QStringLiteral("2F 会議室"));
+        s.key(Qt::Key_Return);
+        QTRY_VERIFY(!s.editing());
+    } else if (change == QLatin1String("heading")) {
+        s.key(Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(s.editing());
+        typeText(s.nameEditor(), QStringLiteral("2階"));
+        s.key(Qt::Key_Return);
+        QTRY_VERIFY(!s.editing());
+    } else if (change == QLatin1String("move")) {
+        s.key(Qt::Key_Up, Qt::AltModifier);
+    } else if (change == QLatin1String("replace")) {
+        // The revise press: the same block computed again in the entry's place.
+        ReportEntry again = s.report().entries()[1];
+        Sheet sheet;
+        sheet.add(SheetHeading{"部屋指数"});
+        sheet.add(SheetResult{.caption = "面積 A", .formula = "X×Y", .substituted = "9×4", .value = "36"});
+        again.sheet = sheet;
+        QVERIFY(s.pressedReport().replace(1, again));
+        again.block = QStringLiteral("another");
+        QVERIFY(!s.pressedReport().replace(1, again)); // another block's press is not this entry's
+        s.view()->setFocus();
+    } else if (change == QLatin1String("head")) {
+        auto* project = s.window()->findChild<QLineEdit*>(QStringLiteral("ReportProject"));
+        QTest::mouseClick(project, Qt::LeftButton, {}, project->rect().center());
+        // Typing on in one field is one step of undo.
+        QTest::keyClicks(project, QStringLiteral("Sou"));
+        QTest::keyClicks(project, QStringLiteral("ko"));
+    }
+    const QStringList after = s.seen();
+    QVERIFY2(after != before, qPrintable(change));
+    QVERIFY(s.pressedReport().undoStack().canUndo());
+
+    // Ctrl+Z brings back what the user saw; Ctrl+Y and Ctrl+Shift+Z the change.
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.seen(), before);
+    QCOMPARE(s.serials(), serialsBefore);
+    s.key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(s.seen(), after);
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.seen(), before);
+    s.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(s.seen(), after);
+    // The context menu says them too, and does them.
+    s.view()->setFocus();
+    const QPoint at = s.view()->viewport()->rect().center();
+    QVERIFY(
+        s.window()->findChild<QAction*>(QStringLiteral("ReportUndo"))->text().startsWith(QStringLiteral("元に戻す")));
+    chooseFromMenu(s.view(), at, QStringLiteral("ReportUndo"));
+    QTRY_COMPARE(s.seen(), before);
+}
+
+void ReportEditTest::numberingInTheCopyAndThePdf()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is missing: scripts/setup.sh installs poppler-utils");
+    Session s;
+    QVERIFY(s.window());
+    // A heading first, then the first entry named; the second left unnamed.
+    s.clickRow(0);
+    s.key(Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(s.editing());
+    typeText(s.nameEditor(), QStringLiteral("1階"));
+    s.key(Qt::Key_Return);
+    QTRY_VERIFY(!s.editing());
+    s.key(Qt::Key_Up, Qt::AltModifier);
+    s.clickRow(1);
+    s.key(Qt::Key_F2);
+    QTRY_VERIFY(s.editing());
+    typeText(s.nameEditor(), QStringLiteral("1F 事務室"));
+    s.key(Qt::Key_Return);
+    QTRY_VERIFY(!s.editing());
+    const QStringList expected{QStringLiteral("1. 1階"), QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数"),
+                               QStringLiteral("3. 照度計算 — 部屋指数"), QStringLiteral("4. 照度計算 — 部屋指数")};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(titleOf(s.list().entry(i)), expected[i]);
+
+    // The copy (Ctrl+Shift+C): the text's item lines in order, the HTML's too.
+    QGuiApplication::clipboard()->clear();
+    s.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied && copied->hasText());
+    QStringList lines;
+    for (const QString& line : copied->text().split(QLatin1Char('\n')))
+        if (QRegularExpression(QStringLiteral("^\\d+\\. ")).match(line).hasMatch())
+            lines << line.section(QStringLiteral("（計算"), 0, 0);
+    QCOMPARE(lines, expected);
+    qsizetype from = 0;
+    for (const QString& title : expected) {
+        from = copied->html().indexOf(title.toHtmlEscaped(), from);
+        QVERIFY2(from >= 0, qPrintable(title));
+    }
+
+    // The PDF: the same headings in the same order.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("r.pdf"));
+    QString reason;
+    QVERIFY2(saveReportPdf(s.report(), path, &reason), qPrintable(reason));
+    const QString text = pdfText(path);
+    from = 0;
+    for (QString title : expected) {
+        from = text.indexOf(title.remove(QLatin1Char(' ')), from);
+        QVERIFY2(from >= 0, qPrintable(title));
+    }
+}
+
+void ReportEditTest::markupInANameIsText()
+{
+    Session s;
+    QVERIFY(s.window());
+    const QString name = QStringLiteral("<img src=\"file:///etc/passwd\"><b>x</b>");
+    s.clickRow(0);
+    s.key(Qt::Key_F2);
+    QTRY_VERIFY(s.editing());
+    typeText(s.nameEditor(), name);
+    s.key(Qt::Key_Return);
+    QTRY_VERIFY(!s.editing());
+    // A heading of the same text.
+    s.key(Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(s.editing());
+    typeText(s.nameEditor(), name);
+    s.key(Qt::Key_Return);
+    QTRY_VERIFY(!s.editing());
+
+    // The window shows its characters (its rows are drawn as plain text).
+    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("1. ") + name + QStringLiteral(" — 照度計算 — 部屋指数"));
+    QCOMPARE(s.list().entry(1).text(0), QStringLiteral("2. ") + name);
+    // The copy: as text the characters, in the HTML escaped, never a tag.
+    s.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied->text().contains(QStringLiteral("1. ") + name + QStringLiteral(" — ")));
+    QVERIFY(copied->text().contains(QStringLiteral("\n2. ") + name + QLatin1Char('\n')));
+    const QString html = copied->html();
+    QCOMPARE(html.count(QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;&lt;b&gt;x&lt;/b&gt;")), 2);
+    QVERIFY(!html.contains(QStringLiteral("<img")));
+    QVERIFY(!html.contains(QStringLiteral("<b>")));
+    // The PDF writes the characters too.
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("r.pdf"));
+        QString reason;
+        QVERIFY2(saveReportPdf(s.report(), path, &reason), qPrintable(reason));
+        QCOMPARE(pdfText(path).count(QStringLiteral("<imgsrc=\"file:///etc/passwd\"><b>x</b>")), 2);
+    }
+}
+
+QTEST_MAIN(ReportEditTest)
+#include "report_edit_test.moc"
