@@ -74,6 +74,9 @@ class ReportModelTest : public QObject {
 private slots:
     void followsTheReport();
     void figuresChangeInPlace();
+    void followsEditsAndTheirUndo();
+    void unsavedCountsNamesHeadingsAndOrder_data();
+    void unsavedCountsNamesHeadingsAndOrder();
 };
 
 void ReportModelTest::followsTheReport()
@@ -160,6 +163,141 @@ void ReportModelTest::figuresChangeInPlace()
     QCOMPARE(reset.size(), 0);
     report.setFigures(Figures::Exact); // no change, nothing to tell
     QCOMPARE(changed.size(), 1);
+}
+
+void ReportModelTest::followsEditsAndTheirUndo()
+{
+    Report report;
+    ReportModel model(report);
+    const QDateTime time = QDateTime::currentDateTime();
+    report.add({.time = time, .block = "a", .page = "照度計算", .sheet = lightingSheet()});
+    report.add({.time = time, .block = "b", .page = "動力・電線", .sheet = tableSheet()});
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    // A heading is one spanning row; the items after it are numbered on.
+    report.insertHeading(1, QStringLiteral("1階\t東"));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0].at(1).toInt(), 4);
+    QCOMPARE(inserted[0].at(2).toInt(), 4);
+    QCOMPARE(places(model), (QStringList{"0:-1", "0:0", "0:1", "0:2", "1:-1", "2:-1", "2:0", "2:1"}));
+    QCOMPARE(cell(model, 4, 0), QStringLiteral("2. 1階 東"));
+    QVERIFY(model.index(4, 0).data(ReportModel::HeadingRole).toBool());
+    QVERIFY(model.index(4, 0).data(ReportModel::SpansRole).toBool());
+    QVERIFY(cell(model, 5, 0).startsWith(QStringLiteral("3. 動力・電線（計算 ")));
+
+    // Renamed through the model's edit role: the title row only. (The tester
+    // watches this one; it holds that the rows beside a move or an insert
+    // keep their data, which numbered titles do not.)
+    auto tester = std::make_unique<QAbstractItemModelTester>(&model,
+                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    QVERIFY(!(model.flags(model.index(1, 0)) & Qt::ItemIsEditable));
+    QVERIFY(model.setData(model.index(0, 0), QStringLiteral("1F 事務室")));
+    QCOMPARE(model.index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("1F 事務室"));
+    QVERIFY(cell(model, 0, 0).startsWith(QStringLiteral("1. 1F 事務室 — 照度計算 — 部屋指数（計算 ")));
+
+    tester.reset();
+    // A move is one move of the item's rows; its serial is found where it went.
+    const std::uint64_t first = report.entries()[0].serial;
+    report.move(0, 2);
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(moved[0].at(1).toInt(), 0);
+    QCOMPARE(moved[0].at(2).toInt(), 3);
+    QCOMPARE(moved[0].at(4).toInt(), 8);
+    QCOMPARE(places(model), (QStringList{"0:-1", "1:-1", "1:0", "1:1", "2:-1", "2:0", "2:1", "2:2"}));
+    QCOMPARE(cell(model, 0, 0), QStringLiteral("1. 1階 東"));
+    QCOMPARE(report.indexOfSerial(first), std::optional<std::size_t>(2));
+    report.move(2, 0);
+    QCOMPARE(places(model), (QStringList{"0:-1", "0:0", "0:1", "0:2", "1:-1", "2:-1", "2:0", "2:1"}));
+
+    // A replace with fewer rows removes only those; the name and serial stay.
+    QVERIFY(report.replace(0, {.time = time, .block = "a", .page = "照度計算", .sheet = dropSheet()}));
+    QVERIFY(!report.replace(1, {.time = time, .block = "a", .page = "照度計算", .sheet = dropSheet()}));
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed[0].at(1).toInt(), 2);
+    QCOMPARE(removed[0].at(2).toInt(), 3);
+    QCOMPARE(report.entries()[0].name, QStringLiteral("1F 事務室"));
+    QCOMPARE(report.entries()[0].serial, first);
+    QCOMPARE(places(model), (QStringList{"0:-1", "0:0", "1:-1", "2:-1", "2:0", "2:1"}));
+
+    // Each undo puts the rows back as they were, without a reset.
+    const QStringList steps[] = {
+        {"0:-1", "0:0", "0:1", "0:2", "1:-1", "2:-1", "2:0", "2:1"}, // the replace
+        {"0:-1", "1:-1", "1:0", "1:1", "2:-1", "2:0", "2:1", "2:2"}, // the move back
+        {"0:-1", "0:0", "0:1", "0:2", "1:-1", "2:-1", "2:0", "2:1"}, // the move
+    };
+    for (const QStringList& step : steps) {
+        report.undoStack().undo();
+        QCOMPARE(places(model), step);
+    }
+    report.undoStack().undo(); // the rename
+    QVERIFY(cell(model, 0, 0).startsWith(QStringLiteral("1. 照度計算 — 部屋指数（計算 ")));
+    QCOMPARE(reset.size(), 0);
+
+    // A remove and a clear come back by undo, as rows inserted.
+    report.remove(0);
+    report.clear();
+    QCOMPARE(model.rowCount(), 0);
+    report.undoStack().undo();
+    QCOMPARE(places(model), (QStringList{"0:-1", "1:-1", "1:0", "1:1"}));
+    report.undoStack().undo();
+    QCOMPARE(places(model), (QStringList{"0:-1", "0:0", "0:1", "0:2", "1:-1", "2:-1", "2:0", "2:1"}));
+    QCOMPARE(report.indexOfSerial(first), std::optional<std::size_t>(0));
+}
+
+void ReportModelTest::unsavedCountsNamesHeadingsAndOrder_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("lines"); // what the close prompt says after it
+    const QString arrangement = QStringLiteral("計算書の%1の変更を保存していません。");
+    QTest::newRow("nothing") << "" << QStringList();
+    QTest::newRow("rename") << "rename" << QStringList{arrangement.arg("名称")};
+    QTest::newRow("heading") << "heading" << QStringList{arrangement.arg("見出し")};
+    QTest::newRow("move") << "move" << QStringList{arrangement.arg("順序")};
+    QTest::newRow("rename and move") << "rename move" << QStringList{arrangement.arg("名称・順序")};
+    QTest::newRow("remove") << "remove" << QStringList{"保存した後に計算書から削除した計算が 1 件あります。"};
+    QTest::newRow("replace") << "replace" << QStringList{"保存した後に計算し直した計算が 1 件あります。"};
+    QTest::newRow("head") << "head" << QStringList{"計算書の件名の変更を保存していません。"};
+}
+
+void ReportModelTest::unsavedCountsNamesHeadingsAndOrder()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, lines);
+    Report report;
+    // An empty report has nothing to keep; a heading alone the user typed has.
+    report.insertHeading(0, QStringLiteral("1階"));
+    QVERIFY(report.hasUnsavedChanges());
+    report.undoStack().undo();
+    QVERIFY(!report.hasUnsavedChanges());
+
+    const QDateTime time = QDateTime::currentDateTime();
+    report.add({.time = time, .block = "a", .page = "照度計算", .sheet = lightingSheet()});
+    report.add({.time = time, .block = "b", .page = "動力・電線", .sheet = tableSheet()});
+    report.markSaved();
+    const int saved = report.undoStack().index();
+    for (const QString& step : change.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("rename"))
+            report.rename(1, QStringLiteral("ポンプ室"));
+        else if (step == QLatin1String("heading"))
+            report.insertHeading(0, QStringLiteral("1階"));
+        else if (step == QLatin1String("move"))
+            report.move(0, 1);
+        else if (step == QLatin1String("remove"))
+            report.remove(0);
+        else if (step == QLatin1String("replace"))
+            report.replace(0, {.time = time.addSecs(5), .block = "a", .page = "照度計算", .sheet = dropSheet()});
+        else if (step == QLatin1String("head"))
+            report.setHead({QStringLiteral("倉庫"), report.head().designer, report.head().date});
+    }
+    QCOMPARE(report.describeUnsaved(), lines);
+    QCOMPARE(report.hasUnsavedChanges(), !lines.isEmpty());
+    // Undone back to the save, nothing is unsaved.
+    report.undoStack().setIndex(saved);
+    QCOMPARE(report.describeUnsaved(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(ReportModelTest)
