@@ -2,13 +2,15 @@
 // What the report costs as it grows: for reports of N entries it measures one
 // press of 計算 with the report window closed and open, the first Ctrl+R, a
 // scroll through the open window, the PDF save and the copy, and a key press
-// in a field holding 32,767 characters beside a bare QLineEdit's. It prints
+// in a field holding 32,767 characters beside a bare QLineEdit's, and Ctrl+Z
+// in the open window after a rename and after a remove of the middle entry. It prints
 // figures and never fails on one.
 //
 //   ohm_report_growth [N ...]      (default 10 100 1000 3000)
 //
 // The calculator runs as the user sees it (offscreen unless QT_QPA_PLATFORM
 // says otherwise), driven by key and mouse events.
+#include "report/report.h"
 #include "report/report_document.h"
 #include "shell/report_window.h"
 #include "shell/application.h"
@@ -131,8 +133,23 @@ void reportGrowth(int entries)
         Q_UNUSED(text);
         Q_UNUSED(html);
     });
-    std::printf("%9d | %7.1f ms | %8.1f ms | %7.0f ms | %7.1f ms | %6.0f ms | %5.0f ms\n", entries, closed, openPress,
-                open.wallMs, scroll, pdf.wallMs, copy.wallMs);
+    // Ctrl+Z in the window after one change each, as the user undoes it.
+    double undoRename = 0;
+    double undoRemove = 0;
+    if (list) {
+        // The report as the session holds it (the window changes it the same way).
+        auto& edited = const_cast<ohm::Report&>(*session.window().reportIfMade());
+        report->activateWindow();
+        list->setFocus();
+        edited.rename(0, QStringLiteral("1F 事務室"));
+        undoRename = measure([&] { QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier); }).wallMs;
+        edited.remove(edited.entries().size() / 2);
+        undoRemove = measure([&] { QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier); }).wallMs;
+        if (edited.undoStack().canUndo() && edited.undoStack().undoText().contains(QStringLiteral("削除")))
+            std::fprintf(stderr, "report_growth: Ctrl+Z did not reach the report\n");
+    }
+    std::printf("%9d | %7.1f ms | %8.1f ms | %7.0f ms | %7.1f ms | %6.0f ms | %5.0f ms | %6.1f ms | %6.1f ms\n",
+                entries, closed, openPress, open.wallMs, scroll, pdf.wallMs, copy.wallMs, undoRename, undoRemove);
     std::fflush(stdout);
 }
 
@@ -178,7 +195,8 @@ int main(int argc, char* argv[])
 
     std::printf("Report growth (%s; CPU time per press, wall time for the rest)\n",
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("entries N | press     | press, open | Ctrl+R    | scroll     | PDF save | copy\n");
+    std::printf("entries N | press     | press, open | Ctrl+R    | scroll     | PDF save | copy     "
+                "| undo rename | undo remove\n");
     for (int n : sizes)
         reportGrowth(n);
 
