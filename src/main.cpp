@@ -155,8 +155,7 @@ int main(int argc, char* argv[])
     window.show();
     // Once the calculator shows, so that a message about the file sits over it.
     if (!parser.positionalArguments().isEmpty())
-        QTimer::singleShot(0, &window, [&window, path = parser.positionalArguments().constFirst()] {
-            window.openReportFile(path);
-        });
+        QTimer::singleShot(
+            0, &window, [&window, path = parser.positionalArguments().constFirst()] { window.openReportFile(path); });
     return app.exec();
 }

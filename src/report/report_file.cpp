@@ -149,7 +149,10 @@ ItemRead readCalculation(const QJsonObject& o)
     const QString timeText = o.value(u"time").toString();
     const QDateTime time = QDateTime::fromString(timeText, Qt::ISODateWithMs);
     // The moment of the press, with its offset from UTC, so that it reads the same anywhere.
-    const bool hasOffset = timeText.endsWith(u'Z') || (timeText.size() > 6 && (timeText.at(timeText.size() - 6) == u'+' || timeText.at(timeText.size() - 6) == u'-'));
+    const bool hasOffset = timeText.endsWith(u'Z')
+                           || (timeText.size() > 6
+                               && (timeText.at(timeText.size() - 6) == u'+'
+                                   || timeText.at(timeText.size() - 6) == u'-'));
     if (!time.isValid() || !hasOffset)
         return fail(QStringLiteral("time が日時（ISO 8601、時差つき）ではありません"));
 
@@ -216,8 +219,8 @@ QByteArray reportFileBytes(const Report& report)
     QJsonArray items;
     for (const ReportEntry& entry : report.entries()) {
         if (entry.kind == ReportEntry::Kind::Heading) {
-            items.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("heading")},
-                                     {QStringLiteral("text"), entry.name}});
+            items.append(
+                QJsonObject{{QStringLiteral("type"), QStringLiteral("heading")}, {QStringLiteral("text"), entry.name}});
             continue;
         }
         QJsonObject inputs;
@@ -243,10 +246,9 @@ QByteArray reportFileBytes(const Report& report)
     const QJsonObject root{
         {QStringLiteral("format"), QLatin1String(kReportFormat)},
         {QStringLiteral("version"), kReportFormatVersion},
-        {QStringLiteral("head"),
-         QJsonObject{{QStringLiteral("project"), head.project},
-                     {QStringLiteral("designer"), head.designer},
-                     {QStringLiteral("date"), head.date}}},
+        {QStringLiteral("head"), QJsonObject{{QStringLiteral("project"), head.project},
+                                             {QStringLiteral("designer"), head.designer},
+                                             {QStringLiteral("date"), head.date}}},
         {QStringLiteral("items"), items},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);

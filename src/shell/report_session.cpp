@@ -97,8 +97,7 @@ bool ReportSession::mayLose()
 bool ReportSession::confirm()
 {
     QMessageBox box(QMessageBox::Question, m_calculator.windowTitle(),
-                    m_report->describeUnsaved().join(QLatin1Char('\n'))
-                        + QStringLiteral("\n閉じる前に保存しますか？"),
+                    m_report->describeUnsaved().join(QLatin1Char('\n')) + QStringLiteral("\n閉じる前に保存しますか？"),
                     QMessageBox::NoButton, &m_calculator);
     box.setObjectName(QStringLiteral("CloseWithReport"));
     QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);

@@ -747,10 +747,10 @@ bool ReportWindow::saveFile(QWidget* over)
 bool ReportWindow::saveFileAs(QWidget* over)
 {
     QWidget* parent = over ? over : this;
-    QString path = m_filePath.isEmpty()
-                       ? QDir(startFolder()).filePath(reportFileBaseName(m_report.head().project)
-                                                      + u'.' + QLatin1String(kReportFileSuffix))
-                       : m_filePath;
+    QString path = m_filePath.isEmpty() ? QDir(startFolder())
+                                              .filePath(reportFileBaseName(m_report.head().project) + u'.'
+                                                        + QLatin1String(kReportFileSuffix))
+                                        : m_filePath;
     for (;;) {
         path = askReportFilePath(parent, path, true);
         if (path.isEmpty())
