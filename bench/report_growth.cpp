@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the report costs as it grows: for reports of N entries it measures one
 // press of 計算 with the report window closed and open, the first Ctrl+R, a
-// scroll through the open window, the PDF save and the copy, and a key press
+// scroll through the open window, the PDF save and the copy, the report
+// file's save and its opening (every entry computed again), a key press
 // in a field holding 32,767 characters beside a bare QLineEdit's, and Ctrl+Z
 // in the open window after a rename and after a remove of the middle entry. It prints
 // figures and never fails on one.
@@ -12,12 +13,14 @@
 // says otherwise), driven by key and mouse events.
 #include "report/report.h"
 #include "report/report_document.h"
+#include "report/report_file.h"
 #include "shell/report_window.h"
 #include "shell/application.h"
 #include "shell/calc_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -133,6 +136,18 @@ void reportGrowth(int entries)
         Q_UNUSED(text);
         Q_UNUSED(html);
     });
+    // The report's own file: saved, then opened into a report of its own,
+    // which computes every entry again and compares it with the file's figures.
+    const QString file = folder.filePath(QStringLiteral("r.ohmbrel"));
+    const Cost save = measure([&] {
+        if (!ohm::saveReportFile(*session.window().reportIfMade(), file, &reason))
+            std::fprintf(stderr, "report_growth: file not saved: %s\n", qPrintable(reason));
+    });
+    ohm::Report opened;
+    const Cost load = measure([&] {
+        if (!ohm::openReportFile(opened, file, &reason))
+            std::fprintf(stderr, "report_growth: file not opened: %s\n", qPrintable(reason));
+    });
     // Ctrl+Z in the window after one change each, as the user undoes it.
     double undoRename = 0;
     double undoRemove = 0;
@@ -148,8 +163,10 @@ void reportGrowth(int entries)
         if (edited.undoStack().canUndo() && edited.undoStack().undoText().contains(QStringLiteral("削除")))
             std::fprintf(stderr, "report_growth: Ctrl+Z did not reach the report\n");
     }
-    std::printf("%9d | %7.1f ms | %8.1f ms | %7.0f ms | %7.1f ms | %6.0f ms | %5.0f ms | %6.1f ms | %6.1f ms\n",
-                entries, closed, openPress, open.wallMs, scroll, pdf.wallMs, copy.wallMs, undoRename, undoRemove);
+    std::printf("%9d | %7.1f ms | %8.1f ms | %7.0f ms | %7.1f ms | %6.0f ms | %5.0f ms | %6.0f ms | %6.0f ms | %5.0f KiB"
+                " | %6.1f ms | %6.1f ms\n",
+                entries, closed, openPress, open.wallMs, scroll, pdf.wallMs, copy.wallMs, save.wallMs, load.wallMs,
+                QFileInfo(file).size() / 1024.0, undoRename, undoRemove);
     std::fflush(stdout);
 }
 
@@ -195,8 +212,8 @@ int main(int argc, char* argv[])
 
     std::printf("Report growth (%s; CPU time per press, wall time for the rest)\n",
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("entries N | press     | press, open | Ctrl+R    | scroll     | PDF save | copy     "
-                "| undo rename | undo remove\n");
+    std::printf("entries N | press     | press, open | Ctrl+R    | scroll     | PDF save | copy    | file save "
+                "| file open | file size | undo rename | undo remove\n");
     for (int n : sizes)
         reportGrowth(n);
 

@@ -20,7 +20,7 @@ cat <<ROFF
 ohmbrel \\- $(head -n1 <<<"$description" | roff)
 .SH SYNOPSIS
 .B ohmbrel
-.RI [ options ]
+.RI [ options ] " [" FILE ]
 .SH DESCRIPTION
 $(head -n1 <<<"$description" | roff)
 .PP

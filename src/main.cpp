@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,12 @@ void describe(QCommandLineParser& parser)
         QStringLiteral("電気設備設計計算 — electrical installation design calculator\n"
                        "Opens one window of six calculators on four pages: lighting, voltage drop,\n"
                        "motor mains and cable current, apartment feeder and transformer.\n"
+                       "Given a report file (.ohmbrel, saved from its report window with Ctrl+S),\n"
+                       "opens it in the report window, every entry computed again from its inputs;\n"
+                       "a file it cannot open is told in a message and the report starts empty.\n"
                        "Qt's own options (-platform, -style, ...) work too; --help-all lists them."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a report file to open (.ohmbrel)"),
+                                 QStringLiteral("[FILE]"));
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -132,8 +138,8 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     describe(parser);
     parser.process(app);
-    if (!parser.positionalArguments().isEmpty()) {
-        complain(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+    if (parser.positionalArguments().size() > 1) {
+        complain(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().at(1)));
         return 1;
     }
     if (noDisplay) {
@@ -147,5 +153,9 @@ int main(int argc, char* argv[])
     // closes the window as its close button does.
     const ohm::CloseRequests requests(window);
     window.show();
+    // Once the calculator shows, so that a message about the file sits over it.
+    if (!parser.positionalArguments().isEmpty())
+        QTimer::singleShot(
+            0, &window, [&window, path = parser.positionalArguments().constFirst()] { window.openReportFile(path); });
     return app.exec();
 }

@@ -1187,13 +1187,14 @@ void ReportTest::closeAsksOnlyWithUnsavedEntries()
             buttons << b->text();
         clickButton(box, answer);
     });
-    const QString saved = savesFolder().filePath(QStringLiteral("closing.pdf"));
+    // 保存 saves the report's own file.
+    const QString saved = savesFolder().filePath(QStringLiteral("closing.ohmbrel"));
     if (answer == QStringLiteral("保存"))
-        onModal(QStringLiteral("ReportSaveDialog"), [saved](QWidget* dialog) { answerSaveDialog(dialog, saved); });
+        onModal(QStringLiteral("ReportFileSaveDialog"), [saved](QWidget* dialog) { answerSaveDialog(dialog, saved); });
     ui.window().close();
     if (answer == QStringLiteral("保存")) {
         QVERIFY(QFileInfo(saved).size() > 0);
-        m_saved << savedName(QStringLiteral("closing.pdf"));
+        m_saved << savedName(QStringLiteral("closing.ohmbrel"));
     }
     QCOMPARE(asked, !answer.isEmpty());
     if (asked) {
@@ -1213,7 +1214,7 @@ void ReportTest::closePromptSaysWhatIsUnsaved_data()
     // "clear" (すべて消去, confirmed).
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("question"); // empty: closes at once
-    const QString ask = QStringLiteral("\n閉じる前にPDFに保存しますか？");
+    const QString ask = QStringLiteral("\n閉じる前に保存しますか？");
     QTest::newRow("three, none saved") << QStringList{"press 0", "press 1", "press 2"}
                                        << QStringLiteral("計算書に、印刷も保存もしていない計算が 3 件あります。") + ask;
     QTest::newRow("three saved, one more: counts the one")
@@ -1347,11 +1348,11 @@ void ReportTest::terminationSignalAsksFirst()
     QVERIFY(report);
     QCOMPARE(entries(report).count(), 2);
 
-    const QString name = QStringLiteral("signal-%1.pdf").arg(signal);
+    const QString name = QStringLiteral("signal-%1.ohmbrel").arg(signal);
     const QString path = savesFolder().filePath(name);
     onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
         ++asked;
-        onModal(QStringLiteral("ReportSaveDialog"), [path](QWidget* dialog) { answerSaveDialog(dialog, path); });
+        onModal(QStringLiteral("ReportFileSaveDialog"), [path](QWidget* dialog) { answerSaveDialog(dialog, path); });
         clickButton(box, QStringLiteral("保存"));
     });
     ::raise(signal);
@@ -1442,14 +1443,14 @@ void ReportTest::requestDuringTheSaveAsksNothingMore()
     // until the user has answered.
     WindowDriver ui;
     press(ui, 0);
-    const QString name = QStringLiteral("during-the-save.pdf");
+    const QString name = QStringLiteral("during-the-save.ohmbrel");
     const QString path = savesFolder().filePath(name);
     int asked = 0;
     int askedAgain = 0;
     bool cancelled = false;
     onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
         ++asked;
-        onModal(QStringLiteral("ReportSaveDialog"), [&, path](QWidget* dialog) {
+        onModal(QStringLiteral("ReportFileSaveDialog"), [&, path](QWidget* dialog) {
             onModal(QStringLiteral("CloseWithReport"), [&](QWidget* again) {
                 ++askedAgain;
                 clickButton(again, QStringLiteral("キャンセル"));

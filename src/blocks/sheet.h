@@ -74,6 +74,9 @@ template <typename... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Said for clang before 17, which deduces no aggregate's arguments (the fuzz build).
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // One row of a sheet as every output draws it: the clipboard's sheet, the
 // report's window, its copy and its pages. The wording of a row (the lookup's

@@ -407,6 +407,48 @@ std::optional<std::size_t> Report::indexOfSerial(std::uint64_t serial) const
     return static_cast<std::size_t>(at - m_entries.begin());
 }
 
+void Report::load(ReportHead head, std::vector<ReportEntry> items)
+{
+    emit aboutToReset();
+    m_head = {headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
+    m_entries = std::move(items);
+    m_changedOnLoad = 0;
+    for (ReportEntry& entry : m_entries) {
+        entry.serial = ++m_taken;
+        if (entry.kind == ReportEntry::Kind::Heading) {
+            entry.roundedRows.clear();
+            entry.exactRows.clear();
+            entry.titleText = entry.name;
+            continue;
+        }
+        entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
+        entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
+        entry.titleText = entryTitle(entry);
+        if (!entry.changedFigures.isEmpty())
+            ++m_changedOnLoad;
+    }
+    markSaved();
+    m_undo.clear();
+    ++m_revision;
+    m_fileRevision = m_revision;
+    emit reset();
+    emit entriesChanged();
+}
+
+bool Report::fileModified() const
+{
+    // The undo stack tells once there is one; a change no command holds counts too.
+    return m_changedOnLoad > 0 || !m_undo.isClean() || (m_undo.count() == 0 && m_revision != m_fileRevision);
+}
+
+void Report::markFileSaved()
+{
+    markSaved();
+    m_undo.setClean();
+    m_fileRevision = m_revision;
+    m_changedOnLoad = 0;
+}
+
 void Report::setFigures(Figures figures)
 {
     if (figures == m_figures)
@@ -503,7 +545,7 @@ bool Report::hasUnsavedChanges() const
     if (m_entries.empty())
         return false;
     const Unsaved changes = unsaved();
-    return changes.added > 0 || changes.removed > 0 || changes.replaced > 0 || !changes.head.isEmpty()
+    return m_changedOnLoad > 0 || changes.added > 0 || changes.removed > 0 || changes.replaced > 0 || !changes.head.isEmpty()
            || !changes.arrangement.isEmpty();
 }
 
@@ -513,6 +555,8 @@ QStringList Report::describeUnsaved() const
         return {};
     const Unsaved changes = unsaved();
     QStringList lines;
+    if (m_changedOnLoad > 0)
+        lines << QStringLiteral("開いた計算書に、保存時と値が違う計算が %1 件あります。").arg(m_changedOnLoad);
     if (changes.added > 0)
         lines << QStringLiteral("計算書に、印刷も保存もしていない計算が %1 件あります。").arg(changes.added);
     if (changes.removed > 0)

@@ -53,6 +53,9 @@ struct ReportEntry {
     // What the press read: the input fields' texts as typed and the radio
     // choices, from which the sheet can be computed again.
     PressedInputs inputs = {};
+    // Set when a report file was opened and computing the entry again from
+    // its inputs gave other figures than the file held: "caption: stored → now".
+    QStringList changedFigures = {};
 
     // The sheet's rows in either figure mode, read once, when the report
     // takes the entry (Report::add): every view and every output of the
@@ -113,6 +116,15 @@ public:
     void setFigures(Figures figures);
     void remove(std::size_t index);
     void clear();
+    // Replaces the whole report at once (a report file opened, a new report):
+    // not undoable, so the undo stack is emptied. The report then counts as
+    // saved, unless an entry's figures changed on the way (changedFigures).
+    void load(ReportHead head, std::vector<ReportEntry> items);
+    // Whether the report differs from its file as last opened or saved: the
+    // window's title marks it so.
+    bool fileModified() const;
+    // The report went into its file: saved (markSaved) and its file's too.
+    void markFileSaved();
     // The item of a serial number (ReportEntry::serial), or none.
     std::optional<std::size_t> indexOfSerial(std::uint64_t serial) const;
 
@@ -150,6 +162,8 @@ signals:
     void aboutToClear();
     void cleared();
     void figuresChanged();
+    void aboutToReset();
+    void reset();
     void entriesChanged();
     // The head changed (typed, undone or done again).
     void headChanged();
@@ -179,6 +193,8 @@ private:
     std::uint64_t m_revision = 0;
     std::uint64_t m_taken = 0; // items ever taken: the next one's serial less one
     Figures m_figures = Figures::Rounded;
+    std::uint64_t m_fileRevision = 0; // the revision last opened or saved as a file
+    std::size_t m_changedOnLoad = 0;  // entries opened with changed figures, until saved
 };
 
 // The heading an item is printed under, numbered by one count over all

@@ -406,6 +406,12 @@ EntryBands entryBands(const Layout& l, const Report& report, std::size_t index)
     const bool titled = !rows.empty() && rows.front().kind == SheetRow::Kind::Heading;
     for (std::size_t i = titled ? 1 : 0; i < rows.size(); ++i)
         e.rows.push_back(rowBand(l, rows[i]));
+    // Opened from a file whose figures differ from what computing gave now.
+    for (qsizetype i = -1; i < entry.changedFigures.size(); ++i) {
+        Cell changed{.text = i < 0 ? QStringLiteral("保存時と値が違います") : entry.changedFigures[i],
+                     .font = documentFont(9, i < 0)};
+        e.rows.push_back(l.band(l.row({{5, changed}})));
+    }
     return e;
 }
 
@@ -586,6 +592,9 @@ QString reportText(const Report& report)
         out += QStringLiteral("\n%1（計算 %2）\n")
                    .arg(itemHeading(report, i), entry.time.toString(QStringLiteral("HH:mm:ss")));
         out += qstr(rowsText(entry.rows(report.figures())));
+        if (!entry.changedFigures.isEmpty())
+            out += QStringLiteral("  保存時と値が違います\n    ") + entry.changedFigures.join(QStringLiteral("\n    "))
+                   + u'\n';
     }
     return out;
 }
@@ -611,6 +620,10 @@ QString reportHtml(const Report& report)
         out += QStringLiteral("<tr><th colspan=\"5\">%1（計算 %2）</th></tr>")
                    .arg(escaped(itemHeading(report, i)), entry.time.toString(QStringLiteral("HH:mm:ss")));
         out += qstr(rowsHtml(entry.rows(report.figures())));
+        if (!entry.changedFigures.isEmpty())
+            out += QStringLiteral("<tr><th colspan=\"5\">保存時と値が違います</th></tr>");
+        for (const QString& line : entry.changedFigures)
+            out += QStringLiteral("<tr><td colspan=\"5\">%1</td></tr>").arg(escaped(line));
     }
     return qstr(htmlDocument(out.toStdString()));
 }

@@ -4,6 +4,7 @@
 #include "report/qt_text.h"
 #include "report/report.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QFont>
 #include <QMimeData>
@@ -98,6 +99,16 @@ ReportModel::ReportModel(Report& report, QObject* parent)
         m_rows = 0;
         endResetModel();
     });
+    connect(&m_report, &Report::aboutToReset, this, [this] { beginResetModel(); });
+    connect(&m_report, &Report::reset, this, [this] {
+        m_first.clear();
+        m_rows = 0;
+        for (int entry = 0; entry < static_cast<int>(m_report.entries().size()); ++entry) {
+            m_first.push_back(m_rows);
+            m_rows += rowsOf(entry);
+        }
+        endResetModel();
+    });
     connect(&m_report, &Report::figuresChanged, this, [this] {
         // The figures and the notes that say them change; the rows stay.
         if (m_rows > 0)
@@ -131,7 +142,9 @@ int ReportModel::rowsOf(int entry) const
     const ReportEntry& item = m_report.entries()[static_cast<std::size_t>(entry)];
     if (item.kind == ReportEntry::Kind::Heading)
         return 1;
-    return 1 + static_cast<int>(item.rows().size()) - firstSheetRow(entry);
+    // Under an opened entry whose figures differ from its file: the note, then a line for each figure.
+    const int changed = item.changedFigures.isEmpty() ? 0 : 1 + static_cast<int>(item.changedFigures.size());
+    return 1 + static_cast<int>(item.rows().size()) - firstSheetRow(entry) + changed;
 }
 
 QModelIndex ReportModel::index(int row, int column, const QModelIndex& parent) const
@@ -223,8 +236,24 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
 
     const auto& rows = entry.rows(m_report.figures());
     const std::size_t at = static_cast<std::size_t>(sheetRow + firstSheetRow(entryAt));
-    if (at >= rows.size())
-        return {};
+    if (at >= rows.size()) {
+        // Under the sheet's rows: the figures that differ from the file's.
+        const qsizetype line = static_cast<qsizetype>(at - rows.size()) - 1;
+        if (line >= entry.changedFigures.size())
+            return {};
+        switch (role) {
+        case SpansRole:
+            return true;
+        case Qt::DisplayRole:
+            return column != 0 ? QString()
+                   : line < 0  ? QStringLiteral("保存時と値が違います")
+                               : QStringLiteral("    ") + entry.changedFigures[line];
+        case Qt::ForegroundRole:
+            return QColor(0xa0, 0x20, 0x20);
+        default:
+            return {};
+        }
+    }
     const SheetRow& r = rows[at];
     const bool spans = r.kind == SheetRow::Kind::Heading || r.kind == SheetRow::Kind::Note;
     switch (role) {

@@ -51,6 +51,8 @@ public:
 
     // Opens the calculation report's window, or brings it to the front.
     void openReport();
+    // Opens a report file (report_file.h) into the report, with its window.
+    bool openReportFile(const QString& path) { return m_report.openFile(path); }
     // The report's window once it has been opened, else null.
     ReportWindow* reportWindow() const { return m_report.window(); }
     // The report once the first press has made it, else null.

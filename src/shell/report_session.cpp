@@ -46,6 +46,14 @@ void ReportSession::open()
     window.present();
 }
 
+bool ReportSession::openFile(const QString& path)
+{
+    if (!windowMade().loadFile(path, &m_calculator))
+        return false;
+    open();
+    return true;
+}
+
 void ReportSession::closeWindow()
 {
     if (m_window)
@@ -89,8 +97,7 @@ bool ReportSession::mayLose()
 bool ReportSession::confirm()
 {
     QMessageBox box(QMessageBox::Question, m_calculator.windowTitle(),
-                    m_report->describeUnsaved().join(QLatin1Char('\n'))
-                        + QStringLiteral("\n閉じる前にPDFに保存しますか？"),
+                    m_report->describeUnsaved().join(QLatin1Char('\n')) + QStringLiteral("\n閉じる前に保存しますか？"),
                     QMessageBox::NoButton, &m_calculator);
     box.setObjectName(QStringLiteral("CloseWithReport"));
     QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
@@ -103,7 +110,7 @@ bool ReportSession::confirm()
         return true;
     if (box.clickedButton() != save)
         return false;
-    return windowMade().saveAsPdf(&m_calculator);
+    return windowMade().saveFile(&m_calculator);
 }
 
 } // namespace ohm

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QString;
 class QWidget;
 
 namespace ohm {
@@ -32,6 +33,9 @@ public:
     // Opens the report's window, beside the calculator the first time, or
     // brings it to the front.
     void open();
+    // Opens the report file at `path` into the report and shows its window;
+    // a file refused is told over the calculator and the report stays as it was.
+    bool openFile(const QString& path);
     // Closes the report's window, if it is open.
     void closeWindow();
 

@@ -4,6 +4,7 @@
 #include "report/print_module.h"
 #include "report/report.h"
 #include "report/report_document.h"
+#include "report/report_file.h"
 #include "report/report_model.h"
 #include "shell/window_placement.h"
 
@@ -97,6 +98,45 @@ QString askPdfPath(QWidget* parent, const QString& start)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+// The folder the report's file was last saved in or opened from in this
+// run; nothing of it is written down.
+QString& lastReportFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString startFolder()
+{
+    if (!lastReportFolder().isEmpty() && QFileInfo(lastReportFolder()).isDir())
+        return lastReportFolder();
+    return QFileInfo(suggestedPdfPath()).absolutePath();
+}
+
+// Qt's own dialog for the report's file, as for the PDF: to save as (the
+// name suggested in `start`) or to open. Empty when the user cancels.
+QString askReportFilePath(QWidget* parent, const QString& start, bool saving)
+{
+    const FileDialogTraces traces;
+    QFileDialog dialog(parent, saving ? QStringLiteral("計算書を保存") : QStringLiteral("計算書を開く"));
+    dialog.setObjectName(saving ? QStringLiteral("ReportFileSaveDialog") : QStringLiteral("ReportFileOpenDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Ohmbrel 計算書 (*.ohmbrel)"));
+    if (saving)
+        dialog.setDefaultSuffix(QLatin1String(kReportFileSuffix));
+    const QFileInfo suggested(start);
+    dialog.setDirectory(saving ? suggested.absolutePath() : start);
+    if (saving)
+        dialog.selectFile(suggested.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString chosen = dialog.selectedFiles().constFirst();
+    lastReportFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 // Keeps a head field's text as the report keeps it, so that the field shows
@@ -360,6 +400,21 @@ QString suggestedPdfPath()
         QStringLiteral("計算書_%1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
 }
 
+QString reportFileBaseName(const QString& project)
+{
+    QString name;
+    for (const QChar c : withoutControls(project))
+        if (!QStringLiteral("/\\:*?\"<>|").contains(c))
+            name += c;
+    name = name.left(120).trimmed();
+    // A leading dot hides the file; Windows drops trailing dots and spaces.
+    while (!name.isEmpty() && (name.front() == u'.' || name.back() == u'.' || name.back().isSpace()))
+        name = (name.front() == u'.' ? name.mid(1) : name.chopped(1)).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("計算書_%1").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    return name;
+}
+
 ReportWindow::ReportWindow(Report& report, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_report(report)
@@ -466,6 +521,13 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
             [this] { saveAsPdf(); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
             &ReportWindow::copyAll);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
+            [this] { saveFile(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F12), this), &QShortcut::activated, this, [this] { saveFileAs(); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this,
+            &ReportWindow::openFile);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this), &QShortcut::activated, this,
+            &ReportWindow::newReport);
     // Delete removes an entry only where entries are chosen, not in a head field.
     m_entries->installEventFilter(this);
     m_entries->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -543,6 +605,15 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
         menu->addAction(m_undo);
         menu->addAction(m_redo);
         menu->addSeparator();
+        menu->addAction(QStringLiteral("上書き保存\tCtrl+S"), this, [this] { saveFile(); })
+            ->setObjectName(QStringLiteral("ReportFileSave"));
+        menu->addAction(QStringLiteral("名前を付けて保存…\tF12"), this, [this] { saveFileAs(); })
+            ->setObjectName(QStringLiteral("ReportFileSaveAs"));
+        menu->addAction(QStringLiteral("開く…\tCtrl+O"), this, &ReportWindow::openFile)
+            ->setObjectName(QStringLiteral("ReportFileOpen"));
+        menu->addAction(QStringLiteral("新規\tCtrl+N"), this, &ReportWindow::newReport)
+            ->setObjectName(QStringLiteral("ReportFileNew"));
+        menu->addSeparator();
         // Rounded as a 計算書 is written, or every figure as its field showed it.
         QAction* exact = menu->addAction(QStringLiteral("全桁で表示"));
         exact->setObjectName(QStringLiteral("ReportExactFigures"));
@@ -563,6 +634,19 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
         m_widths.fill(0);
         fitColumns(0);
     });
+    // A file opened or a new report: everything the window shows is new.
+    connect(&m_report, &Report::reset, this, [this] {
+        m_project->setText(m_report.head().project);
+        m_designer->setText(m_report.head().designer);
+        m_date->setText(m_report.head().date);
+        m_widths.fill(0);
+        fitColumns(m_model->entryCount() - kMeasuredAtOpen);
+        if (const int count = m_model->entryCount(); count > 0)
+            showEntry(count - 1);
+    });
+    connect(&m_report, &Report::entriesChanged, this, &ReportWindow::updateTitle);
+    connect(&m_report.undoStack(), &QUndoStack::indexChanged, this, &ReportWindow::updateTitle);
+    connect(&m_report.undoStack(), &QUndoStack::cleanChanged, this, &ReportWindow::updateTitle);
     // The latest entries, which the window shows first.
     fitColumns(m_model->entryCount() - kMeasuredAtOpen);
     if (const int count = m_model->entryCount(); count > 0)
@@ -603,6 +687,7 @@ void ReportWindow::readHead()
 {
     m_report.setHead({m_project->text(), m_designer->text(), m_date->text()});
     forgetSavedStatus();
+    updateTitle();
 }
 
 void ReportWindow::showHead()
@@ -835,6 +920,117 @@ bool ReportWindow::saveAsPdf(QWidget* over)
         if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
             path = QFileInfo(suggestedPdfPath()).dir().filePath(QFileInfo(path).fileName());
     }
+}
+
+} // namespace ohm
+
+namespace ohm {
+
+void ReportWindow::updateTitle()
+{
+    if (m_filePath.isEmpty()) {
+        setWindowModified(false);
+        setWindowTitle(QStringLiteral("計算書 — Ohmbrel"));
+        return;
+    }
+    setWindowTitle(QStringLiteral("%1[*] — 計算書 — Ohmbrel").arg(QFileInfo(m_filePath).fileName()));
+    setWindowModified(m_report.fileModified());
+}
+
+bool ReportWindow::writeFile(const QString& path, QWidget* parent)
+{
+    QString reason;
+    if (!saveReportFile(m_report, path, &reason)) {
+        tellWriteFailure(parent, windowTitle(), QStringLiteral("ReportFileSaveFailed"), path, reason,
+                         QStringLiteral("計算書はそのまま残っています。"));
+        return false;
+    }
+    m_filePath = QFileInfo(path).absoluteFilePath();
+    lastReportFolder() = QFileInfo(path).absolutePath();
+    m_report.markFileSaved();
+    static_cast<StatusLine*>(m_status)->say(QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(path)));
+    updateTitle();
+    return true;
+}
+
+bool ReportWindow::saveFile(QWidget* over)
+{
+    if (m_filePath.isEmpty())
+        return saveFileAs(over);
+    return writeFile(m_filePath, over ? over : this);
+}
+
+bool ReportWindow::saveFileAs(QWidget* over)
+{
+    QWidget* parent = over ? over : this;
+    QString path = m_filePath.isEmpty() ? QDir(startFolder())
+                                              .filePath(reportFileBaseName(m_report.head().project) + u'.'
+                                                        + QLatin1String(kReportFileSuffix))
+                                        : m_filePath;
+    for (;;) {
+        path = askReportFilePath(parent, path, true);
+        if (path.isEmpty())
+            return false;
+        if (writeFile(path, parent))
+            return true;
+        // Asked again with the same name, from a folder that is there.
+        if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+            path = QDir(startFolder()).filePath(QFileInfo(path).fileName());
+    }
+}
+
+bool ReportWindow::mayReplace(const QString& before)
+{
+    if (!m_report.hasUnsavedChanges())
+        return true;
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    m_report.describeUnsaved().join(QLatin1Char('\n')) + u'\n' + before, QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("ReportReplaceUnsaved"));
+    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == discard)
+        return true;
+    return box.clickedButton() == save && saveFile();
+}
+
+bool ReportWindow::openFile()
+{
+    if (!mayReplace(QStringLiteral("別の計算書を開く前に保存しますか？")))
+        return false;
+    const QString path = askReportFilePath(this, startFolder(), false);
+    return !path.isEmpty() && loadFile(path);
+}
+
+bool ReportWindow::newReport()
+{
+    if (!mayReplace(QStringLiteral("新しい計算書にする前に保存しますか？")))
+        return false;
+    m_filePath.clear();
+    // A new report's head, today's date included.
+    m_report.load(Report().head(), {});
+    static_cast<StatusLine*>(m_status)->say({});
+    updateTitle();
+    return true;
+}
+
+bool ReportWindow::loadFile(const QString& path, QWidget* over)
+{
+    QString message;
+    if (!openReportFile(m_report, path, &message)) {
+        QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, over ? over : this);
+        box.setObjectName(QStringLiteral("ReportFileRefused"));
+        box.exec();
+        return false;
+    }
+    m_filePath = QFileInfo(path).absoluteFilePath();
+    lastReportFolder() = QFileInfo(path).absolutePath();
+    static_cast<StatusLine*>(m_status)->say(QStringLiteral("開きました: %1").arg(QDir::toNativeSeparators(path)));
+    updateTitle();
+    return true;
 }
 
 } // namespace ohm

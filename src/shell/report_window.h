@@ -32,6 +32,22 @@ public:
     // The dialogs sit over `over` (the calculator, when it asks on closing),
     // else over this window.
     bool saveAsPdf(QWidget* over = nullptr);
+    // The report's own file (.ohmbrel, report_file.h). Ctrl+S writes the
+    // file it came from or was last saved as, asking for a name the first
+    // time; F12 always asks. The dialogs sit over `over`, else this window.
+    // True when saved.
+    bool saveFile(QWidget* over = nullptr);
+    bool saveFileAs(QWidget* over = nullptr);
+    // Ctrl+O: asks for a file and opens it; Ctrl+N: an empty report. With
+    // unsaved changes both ask first (保存 / 保存しない / キャンセル). True
+    // when the report was replaced.
+    bool openFile();
+    bool newReport();
+    // Opens the file at `path` without asking; a file refused is told in a
+    // message over `over` (else this window) and the report stays as it was.
+    bool loadFile(const QString& path, QWidget* over = nullptr);
+    // The file the report came from or was last saved as; empty for none.
+    const QString& filePath() const { return m_filePath; }
     // The system's print dialog, then the printer, or the file the user
     // chose there, written as a save is. True when printed.
     bool print();
@@ -70,6 +86,11 @@ private:
     int selectedEntry() const;
     // The report went into `path`: it counts as saved, and the status says where.
     void saved(const QString& path);
+    // Whether the report may be replaced: nothing unsaved, or the user said so.
+    bool mayReplace(const QString& before);
+    // 「第二倉庫.ohmbrel[*] — 計算書 — Ohmbrel」, marked while the report differs from its file.
+    void updateTitle();
+    bool writeFile(const QString& path, QWidget* parent);
 
     Report& m_report;
     QLineEdit* m_project;
@@ -81,11 +102,15 @@ private:
     QAction* m_undo;
     QAction* m_redo;
     int m_touched = -1;            // the item the latest change was to, which an undo or redo shows
+    QString m_filePath; // the report's file, if it has one
     std::array<int, 5> m_widths{}; // the widest text of each column measured
 };
 
 // Where the save dialog starts: 計算書_YYYYMMDD.pdf in the user's documents
 // folder (the home folder when there is none).
 QString suggestedPdfPath();
+// A 件名 as a file's name: without / \ : * ? " < > |, control characters
+// or dots at its ends; 計算書_YYYYMMDD when nothing is left.
+QString reportFileBaseName(const QString& project);
 
 } // namespace ohm

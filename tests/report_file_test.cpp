@@ -1,0 +1,527 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report's own file: what it writes reads back as the same report, every
+// kind of bad file is refused with its one message and leaves the report as
+// it was, figures that no longer come out as stored are marked, and text from
+// a file never becomes markup. Then the window's keys for it, through real
+// key presses and the real dialogs.
+
+#include "blocks/pages.h"
+#include "blocks/replay.h"
+#include "report/qt_text.h"
+#include "report/report.h"
+#include "report/report_document.h"
+#include "report/report_file.h"
+#include "report/report_model.h"
+#include "shell/report_window.h"
+#include "support/modal_watch.h"
+#include "support/window_driver.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <unistd.h>
+
+using namespace ohm;
+using namespace ohm::test;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString sample()
+{
+    return QFINDTESTDATA("data/report.ohmbrel");
+}
+
+// The sample file as JSON, to be spoilt by a case.
+QJsonObject sampleJson()
+{
+    return QJsonDocument::fromJson(readAll(sample())).object();
+}
+
+QByteArray json(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson();
+}
+
+// The sample with a change to its first calculation (item 1; item 0 is a heading).
+QByteArray withFirstCalculation(const std::function<void(QJsonObject&)>& change)
+{
+    QJsonObject root = sampleJson();
+    QJsonArray items = root.value(u"items").toArray();
+    QJsonObject first = items[1].toObject();
+    change(first);
+    items[1] = first;
+    root.insert(u"items", items);
+    return json(root);
+}
+
+// A press of every block with inputs not at their start and the last member
+// of each group chosen, as the calculator would have put them in the report.
+std::vector<ReportEntry> pressesOfEveryBlock()
+{
+    std::vector<ReportEntry> entries;
+    int second = 0;
+    for (const Block* block : allBlocks()) {
+        ReplayFields fields(*block);
+        PressedInputs inputs = pressedInputs(*block, fields);
+        for (PressedInputs::Text& t : inputs.texts)
+            t.text = std::to_string(12 + second) + ",5"; // read as 12 and more: the comma ends the number
+        for (std::size_t g = 0; g < block->radioGroups.size(); ++g)
+            inputs.choices[g].member = std::string(block->radioGroups[g].members.back());
+        if (!fields.apply(inputs).empty())
+            qFatal("the block's own inputs did not apply");
+        ReportEntry entry;
+        entry.time = QDateTime(QDate(2025, 4, 1), QTime(9, 30, second++), QTimeZone(-5 * 3600));
+        entry.block = qstr(block->name);
+        entry.page = qstr(pageOf(*block).caption);
+        entry.name = QStringLiteral("名称 %1").arg(second);
+        block->sheet(*block, fields, entry.sheet);
+        entry.inputs = pressedInputs(*block, fields);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+// Everything of a report that its file keeps, and the rows computed from it.
+void compareReports(const Report& a, const Report& b)
+{
+    QCOMPARE(a.head().project, b.head().project);
+    QCOMPARE(a.head().designer, b.head().designer);
+    QCOMPARE(a.head().date, b.head().date);
+    QCOMPARE(a.entries().size(), b.entries().size());
+    for (std::size_t i = 0; i < a.entries().size(); ++i) {
+        const ReportEntry& x = a.entries()[i];
+        const ReportEntry& y = b.entries()[i];
+        QCOMPARE(x.kind, y.kind);
+        QCOMPARE(x.name, y.name);
+        QCOMPARE(x.block, y.block);
+        QCOMPARE(x.time, y.time);
+        QVERIFY(x.inputs == y.inputs);
+        QVERIFY(x.rows(Figures::Rounded) == y.rows(Figures::Rounded));
+        QVERIFY(x.rows(Figures::Exact) == y.rows(Figures::Exact));
+        QCOMPARE(y.changedFigures, QStringList());
+    }
+}
+
+void clickButton(QWidget* box, const QString& text)
+{
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (b->text() == text && b->isVisible()) {
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+            return;
+        }
+    qWarning("no button %s", qPrintable(text));
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
+}
+
+// Types the path into a file dialog and presses its Save or Open button;
+// `suggested` gets the name it offered.
+// Keys go to the window that is active: after a dialog, the report's again.
+void activate(QWidget* window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("the report did not become active");
+}
+
+void answerFileDialog(QWidget* dialog, const QString& path, QString* suggested = nullptr)
+{
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (suggested)
+        *suggested = name->text();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_Delete);
+    typeText(name, path);
+    if (QWidget* completions = QApplication::activePopupWidget())
+        completions->close();
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QAbstractButton* accept = buttons->button(QDialogButtonBox::Save) ? buttons->button(QDialogButtonBox::Save)
+                                                                      : buttons->button(QDialogButtonBox::Open);
+    QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
+}
+
+} // namespace
+
+class ReportFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        modalWatches() = this;
+        WindowDriver::prepare();
+        QVERIFY(m_folder.isValid());
+    }
+    void cleanup() { stopModalWatches(); }
+
+    void sampleReadsBackAsWritten();
+    void pressesOfEveryBlockRoundTrip();
+    void badFilesAreRefused_data();
+    void badFilesAreRefused();
+    void unreadableFilesAreRefused();
+    void changedFiguresAreMarked();
+    void textFromTheFileIsNoMarkup();
+
+    void ctrlSAsksForANameFirstThenSaves();
+    void ctrlNAsksWhenUnsaved();
+    void ctrlOOpensAFile();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void ReportFileTest::sampleReadsBackAsWritten()
+{
+    Report report;
+    QString message;
+    QVERIFY2(openReportFile(report, sample(), &message), qPrintable(message));
+    QCOMPARE(report.head().project, QStringLiteral("第二倉庫"));
+    QCOMPARE(report.entries().size(), allBlocks().size() + 1);
+    QCOMPARE(report.entries()[0].kind, ReportEntry::Kind::Heading);
+    QCOMPARE(report.entries()[0].name, QStringLiteral("1階"));
+    QCOMPARE(report.entries()[1].name, QStringLiteral("1F 事務室"));
+    for (const ReportEntry& entry : report.entries())
+        QCOMPARE(entry.changedFigures, QStringList());
+    QVERIFY(!report.fileModified());
+    QVERIFY(!report.hasUnsavedChanges());
+    // Written again, the same bytes: nothing lost or added on the way.
+    QCOMPARE(reportFileBytes(report), readAll(sample()));
+}
+
+void ReportFileTest::pressesOfEveryBlockRoundTrip()
+{
+    Report report;
+    report.load({QStringLiteral("件名 <b>"), QStringLiteral("作成者"), QStringLiteral("2025年4月1日")},
+                pressesOfEveryBlock());
+    ReportEntry heading;
+    heading.kind = ReportEntry::Kind::Heading;
+    heading.name = QStringLiteral("2階");
+    std::vector<ReportEntry> items = report.entries();
+    items.insert(items.begin() + 2, heading);
+    report.load(report.head(), items);
+
+    const QString path = m_folder.filePath(QStringLiteral("every block.ohmbrel"));
+    QString reason;
+    QVERIFY2(saveReportFile(report, path, &reason), qPrintable(reason));
+    QCOMPARE(QDir(m_folder.path()).entryList(QStringList{QStringLiteral(".ohmbrel-*")}, QDir::Files | QDir::Hidden),
+             QStringList()); // no temporary file left
+    Report opened;
+    QString message;
+    QVERIFY2(openReportFile(opened, path, &message), qPrintable(message));
+    compareReports(report, opened);
+    QCOMPARE(opened.entries()[1].time.offsetFromUtc(), -5 * 3600);
+    // The choices made, not the groups' start states.
+    for (const ReportEntry& entry : opened.entries())
+        for (const PressedInputs::Choice& c : entry.inputs.choices)
+            QVERIFY(!c.member.empty());
+}
+
+void ReportFileTest::badFilesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not JSON") << QByteArray("{\n  \"format\": \"ohmbrel-report\",\n  \"version\" 1\n}")
+                              << QStringLiteral("JSON として読めません（3 行 14 列");
+    QTest::newRow("not JSON after a kanji")
+        << QByteArray("{\"件名\": x}") << QStringLiteral("JSON として読めません（1 行 8 列");
+    QTest::newRow("not UTF-8") << QByteArray("{\"format\": \"ohmbrel-report\", \"x\": \"\xff\"}")
+                               << QStringLiteral("UTF-8 の文字として読めないバイトがあります");
+    QTest::newRow("a JSON array") << QByteArray("[]") << QStringLiteral("Ohmbrel の計算書のファイルではありません");
+    QJsonObject other = sampleJson();
+    other.insert(u"format", QStringLiteral("other-report"));
+    QTest::newRow("another format") << json(other) << QStringLiteral("Ohmbrel の計算書のファイルではありません");
+    QJsonObject newer = sampleJson();
+    newer.insert(u"version", 2);
+    QTest::newRow("a newer version") << json(newer) << QStringLiteral("新しい版 (version 2) の計算書です");
+    QJsonObject noVersion = sampleJson();
+    noVersion.remove(u"version");
+    QTest::newRow("no version") << json(noVersion) << QStringLiteral("計算書の形式の版 (version) が正しくありません");
+    QJsonObject noItems = sampleJson();
+    noItems.remove(u"items");
+    QTest::newRow("no items") << json(noItems) << QStringLiteral("items がありません");
+    QTest::newRow("an unknown block") << withFirstCalculation([](QJsonObject& o) {
+        o.insert(u"block", QStringLiteral("solar panel"));
+    }) << QStringLiteral("項目 2: この Ohmbrel にない計算「solar panel」です");
+    QTest::newRow("an input missing") << withFirstCalculation([](QJsonObject& o) {
+        QJsonObject inputs = o.value(u"inputs").toObject();
+        inputs.remove(u"Text1");
+        o.insert(u"inputs", inputs);
+    }) << QStringLiteral("項目 2: 入力欄「Text1」の値がありません");
+    QTest::newRow("an input not a string") << withFirstCalculation([](QJsonObject& o) {
+        QJsonObject inputs = o.value(u"inputs").toObject();
+        inputs.insert(u"Text1", 6.5);
+        o.insert(u"inputs", inputs);
+    }) << QStringLiteral("項目 2: 入力欄「Text1」の値が文字列ではありません");
+    QTest::newRow("a field the block has not") << withFirstCalculation([](QJsonObject& o) {
+        QJsonObject inputs = o.value(u"inputs").toObject();
+        inputs.insert(u"Text99", QStringLiteral("1"));
+        o.insert(u"inputs", inputs);
+    }) << QStringLiteral("項目 2: 入力欄「Text99」はこの計算にありません");
+    // The voltage drop block is item 3 and has radio groups.
+    QJsonObject member = sampleJson();
+    QJsonArray items = member.value(u"items").toArray();
+    QJsonObject drop = items[2].toObject();
+    QJsonObject choices = drop.value(u"choices").toObject();
+    QVERIFY(!choices.isEmpty());
+    const QString group = choices.begin().key();
+    choices.insert(group, QStringLiteral("Option99"));
+    drop.insert(u"choices", choices);
+    items[2] = drop;
+    member.insert(u"items", items);
+    QTest::newRow("a member the group has not")
+        << json(member) << QStringLiteral("項目 3: 選択「%1」に「Option99」はありません").arg(group);
+    QTest::newRow("no time") << withFirstCalculation([](QJsonObject& o) { o.remove(u"time"); })
+                             << QStringLiteral("項目 2: time が日時");
+    QTest::newRow("a time without its offset")
+        << withFirstCalculation([](QJsonObject& o) { o.insert(u"time", QStringLiteral("2025-04-01T10:00:00")); })
+        << QStringLiteral("項目 2: time が日時");
+    QTest::newRow("an item of no type") << withFirstCalculation([](QJsonObject& o) { o.remove(u"type"); })
+                                        << QStringLiteral("項目 2: type が heading でも calculation でもありません");
+    QTest::newRow("over 16 MiB") << QByteArray(kReportFileLimit + 1, ' ')
+                                 << QStringLiteral("ファイルが大きすぎます（16 MiB まで）");
+}
+
+void ReportFileTest::badFilesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    Report report;
+    QString message;
+    QVERIFY(openReportFile(report, sample(), &message));
+    report.setHead({QStringLiteral("今の件名"), QString(), QString()});
+    const QByteArray before = reportFileBytes(report);
+    const std::uint64_t revision = report.revision();
+
+    const QString path = m_folder.filePath(QStringLiteral("bad.ohmbrel"));
+    writeAll(path, bytes);
+    QVERIFY(!openReportFile(report, path, &message));
+    const QString wanted = QStringLiteral("計算書のファイルを開けませんでした。\n\nファイル: %1\n理由: %2")
+                               .arg(QDir::toNativeSeparators(path), reason);
+    QVERIFY2(message.startsWith(wanted), qPrintable(message));
+    QCOMPARE(message.count(QStringLiteral("理由")), 1);
+    QCOMPARE(reportFileBytes(report), before);
+    QCOMPARE(report.revision(), revision);
+}
+
+void ReportFileTest::unreadableFilesAreRefused()
+{
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    const QString locked = m_folder.filePath(QStringLiteral("locked.ohmbrel"));
+    writeAll(locked, readAll(sample()));
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    std::vector<Case> cases{
+        {m_folder.filePath(QStringLiteral("missing.ohmbrel")), QStringLiteral("ファイルがありません")},
+        {m_folder.path(), QStringLiteral("フォルダーです")}};
+    if (::geteuid() != 0) // root reads it anyway
+        cases.push_back({locked, QStringLiteral("読み取る権限がありません")});
+    for (const Case& c : cases) {
+        Report report;
+        QString message;
+        QVERIFY(!openReportFile(report, c.path, &message));
+        QVERIFY2(message.endsWith(QStringLiteral("理由: ") + c.reason), qPrintable(message));
+        QVERIFY(report.entries().empty());
+    }
+}
+
+void ReportFileTest::changedFiguresAreMarked()
+{
+    // The room index as stored by hand: 0.99 where computing gives 0.98.
+    QByteArray bytes = readAll(sample());
+    const QByteArray stored = "\"exact\": \"0.984848484848485\",\n                    \"unit\": \"\",\n"
+                              "                    \"value\": \"0.98\"";
+    QVERIFY(bytes.contains(stored));
+    bytes.replace(stored, QByteArray(stored).replace("\"0.98\"", "\"0.99\""));
+    const QString path = m_folder.filePath(QStringLiteral("changed.ohmbrel"));
+    writeAll(path, bytes);
+
+    Report report;
+    QString message;
+    QVERIFY2(openReportFile(report, path, &message), qPrintable(message));
+    QCOMPARE(report.entries()[1].changedFigures, QStringList{QStringLiteral("部屋指数: 0.99 → 0.98")});
+    for (std::size_t i = 2; i < report.entries().size(); ++i)
+        QCOMPARE(report.entries()[i].changedFigures, QStringList());
+    // The rows are the ones computed now, never the file's.
+    const QString rows = qstr(rowsText(report.entries()[1].rows()));
+    QVERIFY(rows.contains(QStringLiteral("0.98")));
+    QVERIFY(!rows.contains(QStringLiteral("0.99")));
+    QVERIFY(reportText(report).contains(QStringLiteral("  保存時と値が違います\n    部屋指数: 0.99 → 0.98\n")));
+    QVERIFY(report.fileModified());
+    QVERIFY(report.hasUnsavedChanges());
+    QCOMPARE(report.describeUnsaved().constFirst(),
+             QStringLiteral("開いた計算書に、保存時と値が違う計算が 1 件あります。"));
+
+    // The window's rows: the note and its line under the entry's own rows.
+    ReportModel model(report);
+    const int last = model.lastRowOf(1).row();
+    QCOMPARE(model.index(last - 1, 0).data().toString(), QStringLiteral("保存時と値が違います"));
+    QCOMPARE(model.index(last, 0).data().toString().trimmed(), QStringLiteral("部屋指数: 0.99 → 0.98"));
+    QVERIFY(model.index(last, 0).data(ReportModel::SpansRole).toBool());
+
+    // Saved, the file holds the figures of now and the report is as saved.
+    QString reason;
+    QVERIFY(saveReportFile(report, path, &reason));
+    report.markFileSaved();
+    QVERIFY(!report.fileModified());
+    Report again;
+    QVERIFY(openReportFile(again, path, &message));
+    QCOMPARE(again.entries()[1].changedFigures, QStringList());
+}
+
+void ReportFileTest::textFromTheFileIsNoMarkup()
+{
+    const QString img = QStringLiteral("<img src=\"file:///etc/hostname\">");
+    QJsonObject root = sampleJson();
+    QJsonObject head = root.value(u"head").toObject();
+    head.insert(u"project", img);
+    root.insert(u"head", head);
+    QJsonArray items = root.value(u"items").toArray();
+    QJsonObject heading = items[0].toObject();
+    heading.insert(u"text", img + QStringLiteral("\t<script>"));
+    items[0] = heading;
+    QJsonObject first = items[1].toObject();
+    first.insert(u"name", img);
+    // A stored caption with markup, so that the changed line carries it.
+    QJsonArray figures = first.value(u"figures").toArray();
+    QJsonObject row = figures[0].toObject();
+    row.insert(u"caption", img);
+    figures[0] = row;
+    first.insert(u"figures", figures);
+    items[1] = first;
+    root.insert(u"items", items);
+    const QString path = m_folder.filePath(QStringLiteral("markup.ohmbrel"));
+    writeAll(path, json(root));
+
+    Report report;
+    QString message;
+    QVERIFY2(openReportFile(report, path, &message), qPrintable(message));
+    QCOMPARE(report.entries()[1].name, img);
+    QCOMPARE(report.entries()[0].name, img + QStringLiteral(" <script>")); // the tab cleaned away
+    QVERIFY(!report.entries()[1].changedFigures.isEmpty());
+    const QString html = reportHtml(report);
+    QVERIFY(!html.contains(QStringLiteral("<img")));
+    QVERIFY(!html.contains(QStringLiteral("<script")));
+    QVERIFY(html.contains(QStringLiteral("&lt;img src=&quot;file:///etc/hostname&quot;&gt;")));
+}
+
+void ReportFileTest::ctrlSAsksForANameFirstThenSaves()
+{
+    WindowDriver ui;
+    ui.click(QStringLiteral("Command1"));
+    ReportWindow* report = ui.openReport();
+    QVERIFY(report);
+    QCOMPARE(report->windowTitle(), QStringLiteral("計算書 — Ohmbrel"));
+    auto* project = report->findChild<QLineEdit*>(QStringLiteral("ReportProject"));
+    QTest::mouseClick(project, Qt::LeftButton, {}, project->rect().center());
+    typeText(project, QStringLiteral("第二/倉庫: \"A\"?"));
+
+    const QString path = m_folder.filePath(QStringLiteral("第二倉庫.ohmbrel"));
+    QString suggested;
+    onModal(QStringLiteral("ReportFileSaveDialog"), [&](QWidget* dialog) {
+        QCOMPARE(static_cast<QFileDialog*>(dialog)->nameFilters(),
+                 QStringList{QStringLiteral("Ohmbrel 計算書 (*.ohmbrel)")});
+        answerFileDialog(dialog, path, &suggested);
+    });
+    QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(QFileInfo::exists(path));
+    QCOMPARE(suggested, QStringLiteral("第二倉庫 A.ohmbrel"));
+    QCOMPARE(report->findChild<QLabel*>(QStringLiteral("ReportStatus"))->text(),
+             QStringLiteral("保存しました: ") + QDir::toNativeSeparators(path));
+    QCOMPARE(report->windowTitle(), QStringLiteral("第二倉庫.ohmbrel[*] — 計算書 — Ohmbrel"));
+    QVERIFY(!report->isWindowModified());
+    QVERIFY(!ui.window().wouldAskOnClose());
+
+    // A change marks the title; Ctrl+S again writes the same file without asking.
+    activate(report);
+    typeText(project, QStringLiteral("2"));
+    QVERIFY(report->isWindowModified());
+    const QByteArray before = readAll(path);
+    activate(report);
+    QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!report->isWindowModified());
+    QVERIFY(readAll(path) != before);
+    Report opened;
+    QString message;
+    QVERIFY(openReportFile(opened, path, &message));
+    QCOMPARE(opened.head().project, project->text());
+    QCOMPARE(opened.entries().size(), std::size_t(1));
+}
+
+void ReportFileTest::ctrlNAsksWhenUnsaved()
+{
+    WindowDriver ui;
+    ui.click(QStringLiteral("Command1"));
+    ReportWindow* report = ui.openReport();
+    QVERIFY(report);
+    QString question;
+    onModal(QStringLiteral("ReportReplaceUnsaved"), [&](QWidget* box) {
+        question = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        clickButton(box, QStringLiteral("キャンセル"));
+    });
+    QTest::keyClick(report, Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(!question.isEmpty());
+    QCOMPARE(question, QStringLiteral("計算書に、印刷も保存もしていない計算が 1 件あります。\n"
+                                      "新しい計算書にする前に保存しますか？"));
+    QCOMPARE(ui.window().reportIfMade()->entries().size(), std::size_t(1));
+
+    onModal(QStringLiteral("ReportReplaceUnsaved"),
+            [](QWidget* box) { clickButton(box, QStringLiteral("保存しない")); });
+    activate(report);
+    QTest::keyClick(report, Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(ui.window().reportIfMade()->entries().empty());
+    QCOMPARE(report->windowTitle(), QStringLiteral("計算書 — Ohmbrel"));
+    // Nothing left to lose: the next one does not ask.
+    activate(report);
+    QTest::keyClick(report, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void ReportFileTest::ctrlOOpensAFile()
+{
+    const QString path = m_folder.filePath(QStringLiteral("opened.ohmbrel"));
+    writeAll(path, readAll(sample()));
+    WindowDriver ui;
+    ReportWindow* report = ui.openReport();
+    QVERIFY(report);
+    onModal(QStringLiteral("ReportFileOpenDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, path); });
+    QTest::keyClick(report, Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(ui.window().reportIfMade()->entries().size(), allBlocks().size() + 1);
+    QCOMPARE(report->windowTitle(), QStringLiteral("opened.ohmbrel[*] — 計算書 — Ohmbrel"));
+    QVERIFY(!report->isWindowModified());
+    QCOMPARE(report->findChild<QLineEdit*>(QStringLiteral("ReportProject"))->text(), QStringLiteral("第二倉庫"));
+    auto* view = report->findChild<QAbstractItemView*>(QStringLiteral("ReportEntries"));
+    QVERIFY(view->model()->index(0, 0).data().toString().contains(QStringLiteral("1階")));
+}
+
+QTEST_MAIN(ReportFileTest)
+#include "report_file_test.moc"
