@@ -163,10 +163,11 @@ void reportGrowth(int entries)
         if (edited.undoStack().canUndo() && edited.undoStack().undoText().contains(QStringLiteral("削除")))
             std::fprintf(stderr, "report_growth: Ctrl+Z did not reach the report\n");
     }
-    std::printf("%9d | %7.1f ms | %8.1f ms | %7.0f ms | %7.1f ms | %6.0f ms | %5.0f ms | %6.0f ms | %6.0f ms | %5.0f KiB"
-                " | %6.1f ms | %6.1f ms\n",
-                entries, closed, openPress, open.wallMs, scroll, pdf.wallMs, copy.wallMs, save.wallMs, load.wallMs,
-                QFileInfo(file).size() / 1024.0, undoRename, undoRemove);
+    std::printf(
+        "%9d | %7.1f ms | %8.1f ms | %7.0f ms | %7.1f ms | %6.0f ms | %5.0f ms | %6.0f ms | %6.0f ms | %5.0f KiB"
+        " | %6.1f ms | %6.1f ms\n",
+        entries, closed, openPress, open.wallMs, scroll, pdf.wallMs, copy.wallMs, save.wallMs, load.wallMs,
+        QFileInfo(file).size() / 1024.0, undoRename, undoRemove);
     std::fflush(stdout);
 }
 

@@ -545,8 +545,8 @@ bool Report::hasUnsavedChanges() const
     if (m_entries.empty())
         return false;
     const Unsaved changes = unsaved();
-    return m_changedOnLoad > 0 || changes.added > 0 || changes.removed > 0 || changes.replaced > 0 || !changes.head.isEmpty()
-           || !changes.arrangement.isEmpty();
+    return m_changedOnLoad > 0 || changes.added > 0 || changes.removed > 0 || changes.replaced > 0
+           || !changes.head.isEmpty() || !changes.arrangement.isEmpty();
 }
 
 QStringList Report::describeUnsaved() const

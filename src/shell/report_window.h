@@ -102,7 +102,7 @@ private:
     QAction* m_undo;
     QAction* m_redo;
     int m_touched = -1;            // the item the latest change was to, which an undo or redo shows
-    QString m_filePath; // the report's file, if it has one
+    QString m_filePath;            // the report's file, if it has one
     std::array<int, 5> m_widths{}; // the widest text of each column measured
 };
 
