@@ -86,6 +86,25 @@ bool Report::add(ReportEntry entry)
     return true;
 }
 
+bool Report::replace(std::size_t index, ReportEntry entry)
+{
+    if (index >= m_entries.size() || m_entries[index].block.isEmpty() || m_entries[index].block != entry.block)
+        return false;
+    ReportEntry& old = m_entries[index];
+    entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
+    entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
+    entry.titleText = entryTitle(entry);
+    entry.name = old.name;
+    entry.serial = old.serial;
+    old = std::move(entry);
+    // Its new figures were never printed or saved.
+    m_saved[index] = false;
+    ++m_revision;
+    emit entryChanged(index);
+    emit entriesChanged();
+    return true;
+}
+
 std::optional<std::size_t> Report::indexOfSerial(std::uint64_t serial) const
 {
     // Serials rise along the entries, as they were appended.

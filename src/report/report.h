@@ -45,6 +45,7 @@ struct ReportEntry {
     // What the press read: the input fields' texts as typed and the radio
     // choices, from which the sheet can be computed again.
     PressedInputs inputs = {};
+    QString name = {}; // the entry's 名称, empty at first
 
     // The sheet's rows in either figure mode, read once, when the report
     // takes the entry (Report::add): every view and every output of the
@@ -57,7 +58,7 @@ struct ReportEntry {
     // "（設計値ではありません）" after it when an input is off its table.
     const QString& title() const { return titleText; }
 
-    // Filled by Report::add; an entry a report holds never changes.
+    // Filled by Report::add (and replace); an entry a report holds changes only by a replace.
     std::uint64_t serial = 0; // the report's count of entries taken, this one included
     std::vector<SheetRow> roundedRows = {};
     std::vector<SheetRow> exactRows = {};
@@ -78,6 +79,11 @@ public:
     // Appends the entry unless it holds the same rows as the block's latest
     // entry (the same press again). True when it was appended.
     bool add(ReportEntry entry);
+    // Puts a new press of the same block in the place of the entry at
+    // `index`: the entry keeps its name, serial and place, and takes the
+    // time, sheet, inputs and rows of `entry`. False, and no change, when
+    // that entry is not one of the same block's.
+    bool replace(std::size_t index, ReportEntry entry);
 
     // Whether the report writes its results rounded (as a 計算書 is written)
     // or as the fields showed them: the window, the PDF and the copy alike.
@@ -112,6 +118,8 @@ signals:
     // Each change of the entries says what it was, so that a view redraws
     // only what changed, and then entriesChanged follows.
     void entryAppended();
+    // The entry at the index is another now (replace); its rows may be more or fewer.
+    void entryChanged(std::size_t index);
     void entryAboutToBeRemoved(std::size_t index);
     void entryRemoved(std::size_t index);
     void aboutToClear();

@@ -34,6 +34,29 @@ ReportModel::ReportModel(Report& report, QObject* parent)
         m_rows += rows;
         endInsertRows();
     });
+    connect(&m_report, &Report::entryChanged, this, [this](std::size_t index) {
+        // The entry's rows as they were told, grown or cut at their end to
+        // the new entry's, then all of them drawn anew.
+        const int entry = static_cast<int>(index);
+        const int first = m_first[index];
+        const int before = (index + 1 < m_first.size() ? m_first[index + 1] : m_rows) - first;
+        const int after = rowsOf(entry);
+        const auto shiftLater = [this, index](int by) {
+            for (std::size_t later = index + 1; later < m_first.size(); ++later)
+                m_first[later] += by;
+            m_rows += by;
+        };
+        if (after > before) {
+            beginInsertRows({}, first + before, first + after - 1);
+            shiftLater(after - before);
+            endInsertRows();
+        } else if (after < before) {
+            beginRemoveRows({}, first + after, first + before - 1);
+            shiftLater(after - before);
+            endRemoveRows();
+        }
+        emit dataChanged(this->index(first, 0), this->index(first + after - 1, kColumns - 1));
+    });
     connect(&m_report, &Report::entryAboutToBeRemoved, this, [this](std::size_t index) {
         const int entry = static_cast<int>(index);
         m_removing = rowsOf(entry);
