@@ -4,12 +4,14 @@
 #include "report/qt_text.h"
 #include "report/report.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
 #include <QMimeData>
 
 #include <algorithm>
+#include <utility>
 
 #include <string_view>
 
@@ -190,6 +192,22 @@ QModelIndex ReportModel::lastRowOf(int entry) const
     return index(next - 1, 0);
 }
 
+void ReportModel::setMarked(std::optional<std::uint64_t> serial)
+{
+    if (serial == m_marked)
+        return;
+    const auto redraw = [this](std::optional<std::uint64_t> marked) {
+        if (const auto entry = marked ? m_report.indexOfSerial(*marked) : std::nullopt;
+            entry && *entry < m_first.size()) {
+            const int row = m_first[*entry];
+            emit dataChanged(index(row, 0), index(row, kColumns - 1));
+        }
+    };
+    const std::optional<std::uint64_t> before = std::exchange(m_marked, serial);
+    redraw(before);
+    redraw(m_marked);
+}
+
 QVariant ReportModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
@@ -209,9 +227,17 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
 
     if (sheetRow < 0) { // the entry's title or the heading, across the row
+        const bool marked = m_marked && entry.serial == *m_marked;
         switch (role) {
         case SpansRole:
             return true;
+        case MarkedRole:
+            return marked;
+        // A marked title on a pale amber ground, in dark text whatever the palette.
+        case Qt::BackgroundRole:
+            return marked ? QVariant(QBrush(QColor(255, 232, 160))) : QVariant();
+        case Qt::ForegroundRole:
+            return marked ? QVariant(QBrush(QColor(0, 0, 0))) : QVariant();
         case Qt::DisplayRole:
             if (column != 0)
                 return {};

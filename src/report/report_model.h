@@ -9,6 +9,8 @@
 
 #include <QAbstractItemModel>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ohm {
@@ -29,6 +31,8 @@ public:
         SheetRowRole,
         // Whether the row is a heading's (見出し) rather than a calculation's.
         HeadingRole,
+        // Whether the row is the title of the marked entry (the one being revised).
+        MarkedRole,
     };
 
     explicit ReportModel(Report& report, QObject* parent = nullptr);
@@ -56,6 +60,9 @@ public:
     // An entry's title row, and its last row (the title when it has no other).
     QModelIndex titleOf(int entry) const;
     QModelIndex lastRowOf(int entry) const;
+    // Marks the entry of a serial (ReportEntry::serial) on its title row,
+    // wherever it moves; none takes the mark away.
+    void setMarked(std::optional<std::uint64_t> serial);
 
 private:
     // The rows an entry takes: its title and its sheet's rows but a first
@@ -72,6 +79,7 @@ private:
     std::vector<int> m_first; // each entry's title row, as the views were told
     int m_rows = 0;
     int m_removing = 0; // the rows of the entry being removed
+    std::optional<std::uint64_t> m_marked;
 };
 
 } // namespace ohm

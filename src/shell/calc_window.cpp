@@ -36,6 +36,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QToolTip>
 #include <QWindow>
@@ -470,6 +471,7 @@ void CalcWindow::setUpSheetCopy()
 void CalcWindow::setUpReport()
 {
     connect(this, &CalcWindow::blockPressed, this, &CalcWindow::recordPress);
+    m_report.onReviseRequested([this](std::uint64_t serial) { revise(serial); });
 
     // Actions of the window: their shortcuts work anywhere in it, and every
     // field's context menu lists them (FieldEdit); the window gains no control.
@@ -488,8 +490,18 @@ void CalcWindow::setUpReport()
 
 void CalcWindow::recordPress(const Block& block)
 {
-    if (!block.sheet)
+    if (!block.sheet || m_pressingToRevise)
         return;
+    // While an entry is revised a press of its block replaces it; a press of
+    // any other block ends the revising and is added as ever.
+    std::optional<std::size_t> revised;
+    if (const std::optional<std::uint64_t> serial = m_report.revising()) {
+        revised = m_report.report().indexOfSerial(*serial);
+        if (!revised || m_report.report().entries()[*revised].block != qstr(block.name)) {
+            m_report.endRevising();
+            revised.reset();
+        }
+    }
     // The sheet computes from the fields exactly what the handler just wrote.
     Sheet sheet;
     block.sheet(block, *m_fields, sheet);
@@ -500,11 +512,97 @@ void CalcWindow::recordPress(const Block& block)
     };
     if (std::none_of(sheet.entries().begin(), sheet.entries().end(), isResult))
         return;
-    m_report.report().add({.time = QDateTime::currentDateTime(),
-                           .block = qstr(block.name),
-                           .page = qstr(pageOf(block).caption),
-                           .sheet = std::move(sheet),
-                           .inputs = pressedInputs(block, *m_fields)});
+    ReportEntry entry{.time = QDateTime::currentDateTime(),
+                      .block = qstr(block.name),
+                      .page = qstr(pageOf(block).caption),
+                      .sheet = std::move(sheet),
+                      .inputs = pressedInputs(block, *m_fields)};
+    if (revised)
+        m_report.report().replace(*revised, std::move(entry));
+    else
+        m_report.report().add(std::move(entry));
+}
+
+void CalcWindow::revise(std::uint64_t serial)
+{
+    const Report& report = m_report.report();
+    const std::optional<std::size_t> index = report.indexOfSerial(serial);
+    if (!index)
+        return;
+    const ReportEntry& entry = report.entries()[*index];
+    const auto blocks = allBlocks();
+    const auto found = std::find_if(blocks.begin(), blocks.end(),
+                                    [&](const Block* b) { return qstr(b->name) == entry.block; });
+    const ControlDef* button = found != blocks.end() ? buttonOf(**found) : nullptr;
+    if (!button) // a heading, which has no block
+        return;
+    const Block& block = **found;
+    const PressedInputs inputs = entry.inputs;
+    // Opening one entry ends the revising of any other.
+    m_report.endRevising();
+
+    // The calculator to the front, from the task bar or behind the report,
+    // on the entry's page, its inputs as they were typed and its results as
+    // the press computed them.
+    presentWindow(*this, TakeFocus::Yes);
+    m_pages->setCurrentPage(pageIndexOf(block));
+    restoreInputs(block, inputs);
+    {
+        const QScopedValueRollback quiet(m_pressingToRevise, true);
+        control<QPushButton>(button->name)->click();
+    }
+    for (const ControlDef* def : keyboardOrder(block))
+        if (def->isInput()) {
+            control<QWidget>(def->name)->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    m_report.startRevising(serial, qstr(button->text));
+}
+
+void CalcWindow::restoreInputs(const Block& block, const PressedInputs& inputs)
+{
+    // The radio choices first: no reset rule follows them.
+    for (const PressedInputs::Choice& choice : inputs.choices) {
+        const auto group = std::find_if(block.radioGroups.begin(), block.radioGroups.end(),
+                                        [&](const RadioGroupDef& g) { return g.name == choice.group; });
+        if (group == block.radioGroups.end())
+            continue;
+        // Only a member of the group: a report file may hold anything.
+        if (!choice.member.empty()) {
+            if (std::find(group->members.begin(), group->members.end(), choice.member) == group->members.end())
+                continue;
+            control<QRadioButton>(choice.member)->setChecked(true);
+            continue;
+        }
+        // None chosen: an exclusive group lets no button go but by another.
+        auto* buttons = findChild<QButtonGroup*>(qstr(group->name));
+        if (!buttons)
+            continue;
+        buttons->setExclusive(false);
+        for (QAbstractButton* radio : buttons->buttons())
+            radio->setChecked(false);
+        buttons->setExclusive(true);
+    }
+    // Then the texts in the block's order, each set as typing would set it,
+    // so that its Change handler runs. A field's reset rule sets only fields
+    // after it, which take their own texts after it; should one reach back to
+    // a field already set, another round sets that one again (a field whose
+    // text is already right raises no Change, so the rounds come to rest).
+    for (int round = 0; round < 3; ++round) {
+        bool changed = false;
+        for (const PressedInputs::Text& text : inputs.texts) {
+            const ControlDef* def = controlNamed(block, text.field);
+            if (!def || !def->isInput())
+                continue;
+            auto* edit = control<FieldEdit>(def->name);
+            if (edit->text() != qstr(text.text)) {
+                edit->setShownText(qstr(text.text));
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
 }
 
 void CalcWindow::openReport()

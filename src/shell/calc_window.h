@@ -27,6 +27,7 @@ class QMessageBox;
 namespace ohm {
 
 struct Block;
+struct PressedInputs;
 class PageContainer;
 class Report;
 class ReportWindow;
@@ -100,6 +101,11 @@ private:
     void setUpSheetCopy();
     void setUpReport();
     void recordPress(const Block& block);
+    // Opens a report entry for revising: its page, its inputs, and the
+    // results a press computes from them, with nothing added to the report.
+    void revise(std::uint64_t serial);
+    // The block's radio choices and input texts, as the user would set them.
+    void restoreInputs(const Block& block, const PressedInputs& inputs);
     void setUpTables();
     void followTables(const Block& block);
     // The block F1 means: the one holding the focused control, else the page's first.
@@ -121,6 +127,7 @@ private:
     int m_builtPages = 0;
     bool m_buildPosted = false;
     bool m_buildingPages = false;
+    bool m_pressingToRevise = false;      // the press that shows a revised entry's results records nothing
     QWidget* m_previousInChain = nullptr; // the last control in the keyboard order so far
 };
 

@@ -31,8 +31,13 @@ Report& ReportSession::report()
 
 ReportWindow& ReportSession::windowMade()
 {
-    if (!m_window)
+    if (!m_window) {
         m_window = std::make_unique<ReportWindow>(report());
+        QObject::connect(m_window.get(), &ReportWindow::reviseRequested, m_window.get(), [this](std::uint64_t serial) {
+            if (m_revise)
+                m_revise(serial);
+        });
+    }
     return *m_window;
 }
 
@@ -58,6 +63,27 @@ void ReportSession::closeWindow()
 {
     if (m_window)
         m_window->close();
+}
+
+void ReportSession::onReviseRequested(std::function<void(std::uint64_t)> revise)
+{
+    m_revise = std::move(revise);
+}
+
+std::optional<std::uint64_t> ReportSession::revising() const
+{
+    return m_window ? m_window->revising() : std::nullopt;
+}
+
+void ReportSession::startRevising(std::uint64_t serial, const QString& button)
+{
+    windowMade().startRevising(serial, button);
+}
+
+void ReportSession::endRevising()
+{
+    if (m_window)
+        m_window->endRevising();
 }
 
 bool ReportSession::wouldAsk() const

@@ -5,6 +5,7 @@
 // and the one question before the report can be lost.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,13 @@ public:
     // Closes the report's window, if it is open.
     void closeWindow();
 
+    // Who answers the window's request to revise an entry (the calculator).
+    void onReviseRequested(std::function<void(std::uint64_t serial)> revise);
+    // The entry being revised (its serial), as the report's window shows it; none when not.
+    std::optional<std::uint64_t> revising() const;
+    void startRevising(std::uint64_t serial, const QString& button);
+    void endRevising();
+
     // Whether losing the report now would ask first: it holds changes not
     // yet printed or saved, and the user has not already chosen 保存しない
     // for the report as it is.
@@ -55,6 +63,7 @@ private:
     // The window goes first, as it shows the report.
     std::unique_ptr<Report> m_report;
     std::unique_ptr<ReportWindow> m_window;
+    std::function<void(std::uint64_t)> m_revise;
     bool m_asking = false;                    // from the question to the end of the save it led to
     std::optional<std::uint64_t> m_discarded; // the report's revision the user chose not to save
 };

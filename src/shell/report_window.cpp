@@ -385,6 +385,14 @@ protected:
     }
 };
 
+// Whether the entry at `index` can be opened in the calculator: a
+// calculation, which names its block (a heading names none).
+bool revisable(const Report& report, int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < report.entries().size()
+           && !report.entries()[static_cast<std::size_t>(index)].block.isEmpty();
+}
+
 // How many of the latest entries size the columns when the window opens or
 // the figures change: about as many as Qt's own sizing would read.
 constexpr int kMeasuredAtOpen = 100;
@@ -426,6 +434,7 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     , m_status(new StatusLine(this))
     , m_undo(report.undoStack().createUndoAction(this, QStringLiteral("元に戻す")))
     , m_redo(report.undoStack().createRedoAction(this, QStringLiteral("やり直し")))
+    , m_revisingBanner(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("計算書 — Ohmbrel"));
     setObjectName(QStringLiteral("ReportWindow"));
@@ -507,11 +516,19 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     buttons->addWidget(print);
     buttons->addWidget(save);
 
+    m_revisingBanner->setObjectName(QStringLiteral("ReportRevising"));
+    m_revisingBanner->setTextFormat(Qt::PlainText); // a name is shown as its characters
+    m_revisingBanner->setWordWrap(true);
+    m_revisingBanner->setFrameShape(QFrame::StyledPanel);
+    m_revisingBanner->setMargin(4);
+    m_revisingBanner->hide();
+
     m_status->setObjectName(QStringLiteral("ReportStatus"));
     m_status->setForegroundRole(QPalette::PlaceholderText);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
+    layout->addWidget(m_revisingBanner);
     layout->addWidget(m_entries, 1);
     layout->addLayout(buttons);
     layout->addWidget(m_status);
@@ -590,6 +607,11 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
                                                this, &ReportWindow::removeSelected);
         removeEntry->setObjectName(QStringLiteral("ReportRemoveEntry"));
         removeEntry->setEnabled(selectedEntry() >= 0);
+        // Its inputs back in the calculator, where the next press replaces it.
+        QAction* revise = menu->addAction(QStringLiteral("計算機で開く\tEnter"), this,
+                                          [this] { requestRevise(selectedEntry()); });
+        revise->setObjectName(QStringLiteral("ReportReviseEntry"));
+        revise->setEnabled(revisable(m_report, selectedEntry()));
         QAction* clearAll = menu->addAction(QStringLiteral("すべて消去…"), this, &ReportWindow::clearAll);
         clearAll->setObjectName(QStringLiteral("ReportClearAll"));
         clearAll->setEnabled(!m_report.entries().empty());
@@ -630,12 +652,18 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     connect(&m_report, &Report::entryAppended, this, &ReportWindow::showAppended);
     // "保存しました" holds only until the report changes again.
     connect(&m_report, &Report::entriesChanged, this, &ReportWindow::forgetSavedStatus);
+    // The entry revised is followed by its serial wherever it goes.
+    connect(&m_report, &Report::entriesChanged, this, &ReportWindow::followRevised);
+    connect(&m_report, &Report::entryChanged, this,
+            [this](std::size_t index) { fitColumns(static_cast<int>(index), static_cast<int>(index) + 1); });
     connect(&m_report, &Report::cleared, this, [this] {
         m_widths.fill(0);
         fitColumns(0);
     });
     // A file opened or a new report: everything the window shows is new.
     connect(&m_report, &Report::reset, this, [this] {
+        // Its entries are others, whatever their serials.
+        endRevising();
         m_project->setText(m_report.head().project);
         m_designer->setText(m_report.head().designer);
         m_date->setText(m_report.head().date);
@@ -675,7 +703,82 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
         if (ours(m_undo) || ours(m_redo))
             return true; // not accepted: the shortcut goes on to the window
     }
+    // Enter (the main one or the keypad's) on any row of a calculation opens
+    // it in the calculator; on anything else it does what the list does. An
+    // open name editor's Enter, which the editor passes on, only commits the name.
+    if (watched == m_entries && event->type() == QEvent::KeyPress && QApplication::focusWidget() == m_entries) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && revisable(m_report, selectedEntry())) {
+            if (!key->isAutoRepeat())
+                requestRevise(selectedEntry());
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc anywhere in the window that nothing else took (an open editor or
+    // menu takes its own) ends the revising.
+    if (event->key() == Qt::Key_Escape && m_revising) {
+        endRevising();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ReportWindow::closeEvent(QCloseEvent* event)
+{
+    // Without the banner in sight a press would replace an entry unseen.
+    endRevising();
+    QWidget::closeEvent(event);
+}
+
+void ReportWindow::requestRevise(int entry)
+{
+    if (revisable(m_report, entry))
+        emit reviseRequested(m_report.entries()[static_cast<std::size_t>(entry)].serial);
+}
+
+void ReportWindow::startRevising(std::uint64_t serial, const QString& button)
+{
+    if (!m_report.indexOfSerial(serial))
+        return;
+    m_revising = serial;
+    m_revisingButton = button;
+    followRevised();
+}
+
+void ReportWindow::endRevising()
+{
+    if (!m_revising)
+        return;
+    m_revising.reset();
+    m_model->setMarked(std::nullopt);
+    m_revisingBanner->hide();
+    m_revisingBanner->clear();
+}
+
+void ReportWindow::followRevised()
+{
+    if (!m_revising)
+        return;
+    const std::optional<std::size_t> index = m_report.indexOfSerial(*m_revising);
+    if (!index) {
+        endRevising();
+        return;
+    }
+    // Its number and name as the report heads it (its title when it has no
+    // name), and the button whose press replaces it.
+    const ReportEntry& entry = m_report.entries()[*index];
+    m_revisingBanner->setText(QStringLiteral("%1. %2 を修正中 — %3 で置き換え（Esc で終了）")
+                                  .arg(*index + 1)
+                                  .arg(entry.name.isEmpty() ? entry.title() : entry.name, m_revisingButton));
+    m_revisingBanner->show();
+    m_model->setMarked(m_revising);
 }
 
 void ReportWindow::present()
@@ -706,17 +809,19 @@ void ReportWindow::forgetSavedStatus()
         static_cast<StatusLine*>(m_status)->say({});
 }
 
-void ReportWindow::fitColumns(int from)
+void ReportWindow::fitColumns(int from, int to)
 {
-    // Widened to the text of the entries' rows from `from` on, as Qt's own
-    // item cells lay a line out, and never narrowed but by a clear: a press
-    // measures its own rows, not the whole report again.
+    // Widened to the text of the entries' rows from `from` on (up to `to`,
+    // when given), as Qt's own item cells lay a line out, and never narrowed
+    // but by a clear: a press measures its own rows, not the whole report again.
     const QFontMetrics fm(m_entries->font());
     const int margins = 2 * (m_entries->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_entries) + 1);
     for (int c : {0, 1, 3, 4})
         m_widths[c] = std::max(m_widths[c], m_entries->header()->sectionSizeHint(c));
     const QModelIndex start = m_model->titleOf(std::max(0, from));
-    for (int row = start.isValid() ? start.row() : m_model->rowCount(); row < m_model->rowCount(); ++row) {
+    const QModelIndex end = to >= 0 ? m_model->titleOf(to) : QModelIndex();
+    const int stop = end.isValid() ? end.row() : m_model->rowCount();
+    for (int row = start.isValid() ? start.row() : m_model->rowCount(); row < stop; ++row) {
         const QModelIndex first = m_model->index(row, 0);
         if (first.data(ReportModel::SpansRole).toBool())
             continue;

@@ -9,8 +9,12 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 class QAction;
+class QCloseEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTreeView;
@@ -66,8 +70,25 @@ public:
     // The selected item one place up (-1) or down (+1); it stays selected.
     void moveSelected(int step);
 
+    // Revising an entry: the calculator shows its inputs, and the next press
+    // of `button` (its block's button, e.g. 計算) replaces it. The banner over
+    // the list says so and the entry is marked, until Esc here, another
+    // entry opened, a press of another block, the entry gone or the window
+    // closed.
+    void startRevising(std::uint64_t serial, const QString& button);
+    void endRevising();
+    // The serial of the entry being revised, or none.
+    std::optional<std::uint64_t> revising() const { return m_revising; }
+
+signals:
+    // Enter on a calculation's row, or 計算機で開く in its menu: the calculator
+    // is asked to open the entry of this serial for revising.
+    void reviseRequested(std::uint64_t serial);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void readHead();
@@ -78,12 +99,18 @@ private:
     void selectEntry(int entry);
     // Clears the status line once the report holds unsaved changes again.
     void forgetSavedStatus();
-    // Widens the columns to the rows of the entries from `from` on.
-    void fitColumns(int from);
+    // Widens the columns to the rows of the entries from `from` on, or
+    // from `from` to before `to`.
+    void fitColumns(int from, int to = -1);
     // Scrolls to the entry: as much of it as fits, its title first.
     void showEntry(int entry);
     void showAppended();
     int selectedEntry() const;
+    // Asks to revise the entry, when it is a calculation.
+    void requestRevise(int entry);
+    // The banner and the mark after a change of the entries; the end when
+    // the entry is gone.
+    void followRevised();
     // The report went into `path`: it counts as saved, and the status says where.
     void saved(const QString& path);
     // Whether the report may be replaced: nothing unsaved, or the user said so.
@@ -101,8 +128,11 @@ private:
     QLabel* m_status; // what the latest save or print did
     QAction* m_undo;
     QAction* m_redo;
-    int m_touched = -1;            // the item the latest change was to, which an undo or redo shows
-    QString m_filePath;            // the report's file, if it has one
+    int m_touched = -1;       // the item the latest change was to, which an undo or redo shows
+    QString m_filePath;       // the report's file, if it has one
+    QLabel* m_revisingBanner; // over the list while an entry is revised
+    std::optional<std::uint64_t> m_revising;
+    QString m_revisingButton;
     std::array<int, 5> m_widths{}; // the widest text of each column measured
 };
 
