@@ -358,8 +358,7 @@ void ReportFileTest::changedFiguresAreMarked()
 {
     // The room index as stored by hand: 0.99 where computing gives 0.98.
     QByteArray bytes = readAll(sample());
-    const QByteArray stored = "\"exact\": \"0.984848484848485\",\n                    \"unit\": \"\",\n"
-                              "                    \"value\": \"0.98\"";
+    const QByteArray stored = "\"exact\":\"0.984848484848485\",\"unit\":\"\",\"value\":\"0.98\"";
     QVERIFY(bytes.contains(stored));
     bytes.replace(stored, QByteArray(stored).replace("\"0.98\"", "\"0.99\""));
     const QString path = m_folder.filePath(QStringLiteral("changed.ohmbrel"));

@@ -251,12 +251,19 @@ QByteArray reportFileBytes(const Report& report)
                                              {QStringLiteral("date"), head.date}}},
         {QStringLiteral("items"), items},
     };
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // Compact: a report of 3,000 entries in well under the largest file opened.
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 bool saveReportFile(const Report& report, const QString& path, QString* reason)
 {
     const QByteArray bytes = reportFileBytes(report);
+    // A file this program would refuse to open again is not written at all.
+    if (bytes.size() > kReportFileLimit) {
+        *reason = QStringLiteral("計算書が大きすぎて、保存しても開けなくなります（%1 MiB まで）")
+                      .arg(kReportFileLimit / (1024 * 1024));
+        return false;
+    }
     ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *reason = file.failure();
