@@ -40,6 +40,20 @@ awk '/^Options:/ { on = 1; next } on && /^  -/ {
   done
 }
 cat <<ROFF
+.SH FILES
+.TP
+.I NAME.ohmbrel
+A calculation report saved from the report window. The desktop opens one in
+Ohmbrel on a double-click: the program's desktop entry runs
+.B ohmbrel
+with the file's path. Its MIME type:
+.br
+\\%application/vnd.ohmbrel.report+json
+.TP
+.I /usr/share/mime/packages/org.ohmbrel.Ohmbrel.xml
+That type for the shared MIME database: the file names it takes
+.RI ( *.ohmbrel )
+and its icon.
 .SH SEE ALSO
 The users' guide in Japanese, which the last entry of every field's context
 menu opens in the browser:

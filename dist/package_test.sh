@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Debian package the README's install steps made (install_steps_test
 # leaves it in PACKAGE_DIR): what it holds and where, its control fields,
-# lintian --pedantic, hardening-check, and the AppStream catalogue composed
-# from it. The package a packager made again (PACKAGE_DIR/packager, when
+# lintian --pedantic, hardening-check, the AppStream catalogue composed
+# from it, and that a desktop with its files in place opens *.ohmbrel with it. The package a packager made again (PACKAGE_DIR/packager, when
 # PACKAGER is given) must name that packager and pass lintian too.
 #   package_test.sh PACKAGE_DIR ID VERSION CHANGELOG.md ["NAME <ADDRESS>"]
 set -euo pipefail
@@ -24,6 +24,7 @@ root=$work/root
 icons=usr/share/icons/hicolor
 for path in usr/bin/ohmbrel \
             usr/share/applications/$id.desktop \
+            usr/share/mime/packages/$id.xml \
             usr/share/metainfo/$id.metainfo.xml \
             $icons/scalable/apps/$id.svg \
             usr/share/man/man1/ohmbrel.1.gz \
@@ -179,6 +180,67 @@ else
   [ "$english" -gt 0 ] && [ "$japanese" = "$english" ] || fail "the composed catalogue lacks the full Japanese description"
   grep -q '<icon type="cached"' "$work/catalogue.xml" || fail "the composed catalogue has no icon"
 fi
+
+# Report files open by double-click: the package's MIME type names *.ohmbrel
+# and its desktop entry opens that type. The package has no maintainer scripts
+# for them: the dpkg triggers of shared-mime-info and desktop-file-utils on the
+# folders the two files are in rebuild the MIME database and the desktop's MIME
+# cache when the package is installed or removed.
+type=application/vnd.ohmbrel.report+json
+triggered_by() { # PACKAGE FILE: FILE lies in a folder PACKAGE's triggers watch
+  local triggers
+  triggers=$(dpkg-query --control-path "$1" triggers 2>/dev/null) && [ -n "$triggers" ] \
+    || { fail "$1 is not installed here, or has no triggers (scripts/setup.sh installs it)"; return; }
+  awk -v file="$2" '$1 ~ /^interest/ && index("/" file, $2 "/") == 1 { found = 1 } END { exit !found }' "$triggers" \
+    || fail "/$2 is in no folder whose changes trigger $1: the installed system would not see it"
+}
+triggered_by shared-mime-info usr/share/mime/packages/$id.xml
+triggered_by desktop-file-utils usr/share/applications/$id.desktop
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Eq '(post|pre)(inst|rm)$' && fail "the package has maintainer scripts"
+
+# A desktop of its own: the package's files as its system data (with the base
+# types shared-mime-info installs, application/json among them), an empty
+# user's folder and settings, and the updates the two triggers run. xdg-mime
+# asks mimetype (File::MimeInfo) on a desktop it does not know and gio on GNOME.
+desk=$work/desktop
+mkdir -p "$desk/home" "$desk/data" "$desk/config" "$desk/config-dirs"
+cp -a "$root/usr" "$desk/usr"
+cp /usr/share/mime/packages/freedesktop.org.xml "$desk/usr/share/mime/packages/"
+on_desktop() { # XDG_CURRENT_DESKTOP COMMAND...
+  env -i PATH="$PATH" LANG=C.UTF-8 HOME="$desk/home" XDG_DATA_HOME="$desk/data" XDG_DATA_DIRS="$desk/usr/share" \
+    XDG_CONFIG_HOME="$desk/config" XDG_CONFIG_DIRS="$desk/config-dirs" XDG_CURRENT_DESKTOP="$1" GIO_USE_VFS=local "${@:2}"
+}
+triggers_run() {
+  on_desktop "" update-mime-database "$desk/usr/share/mime" || fail "update-mime-database"
+  on_desktop "" update-desktop-database -q || fail "update-desktop-database"
+}
+report="$desk/home/1階 幹線.ohmbrel"
+echo '{}' >"$report"
+associations() { # installed | removed
+  local desktop filetype default
+  for desktop in "" GNOME; do
+    filetype=$(on_desktop "$desktop" xdg-mime query filetype "$report" 2>&1 || true)
+    default=$(on_desktop "$desktop" xdg-mime query default "$type" 2>&1 || true)
+    echo "${1}, on the desktop '${desktop:-(none)}': $(basename "$report") is '$filetype', opened by '$default'"
+    if [ "$1" = installed ]; then
+      [ "$filetype" = "$type" ] || fail "${desktop:-xdg-mime}: the report file's type is '$filetype', want $type"
+      [ "$default" = "$id.desktop" ] || fail "${desktop:-xdg-mime}: $type opens with '$default', want $id.desktop"
+    else
+      [ "$filetype" != "$type" ] || fail "${desktop:-xdg-mime}: the report file is still $type after the removal"
+      [ "$default" != "$id.desktop" ] || fail "${desktop:-xdg-mime}: $type still opens with $id.desktop after the removal"
+    fi
+  done
+}
+triggers_run
+associations installed
+# The type's icon is one the package installs in the hicolor theme.
+icon=$(awk -F: -v t="$type" '$1 == t { print $2 }' "$desk/usr/share/mime/icons" 2>/dev/null)
+[ -n "$icon" ] && [ -n "$(find "$root/$icons" -path "*/apps/$icon.*" 2>/dev/null)" ] \
+  || fail "the MIME type's icon '$icon' is none the package installs in /$icons"
+# Removed as dpkg removes the package: its files go, the triggers run.
+dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | while IFS= read -r file; do rm -f "$desk/$file"; done
+triggers_run
+associations removed
 
 [ $status -eq 0 ] && echo "package $(basename "$deb") is complete and clean"
 exit $status

@@ -17,6 +17,8 @@ packages=(
   desktop-file-utils appstream dpkg-dev  # validators for the desktop files; the .deb's dependencies
   qt6-translations-l10n                # Qt's own texts in Japanese, loaded at start
   lintian devscripts appstream-compose  # the package's checks: lintian, hardening-check, appstreamcli compose
+  shared-mime-info xdg-utils           # the package's report file type on a desktop: the MIME database, xdg-mime
+  libfile-mimeinfo-perl libglib2.0-bin # and the two lookups xdg-mime makes (mimetype; gio on GNOME)
   clang libclang-rt-14-dev llvm        # the fuzzers: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer
   valgrind                             # the memcheck session
   clang-format-14                      # the layout check of scripts/dev.sh test (.clang-format)
