@@ -15,6 +15,7 @@
 #include "shell/calc_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -119,12 +121,24 @@ void reportGrowth(int entries)
     const double openPress = measure([&] { session.press(); }).cpuMs;
     session.window().activateWindow();
 
+    // The PDF save three times over, as the machine's load varies: the least
+    // in the table, every round after it.
     QTemporaryDir folder;
     QString reason;
-    const Cost pdf = measure([&] {
-        if (!ohm::saveReportPdf(*session.window().reportIfMade(), folder.filePath(QStringLiteral("r.pdf")), &reason))
-            std::fprintf(stderr, "report_growth: PDF not saved: %s\n", qPrintable(reason));
-    });
+    const QString path = folder.filePath(QStringLiteral("r.pdf"));
+    std::vector<double> saves;
+    for (int round = 0; round < 3; ++round)
+        saves.push_back(measure([&] {
+                            if (!ohm::saveReportPdf(*session.window().reportIfMade(), path, &reason))
+                                std::fprintf(stderr, "report_growth: PDF not saved: %s\n", qPrintable(reason));
+                        }).wallMs);
+    const Cost pdf{*std::min_element(saves.begin(), saves.end()), 0};
+    // For a look at it: OHMBREL_BENCH_KEEP_PDF=/tmp/pdfs keeps each size's PDF there as N.pdf.
+    if (const QString keep = qEnvironmentVariable("OHMBREL_BENCH_KEEP_PDF"); !keep.isEmpty()) {
+        const QString kept = QDir(keep).filePath(QStringLiteral("%1.pdf").arg(entries));
+        QFile::remove(kept);
+        QFile::copy(path, kept);
+    }
     const Cost copy = measure([&] {
         const QString text = ohm::reportText(*session.window().reportIfMade());
         const QString html = ohm::reportHtml(*session.window().reportIfMade());
@@ -133,6 +147,7 @@ void reportGrowth(int entries)
     });
     std::printf("%9d | %7.1f ms | %8.1f ms | %7.0f ms | %7.1f ms | %6.0f ms | %5.0f ms\n", entries, closed, openPress,
                 open.wallMs, scroll, pdf.wallMs, copy.wallMs);
+    std::printf("          PDF save rounds: %.0f, %.0f, %.0f ms\n", saves[0], saves[1], saves[2]);
     std::fflush(stdout);
 }
 
