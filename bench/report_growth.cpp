@@ -126,13 +126,14 @@ void reportGrowth(int entries)
     QTemporaryDir folder;
     QString reason;
     const QString path = folder.filePath(QStringLiteral("r.pdf"));
-    std::vector<double> saves;
+    std::vector<Cost> saves;
     for (int round = 0; round < 3; ++round)
         saves.push_back(measure([&] {
-                            if (!ohm::saveReportPdf(*session.window().reportIfMade(), path, &reason))
-                                std::fprintf(stderr, "report_growth: PDF not saved: %s\n", qPrintable(reason));
-                        }).wallMs);
-    const Cost pdf{*std::min_element(saves.begin(), saves.end()), 0};
+            if (!ohm::saveReportPdf(*session.window().reportIfMade(), path, &reason))
+                std::fprintf(stderr, "report_growth: PDF not saved: %s\n", qPrintable(reason));
+        }));
+    const Cost pdf = *std::min_element(saves.begin(), saves.end(),
+                                       [](const Cost& a, const Cost& b) { return a.wallMs < b.wallMs; });
     // For a look at it: OHMBREL_BENCH_KEEP_PDF=/tmp/pdfs keeps each size's PDF there as N.pdf.
     if (const QString keep = qEnvironmentVariable("OHMBREL_BENCH_KEEP_PDF"); !keep.isEmpty()) {
         const QString kept = QDir(keep).filePath(QStringLiteral("%1.pdf").arg(entries));
@@ -147,7 +148,8 @@ void reportGrowth(int entries)
     });
     std::printf("%9d | %7.1f ms | %8.1f ms | %7.0f ms | %7.1f ms | %6.0f ms | %5.0f ms\n", entries, closed, openPress,
                 open.wallMs, scroll, pdf.wallMs, copy.wallMs);
-    std::printf("          PDF save rounds: %.0f, %.0f, %.0f ms\n", saves[0], saves[1], saves[2]);
+    std::printf("          PDF save rounds: %.0f, %.0f, %.0f ms (CPU %.0f, %.0f, %.0f ms)\n", saves[0].wallMs,
+                saves[1].wallMs, saves[2].wallMs, saves[0].cpuMs, saves[1].cpuMs, saves[2].cpuMs);
     std::fflush(stdout);
 }
 

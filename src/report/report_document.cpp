@@ -12,9 +12,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 
 namespace ohm {
 namespace {
@@ -244,10 +249,10 @@ public:
             }
             if (c.text.isEmpty())
                 continue;
-            p.setFont(c.font);
+            setFont(p, c.font);
             p.setPen(c.ink);
             const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
-            p.drawText(inner, c.align, c.lines.isEmpty() ? measured(c).lines : c.lines);
+            drawText(p, inner, c.align, c.lines.isEmpty() ? measured(c).lines : c.lines);
         }
         if (b.frame > 0) {
             p.setPen(QPen(Qt::black, b.frame));
@@ -255,12 +260,118 @@ public:
         }
     }
 
+    // The painter's font, set only when it changes: each setFont makes the
+    // painter a font of its own, which looks its font engines up again.
+    void setFont(QPainter& p, const QFont& font) const
+    {
+        if (m_font && *m_font == font)
+            return;
+        p.setFont(font);
+        m_font = font;
+    }
+
+    // As QPainter::drawText(box, align, text) draws it, by the same steps
+    // (lines on whole device units, left-aligned in the layout, each line
+    // then aligned in the box, clipped to it when it runs over), but with
+    // the layout kept for a text that comes again in the same font and box:
+    // the captions, formulas, units and column heads of every entry of a
+    // block. A text seen once is laid out for that drawing only.
+    void drawText(QPainter& p, const QRectF& box, int align, const QString& text) const
+    {
+        if (text.contains(QChar(0x9c))) { // Qt's length variants: its own way
+            p.drawText(box, align, text);
+            return;
+        }
+        const QString key =
+            QStringLiteral("%1|%2|%3|%4|").arg(p.font().key()).arg(box.width()).arg(box.height()).arg(align) + text;
+        auto [known, added] = m_drawn.try_emplace(key);
+        std::unique_ptr<DrawnText> once;
+        DrawnText* drawn = known->second.get();
+        if (!drawn) {
+            auto made = std::make_unique<DrawnText>(p, box.size(), align, text);
+            drawn = made.get();
+            // Kept from the second time on; the first leaves only its key.
+            if (added)
+                once = std::move(made);
+            else
+                known->second = std::move(made);
+        }
+        drawn->draw(p, box);
+    }
+
 private:
+    struct DrawnText {
+        DrawnText(const QPainter& p, QSizeF box, int align, QString text)
+        {
+            for (QChar& c : text) {
+                if (c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+                    c = QLatin1Char(' ');
+                else if (c == QLatin1Char('\n'))
+                    c = QChar::LineSeparator;
+            }
+            const QFont font = p.font();
+            layout.setText(text);
+            layout.setFont(font);
+            QTextOption option;
+            option.setTextDirection(p.layoutDirection());
+            option.setAlignment(Qt::AlignLeft);
+            layout.setTextOption(option);
+            layout.setCacheEnabled(true);
+            const qreal leading = QFontMetricsF(font).leading();
+            height = -leading;
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(0x01000000);
+                height += leading;
+                height = std::ceil(height);
+                line.setPosition(QPointF(0, height));
+                height += line.ascent() + line.descent(); // not height(), which rounds up
+                width = std::max(width, line.naturalTextWidth());
+                if (height >= box.height())
+                    break;
+            }
+            layout.endLayout();
+            if (align & Qt::AlignBottom)
+                top = box.height() - height;
+            else if (align & Qt::AlignVCenter)
+                top = (box.height() - height) / 2;
+            if (align & Qt::AlignRight)
+                left = box.width() - width;
+            else if (align & Qt::AlignHCenter)
+                left = (box.width() - width) / 2;
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const qreal advance = layout.lineAt(i).horizontalAdvance();
+                lineLeft.push_back(align & Qt::AlignRight     ? box.width() - advance
+                                   : align & Qt::AlignHCenter ? (box.width() - advance) / 2
+                                                              : 0);
+            }
+        }
+
+        void draw(QPainter& p, const QRectF& box) const
+        {
+            const bool clip = !box.contains(QRectF(box.x() + left, box.y() + top, width, height));
+            if (clip) {
+                p.save();
+                p.setClipRect(box, Qt::IntersectClip);
+            }
+            for (int i = 0; i < layout.lineCount(); ++i)
+                layout.lineAt(i).draw(&p, QPointF(box.x() + lineLeft[static_cast<std::size_t>(i)], box.y() + top));
+            if (clip)
+                p.restore();
+        }
+
+        QTextLayout layout;
+        std::vector<qreal> lineLeft;
+        qreal width = 0, height = 0, left = 0, top = 0;
+    };
+
     QPagedPaintDevice& m_device;
     double m_mm;
     double m_width;
     double m_pageHeight;
     mutable QHash<QString, Measured> m_measured;
+    mutable std::optional<QFont> m_font;
+    mutable std::unordered_map<QString, std::unique_ptr<DrawnText>> m_drawn;
 };
 
 // What an entry's table says for one row of its sheet.
@@ -508,7 +619,7 @@ int paintReport(const Report& report, QPagedPaintDevice& device)
         const double footTop = device.height() - l.mm(kFooterMm) + l.mm(3);
         p.setPen(QPen(kQuiet, l.mm(kThinRuleMm)));
         p.drawLine(QPointF(0, footTop), QPointF(l.width(), footTop));
-        p.setFont(documentFont(8));
+        l.setFont(p, documentFont(8));
         p.drawText(QRectF(0, footTop, l.width(), device.height() - footTop), Qt::AlignCenter,
                    QStringLiteral("%1 / %2").arg(i + 1).arg(count));
     }
