@@ -127,6 +127,24 @@ QString brokenLines(const QFontMetricsF& fm, const QString& text, double width)
     return lines.join(QLatin1Char('\n'));
 }
 
+// A text in a font, in a box of a size, aligned: what its layout depends on.
+struct TextKey {
+    QFont font;
+    double width, height;
+    int align;
+    QString text;
+    bool operator==(const TextKey&) const = default;
+};
+
+size_t qHash(const TextKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font, k.width, k.height, k.align, k.text);
+}
+
+struct TextKeyHash {
+    size_t operator()(const TextKey& k) const { return qHash(k); }
+};
+
 struct Cell {
     double left = 0, width = 0; // in device units, from the printable area's left edge; row() sets them
     QString text;
@@ -215,7 +233,7 @@ public:
     const Measured& measured(const Cell& c) const
     {
         const double inner = c.width - 2 * mm(kPaddingMm);
-        const QString key = QStringLiteral("%1|%2|%3|").arg(c.font.key()).arg(inner).arg(c.align) + c.text;
+        const TextKey key{c.font, inner, 0, c.align, c.text};
         if (const auto known = m_measured.constFind(key); known != m_measured.cend())
             return *known;
         const QFontMetricsF fm(c.font, &m_device);
@@ -282,8 +300,7 @@ public:
             p.drawText(box, align, text);
             return;
         }
-        const QString key =
-            QStringLiteral("%1|%2|%3|%4|").arg(p.font().key()).arg(box.width()).arg(box.height()).arg(align) + text;
+        const TextKey key{p.font(), box.width(), box.height(), align, text};
         auto [known, added] = m_drawn.try_emplace(key);
         std::unique_ptr<DrawnText> once;
         DrawnText* drawn = known->second.get();
@@ -369,9 +386,9 @@ private:
     double m_mm;
     double m_width;
     double m_pageHeight;
-    mutable QHash<QString, Measured> m_measured;
+    mutable QHash<TextKey, Measured> m_measured;
     mutable std::optional<QFont> m_font;
-    mutable std::unordered_map<QString, std::unique_ptr<DrawnText>> m_drawn;
+    mutable std::unordered_map<TextKey, std::unique_ptr<DrawnText>, TextKeyHash> m_drawn;
 };
 
 // What an entry's table says for one row of its sheet.
