@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QStringList>
 #include <QTextLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -253,23 +254,32 @@ public:
         return QFontMetricsF(c.font, &m_device).elidedText(c.text, Qt::ElideRight, c.width - 2 * mm(kPaddingMm));
     }
 
+    // The band's fills, then its cells' rules over them in one go, then their
+    // texts: the PDF writes the painter's state out again at each change of
+    // pen or brush, which cell by cell came three times a cell. No text
+    // reaches another cell's box, so the order between cells shows nowhere.
     void paint(QPainter& p, const Band& b, double top) const
     {
         const double pad = mm(kPaddingMm);
+        QVarLengthArray<QRectF, 8> ruled;
         for (const Cell& c : b.cells) {
             const QRectF box(c.left, top, c.width, b.height);
             if (c.fill.isValid())
                 p.fillRect(box, c.fill);
-            if (c.ruled) {
-                p.setPen(QPen(Qt::black, mm(kThinRuleMm)));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(box);
-            }
+            if (c.ruled)
+                ruled.append(box);
+        }
+        if (!ruled.isEmpty()) {
+            p.setPen(QPen(Qt::black, mm(kThinRuleMm)));
+            p.setBrush(Qt::NoBrush);
+            p.drawRects(ruled.constData(), static_cast<int>(ruled.size()));
+        }
+        for (const Cell& c : b.cells) {
             if (c.text.isEmpty())
                 continue;
             setFont(p, c.font);
             p.setPen(c.ink);
-            const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
+            const QRectF inner = QRectF(c.left, top, c.width, b.height).adjusted(pad, pad, -pad, -pad);
             drawText(p, inner, c.align, c.lines.isEmpty() ? measured(c).lines : c.lines);
         }
         if (b.frame > 0) {
