@@ -256,8 +256,8 @@ public:
 
     // The band's fills, then its cells' rules over them in one go, then their
     // texts: the PDF writes the painter's state out again at each change of
-    // pen or brush, which cell by cell came three times a cell. No text
-    // reaches another cell's box, so the order between cells shows nowhere.
+    // pen or brush, and drawn cell by cell that was three changes a cell. No
+    // text reaches another cell's box, so the order between cells shows nowhere.
     void paint(QPainter& p, const Band& b, double top) const
     {
         const double pad = mm(kPaddingMm);
