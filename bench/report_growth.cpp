@@ -19,6 +19,7 @@
 #include "shell/calc_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -124,12 +126,25 @@ void reportGrowth(int entries)
     const double openPress = measure([&] { session.press(); }).cpuMs;
     session.window().activateWindow();
 
+    // The PDF save three times over, as the machine's load varies: the least
+    // in the table, every round after it.
     QTemporaryDir folder;
     QString reason;
-    const Cost pdf = measure([&] {
-        if (!ohm::saveReportPdf(*session.window().reportIfMade(), folder.filePath(QStringLiteral("r.pdf")), &reason))
-            std::fprintf(stderr, "report_growth: PDF not saved: %s\n", qPrintable(reason));
-    });
+    const QString path = folder.filePath(QStringLiteral("r.pdf"));
+    std::vector<Cost> saves;
+    for (int round = 0; round < 3; ++round)
+        saves.push_back(measure([&] {
+            if (!ohm::saveReportPdf(*session.window().reportIfMade(), path, &reason))
+                std::fprintf(stderr, "report_growth: PDF not saved: %s\n", qPrintable(reason));
+        }));
+    const Cost pdf = *std::min_element(saves.begin(), saves.end(),
+                                       [](const Cost& a, const Cost& b) { return a.wallMs < b.wallMs; });
+    // For a look at it: OHMBREL_BENCH_KEEP_PDF=/tmp/pdfs keeps each size's PDF there as N.pdf.
+    if (const QString keep = qEnvironmentVariable("OHMBREL_BENCH_KEEP_PDF"); !keep.isEmpty()) {
+        const QString kept = QDir(keep).filePath(QStringLiteral("%1.pdf").arg(entries));
+        QFile::remove(kept);
+        QFile::copy(path, kept);
+    }
     const Cost copy = measure([&] {
         const QString text = ohm::reportText(*session.window().reportIfMade());
         const QString html = ohm::reportHtml(*session.window().reportIfMade());
@@ -168,6 +183,8 @@ void reportGrowth(int entries)
         " | %6.1f ms | %6.1f ms\n",
         entries, closed, openPress, open.wallMs, scroll, pdf.wallMs, copy.wallMs, save.wallMs, load.wallMs,
         QFileInfo(file).size() / 1024.0, undoRename, undoRemove);
+    std::printf("          PDF save rounds: %.0f, %.0f, %.0f ms (CPU %.0f, %.0f, %.0f ms)\n", saves[0].wallMs,
+                saves[1].wallMs, saves[2].wallMs, saves[0].cpuMs, saves[1].cpuMs, saves[2].cpuMs);
     std::fflush(stdout);
 }
 

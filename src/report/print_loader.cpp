@@ -86,14 +86,29 @@ Printing* loadPrintModule(const QStringList& files, QString* reason)
     return nullptr;
 }
 
-PrintOutcome printThroughDialog(const PrintRequest& request, PrintResult* result)
+namespace {
+
+// The module, loaded on first use for the rest of the session.
+Printing* printModule(PrintResult* result)
 {
     static Printing* printing = nullptr;
     if (!printing)
         printing = loadPrintModule(printModuleFiles(), &result->reason);
-    if (!printing)
-        return PrintOutcome::NoModule;
-    return printing->print(request, result);
+    return printing;
+}
+
+} // namespace
+
+PrintOutcome printThroughDialog(const PrintRequest& request, PrintResult* result)
+{
+    Printing* printing = printModule(result);
+    return printing ? printing->print(request, result) : PrintOutcome::NoModule;
+}
+
+PrintOutcome previewThroughDialog(const PrintRequest& request, PrintResult* result)
+{
+    Printing* printing = printModule(result);
+    return printing ? printing->preview(request, result) : PrintOutcome::NoModule;
 }
 
 } // namespace ohm

@@ -8,7 +8,10 @@
 
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+
+#include <optional>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <dlfcn.h>
@@ -49,7 +52,29 @@ class PrintModule : public QObject, public ohm::Printing {
 
 public:
     ohm::PrintOutcome print(const ohm::PrintRequest& request, ohm::PrintResult* result) override;
+    ohm::PrintOutcome preview(const ohm::PrintRequest& request, ohm::PrintResult* result) override;
 };
+
+// What came of a printer that the user accepted in a print dialog: a file
+// left to the caller, or the job painted (`paint` paints it, false when the
+// printer did not take it).
+template <typename Paint>
+ohm::PrintOutcome printOn(QPrinter& printer, ohm::PrintResult* result, Paint paint)
+{
+    using ohm::PrintOutcome;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        result->file = printer.outputFileName();
+        result->layout = printer.pageLayout();
+        return PrintOutcome::ToFile;
+    }
+    result->printer = printer.printerName();
+    const bool painted = paint();
+    result->reason = cupsRefusal();
+    if (!painted || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted
+        || !result->reason.isEmpty())
+        return PrintOutcome::Failed;
+    return PrintOutcome::Printed;
+}
 
 } // namespace
 
@@ -76,18 +101,34 @@ ohm::PrintOutcome PrintModule::print(const ohm::PrintRequest& request, ohm::Prin
         file->setText(request.suggestedFile);
     if (dialog.exec() != QDialog::Accepted)
         return PrintOutcome::Cancelled;
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        result->file = printer.outputFileName();
-        result->layout = printer.pageLayout();
-        return PrintOutcome::ToFile;
-    }
-    result->printer = printer.printerName();
-    const bool painted = request.paint(printer, request.context);
-    result->reason = cupsRefusal();
-    if (!painted || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted
-        || !result->reason.isEmpty())
-        return PrintOutcome::Failed;
-    return PrintOutcome::Printed;
+    return printOn(printer, result, [&] { return request.paint(printer, request.context); });
+}
+
+ohm::PrintOutcome PrintModule::preview(const ohm::PrintRequest& request, ohm::PrintResult* result)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(request.layout);
+    printer.setDocName(request.documentName);
+    QPrintPreviewDialog dialog(&printer, request.parent);
+    dialog.setObjectName(QStringLiteral("ReportPrintPreview"));
+    dialog.setWindowTitle(request.dialogTitle);
+    // The preview paints its pages on the printer through an engine of its
+    // own, first as it shows. Its print button asks for the printer (Qt's
+    // print dialog; on Windows without a printer, a PDF file) and then asks
+    // for the pages on the printer's own engine: that painting ends as a
+    // print through printThroughDialog does, a file left to the caller.
+    const QPaintEngine* previewEngine = nullptr;
+    std::optional<ohm::PrintOutcome> printed;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* on) {
+        if (!previewEngine)
+            previewEngine = on->paintEngine();
+        if (on->paintEngine() == previewEngine)
+            request.paint(*on, request.context);
+        else
+            printed = printOn(*on, result, [&] { return request.paint(*on, request.context); });
+    });
+    dialog.exec();
+    return printed.value_or(ohm::PrintOutcome::Cancelled);
 }
 
 #include "print_module.moc"

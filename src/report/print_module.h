@@ -45,4 +45,11 @@ struct PrintResult {
 // the program's and was refused without being loaded.
 PrintOutcome printThroughDialog(const PrintRequest& request, PrintResult* result);
 
+// Shows the pages as the printer would get them (Qt's print preview, of the
+// request's layout) with a print button of its own, which asks for the
+// printer as printThroughDialog does and ends as it does: Printed, ToFile or
+// Failed. Closed without printing: Cancelled. Never NoPrinter: the preview
+// needs no printer.
+PrintOutcome previewThroughDialog(const PrintRequest& request, PrintResult* result);
+
 } // namespace ohm

@@ -17,6 +17,8 @@ public:
     virtual ~Printing() = default;
     // As printThroughDialog, for a module that has loaded: never NoModule.
     virtual PrintOutcome print(const PrintRequest& request, PrintResult* result) = 0;
+    // As previewThroughDialog, for a module that has loaded: never NoModule.
+    virtual PrintOutcome preview(const PrintRequest& request, PrintResult* result) = 0;
 };
 
 } // namespace ohm
@@ -24,6 +26,6 @@ public:
 // The version, after the slash, goes up with every change to Printing,
 // PrintRequest, PrintResult or PrintOutcome that a module built before it
 // would misread.
-#define OHMBREL_PRINTING_IID "org.ohmbrel.Ohmbrel.Printing/1"
+#define OHMBREL_PRINTING_IID "org.ohmbrel.Ohmbrel.Printing/2"
 
 Q_DECLARE_INTERFACE(ohm::Printing, OHMBREL_PRINTING_IID)

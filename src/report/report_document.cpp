@@ -12,9 +12,15 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringList>
+#include <QTextLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 
 namespace ohm {
 namespace {
@@ -123,6 +129,24 @@ QString brokenLines(const QFontMetricsF& fm, const QString& text, double width)
     return lines.join(QLatin1Char('\n'));
 }
 
+// A text in a font, in a box of a size, aligned: what its layout depends on.
+struct TextKey {
+    QFont font;
+    double width, height;
+    int align;
+    QString text;
+    bool operator==(const TextKey&) const = default;
+};
+
+size_t qHash(const TextKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font, k.width, k.height, k.align, k.text);
+}
+
+struct TextKeyHash {
+    size_t operator()(const TextKey& k) const { return qHash(k); }
+};
+
 struct Cell {
     double left = 0, width = 0; // in device units, from the printable area's left edge; row() sets them
     QString text;
@@ -211,7 +235,7 @@ public:
     const Measured& measured(const Cell& c) const
     {
         const double inner = c.width - 2 * mm(kPaddingMm);
-        const QString key = QStringLiteral("%1|%2|%3|").arg(c.font.key()).arg(inner).arg(c.align) + c.text;
+        const TextKey key{c.font, inner, 0, c.align, c.text};
         if (const auto known = m_measured.constFind(key); known != m_measured.cend())
             return *known;
         const QFontMetricsF fm(c.font, &m_device);
@@ -231,24 +255,33 @@ public:
         return QFontMetricsF(c.font, &m_device).elidedText(c.text, Qt::ElideRight, c.width - 2 * mm(kPaddingMm));
     }
 
+    // The band's fills, then its cells' rules over them in one go, then their
+    // texts: the PDF writes the painter's state out again at each change of
+    // pen or brush, and drawn cell by cell that was three changes a cell. No
+    // text reaches another cell's box, so the order between cells shows nowhere.
     void paint(QPainter& p, const Band& b, double top) const
     {
         const double pad = mm(kPaddingMm);
+        QVarLengthArray<QRectF, 8> ruled;
         for (const Cell& c : b.cells) {
             const QRectF box(c.left, top, c.width, b.height);
             if (c.fill.isValid())
                 p.fillRect(box, c.fill);
-            if (c.ruled) {
-                p.setPen(QPen(Qt::black, mm(kThinRuleMm)));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(box);
-            }
+            if (c.ruled)
+                ruled.append(box);
+        }
+        if (!ruled.isEmpty()) {
+            p.setPen(QPen(Qt::black, mm(kThinRuleMm)));
+            p.setBrush(Qt::NoBrush);
+            p.drawRects(ruled.constData(), static_cast<int>(ruled.size()));
+        }
+        for (const Cell& c : b.cells) {
             if (c.text.isEmpty())
                 continue;
-            p.setFont(c.font);
+            setFont(p, c.font);
             p.setPen(c.ink);
-            const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
-            p.drawText(inner, c.align, c.lines.isEmpty() ? measured(c).lines : c.lines);
+            const QRectF inner = QRectF(c.left, top, c.width, b.height).adjusted(pad, pad, -pad, -pad);
+            drawText(p, inner, c.align, c.lines.isEmpty() ? measured(c).lines : c.lines);
         }
         if (b.frame > 0) {
             p.setPen(QPen(Qt::black, b.frame));
@@ -256,12 +289,117 @@ public:
         }
     }
 
+    // The painter's font, set only when it changes: each setFont makes the
+    // painter a font of its own, which looks its font engines up again.
+    void setFont(QPainter& p, const QFont& font) const
+    {
+        if (m_font && *m_font == font)
+            return;
+        p.setFont(font);
+        m_font = font;
+    }
+
+    // As QPainter::drawText(box, align, text) draws it, by the same steps
+    // (lines on whole device units, left-aligned in the layout, each line
+    // then aligned in the box, clipped to it when it runs over), but with
+    // the layout kept for a text that comes again in the same font and box:
+    // the captions, formulas, units and column heads of every entry of a
+    // block. A text seen once is laid out for that drawing only.
+    void drawText(QPainter& p, const QRectF& box, int align, const QString& text) const
+    {
+        if (text.contains(QChar(0x9c))) { // Qt's length variants: its own way
+            p.drawText(box, align, text);
+            return;
+        }
+        const TextKey key{p.font(), box.width(), box.height(), align, text};
+        auto [known, added] = m_drawn.try_emplace(key);
+        std::unique_ptr<DrawnText> once;
+        DrawnText* drawn = known->second.get();
+        if (!drawn) {
+            auto made = std::make_unique<DrawnText>(p, box.size(), align, text);
+            drawn = made.get();
+            // Kept from the second time on; the first leaves only its key.
+            if (added)
+                once = std::move(made);
+            else
+                known->second = std::move(made);
+        }
+        drawn->draw(p, box);
+    }
+
 private:
+    struct DrawnText {
+        DrawnText(const QPainter& p, QSizeF box, int align, QString text)
+        {
+            for (QChar& c : text) {
+                if (c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+                    c = QLatin1Char(' ');
+                else if (c == QLatin1Char('\n'))
+                    c = QChar::LineSeparator;
+            }
+            const QFont font = p.font();
+            layout.setText(text);
+            layout.setFont(font);
+            QTextOption option;
+            option.setTextDirection(p.layoutDirection());
+            option.setAlignment(Qt::AlignLeft);
+            layout.setTextOption(option);
+            layout.setCacheEnabled(true);
+            const qreal leading = QFontMetricsF(font).leading();
+            height = -leading;
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(0x01000000);
+                height += leading;
+                height = std::ceil(height);
+                line.setPosition(QPointF(0, height));
+                height += line.ascent() + line.descent(); // not height(), which rounds up
+                width = std::max(width, line.naturalTextWidth());
+                if (height >= box.height())
+                    break;
+            }
+            layout.endLayout();
+            if (align & Qt::AlignBottom)
+                top = box.height() - height;
+            else if (align & Qt::AlignVCenter)
+                top = (box.height() - height) / 2;
+            if (align & Qt::AlignRight)
+                left = box.width() - width;
+            else if (align & Qt::AlignHCenter)
+                left = (box.width() - width) / 2;
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const qreal advance = layout.lineAt(i).horizontalAdvance();
+                lineLeft.push_back(align & Qt::AlignRight     ? box.width() - advance
+                                   : align & Qt::AlignHCenter ? (box.width() - advance) / 2
+                                                              : 0);
+            }
+        }
+
+        void draw(QPainter& p, const QRectF& box) const
+        {
+            const bool clip = !box.contains(QRectF(box.x() + left, box.y() + top, width, height));
+            if (clip) {
+                p.save();
+                p.setClipRect(box, Qt::IntersectClip);
+            }
+            for (int i = 0; i < layout.lineCount(); ++i)
+                layout.lineAt(i).draw(&p, QPointF(box.x() + lineLeft[static_cast<std::size_t>(i)], box.y() + top));
+            if (clip)
+                p.restore();
+        }
+
+        QTextLayout layout;
+        std::vector<qreal> lineLeft;
+        qreal width = 0, height = 0, left = 0, top = 0;
+    };
+
     QPagedPaintDevice& m_device;
     double m_mm;
     double m_width;
     double m_pageHeight;
-    mutable QHash<QString, Measured> m_measured;
+    mutable QHash<TextKey, Measured> m_measured;
+    mutable std::optional<QFont> m_font;
+    mutable std::unordered_map<TextKey, std::unique_ptr<DrawnText>, TextKeyHash> m_drawn;
 };
 
 // What an entry's table says for one row of its sheet.
@@ -540,7 +678,7 @@ int paintReport(const Report& report, QPagedPaintDevice& device)
         const double footTop = device.height() - l.mm(kFooterMm) + l.mm(3);
         p.setPen(QPen(kQuiet, l.mm(kThinRuleMm)));
         p.drawLine(QPointF(0, footTop), QPointF(l.width(), footTop));
-        p.setFont(documentFont(8));
+        l.setFont(p, documentFont(8));
         p.drawText(QRectF(0, footTop, l.width(), device.height() - footTop), Qt::AlignCenter,
                    QStringLiteral("%1 / %2").arg(i + 1).arg(count));
     }

@@ -497,15 +497,19 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     auto* print = new QPushButton(QStringLiteral("印刷…"), this);
     print->setObjectName(QStringLiteral("ReportPrint"));
     print->setToolTip(QStringLiteral("Ctrl+P"));
+    auto* preview = new QPushButton(QStringLiteral("印刷プレビュー…"), this);
+    preview->setObjectName(QStringLiteral("ReportPreview"));
+    preview->setToolTip(QStringLiteral("Ctrl+Shift+P"));
     auto* save = new QPushButton(QStringLiteral("PDFに保存…"), this);
     save->setObjectName(QStringLiteral("ReportSave"));
     save->setToolTip(QStringLiteral("Ctrl+Shift+S"));
-    for (QPushButton* b : {remove, clear, copy, print, save})
+    for (QPushButton* b : {remove, clear, copy, print, preview, save})
         b->setAutoDefault(false);
     connect(remove, &QPushButton::clicked, this, &ReportWindow::removeSelected);
     connect(clear, &QPushButton::clicked, this, &ReportWindow::clearAll);
     connect(copy, &QPushButton::clicked, this, &ReportWindow::copyAll);
     connect(print, &QPushButton::clicked, this, &ReportWindow::print);
+    connect(preview, &QPushButton::clicked, this, &ReportWindow::preview);
     connect(save, &QPushButton::clicked, this, [this] { saveAsPdf(); });
 
     auto* buttons = new QHBoxLayout;
@@ -514,6 +518,7 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(copy);
     buttons->addWidget(print);
+    buttons->addWidget(preview);
     buttons->addWidget(save);
 
     m_revisingBanner->setObjectName(QStringLiteral("ReportRevising"));
@@ -534,6 +539,8 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     layout->addWidget(m_status);
 
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, this, &ReportWindow::print);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this), &QShortcut::activated, this,
+            &ReportWindow::preview);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, this,
             [this] { saveAsPdf(); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
@@ -645,6 +652,9 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
             m_report.setFigures(on ? Figures::Exact : Figures::Rounded);
             fitColumns(m_model->entryCount() - kMeasuredAtOpen);
         });
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("印刷プレビュー…\tCtrl+Shift+P"), this, &ReportWindow::preview)
+            ->setObjectName(QStringLiteral("ReportPreviewAction"));
         menu->popup(m_entries->viewport()->mapToGlobal(at));
     });
 
@@ -934,20 +944,37 @@ void ReportWindow::copyAll()
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-bool ReportWindow::print()
+PrintRequest ReportWindow::printRequest(const QString& title)
 {
-    const PrintRequest request{
+    return PrintRequest{
         .parent = this,
         .layout = reportPageLayout(),
         .documentName = QStringLiteral("計算書"),
-        .dialogTitle = QStringLiteral("計算書を印刷"),
+        .dialogTitle = title,
         .suggestedFile = suggestedPdfPath(),
         .paint = [](QPagedPaintDevice& printer,
                     void* report) { return paintReport(*static_cast<Report*>(report), printer) > 0; },
         .context = &m_report,
     };
+}
+
+bool ReportWindow::print()
+{
     PrintResult result;
-    switch (printThroughDialog(request, &result)) {
+    const PrintOutcome outcome = printThroughDialog(printRequest(QStringLiteral("計算書を印刷")), &result);
+    return printed(outcome, result);
+}
+
+bool ReportWindow::preview()
+{
+    PrintResult result;
+    const PrintOutcome outcome = previewThroughDialog(printRequest(QStringLiteral("計算書の印刷プレビュー")), &result);
+    return printed(outcome, result);
+}
+
+bool ReportWindow::printed(PrintOutcome outcome, const PrintResult& result)
+{
+    switch (outcome) {
     case PrintOutcome::Printed:
         m_report.markSaved();
         static_cast<StatusLine*>(m_status)->say(QStringLiteral("印刷しました: %1").arg(result.printer));

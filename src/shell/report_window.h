@@ -6,6 +6,8 @@
 // it holds no widget of the calculator and sees the blocks only as the
 // sheets in its Report.
 
+#include "report/print_module.h"
+
 #include <QWidget>
 
 #include <array>
@@ -55,6 +57,9 @@ public:
     // The system's print dialog, then the printer, or the file the user
     // chose there, written as a save is. True when printed.
     bool print();
+    // The pages as Ctrl+P would print them, in Qt's print preview, whose own
+    // print button prints as Ctrl+P does. True when printed.
+    bool preview();
     // The whole report on the clipboard, as text and as HTML. Not a save: on
     // X11 the clipboard is gone with the program unless another one took it.
     void copyAll();
@@ -118,6 +123,9 @@ private:
     // 「第二倉庫.ohmbrel[*] — 計算書 — Ohmbrel」, marked while the report differs from its file.
     void updateTitle();
     bool writeFile(const QString& path, QWidget* parent);
+    // What to print, and what came of a print; true when printed.
+    PrintRequest printRequest(const QString& title);
+    bool printed(PrintOutcome outcome, const PrintResult& result);
 
     Report& m_report;
     QLineEdit* m_project;
