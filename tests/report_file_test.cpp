@@ -30,7 +30,9 @@
 #include <QTest>
 #include <QTimeZone>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using namespace ohm;
 using namespace ohm::test;
@@ -343,8 +345,11 @@ void ReportFileTest::unreadableFilesAreRefused()
     std::vector<Case> cases{
         {m_folder.filePath(QStringLiteral("missing.ohmbrel")), QStringLiteral("ファイルがありません")},
         {m_folder.path(), QStringLiteral("フォルダーです")}};
-    if (::geteuid() != 0) // root reads it anyway
+#ifndef Q_OS_WIN
+    // Root reads it anyway; Windows keeps no such permission bits.
+    if (::geteuid() != 0)
         cases.push_back({locked, QStringLiteral("読み取る権限がありません")});
+#endif
     for (const Case& c : cases) {
         Report report;
         QString message;
