@@ -195,6 +195,7 @@ private slots:
     void ctrlSAsksForANameFirstThenSaves();
     void ctrlNAsksWhenUnsaved();
     void ctrlOOpensAFile();
+    void editsOfAnOpenedFileAreNotLostAfterAPrint();
 
 private:
     QTemporaryDir m_folder;
@@ -305,6 +306,9 @@ void ReportFileTest::badFilesAreRefused_data()
     QTest::newRow("a time without its offset")
         << withFirstCalculation([](QJsonObject& o) { o.insert(u"time", QStringLiteral("2025-04-01T10:00:00")); })
         << QStringLiteral("項目 2: time が日時");
+    QTest::newRow("a date without a time")
+        << withFirstCalculation([](QJsonObject& o) { o.insert(u"time", QStringLiteral("2025-04-01")); })
+        << QStringLiteral("項目 2: time が日時");
     QTest::newRow("an item of no type") << withFirstCalculation([](QJsonObject& o) { o.remove(u"type"); })
                                         << QStringLiteral("項目 2: type が heading でも calculation でもありません");
     QTest::newRow("over 16 MiB") << QByteArray(kReportFileLimit + 1, ' ')
@@ -395,8 +399,14 @@ void ReportFileTest::changedFiguresAreMarked()
     // Saved, the file holds the figures of now and the report is as saved.
     QString reason;
     QVERIFY(saveReportFile(report, path, &reason));
+    const int rowsBefore = model.rowCount();
     report.markFileSaved();
     QVERIFY(!report.fileModified());
+    // The file holds the figures of now: no entry says they differ any more.
+    QCOMPARE(report.entries()[1].changedFigures, QStringList());
+    QVERIFY(!reportText(report).contains(QStringLiteral("保存時と値が違います")));
+    QCOMPARE(model.rowCount(), rowsBefore - 2);
+    QVERIFY(model.index(model.lastRowOf(1).row(), 0).data().toString() != QStringLiteral("    部屋指数: 0.99 → 0.98"));
     Report again;
     QVERIFY(openReportFile(again, path, &message));
     QCOMPARE(again.entries()[1].changedFigures, QStringList());
@@ -525,6 +535,72 @@ void ReportFileTest::ctrlOOpensAFile()
     QCOMPARE(report->findChild<QLineEdit*>(QStringLiteral("ReportProject"))->text(), QStringLiteral("第二倉庫"));
     auto* view = report->findChild<QAbstractItemView*>(QStringLiteral("ReportEntries"));
     QVERIFY(view->model()->index(0, 0).data().toString().contains(QStringLiteral("1階")));
+}
+
+void ReportFileTest::editsOfAnOpenedFileAreNotLostAfterAPrint()
+{
+    // A name with Qt's own mark of a modified window in it.
+    const QString path = m_folder.filePath(QStringLiteral("見積[*]案.ohmbrel"));
+    writeAll(path, readAll(sample()));
+    WindowDriver ui;
+    ReportWindow* report = ui.openReport();
+    QVERIFY(report);
+    onModal(QStringLiteral("ReportFileOpenDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, path); });
+    QTest::keyClick(report, Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(ui.window().reportIfMade()->entries().size(), allBlocks().size() + 1);
+    QCOMPARE(report->windowTitle(), QStringLiteral("見積[*][*]案.ohmbrel[*] — 計算書 — Ohmbrel"));
+    QVERIFY(!report->isWindowModified());
+
+    // A name typed and not yet committed with Enter when the PDF is saved.
+    auto* view = report->findChild<QAbstractItemView*>(QStringLiteral("ReportEntries"));
+    const auto rename = [&](const QString& name) {
+        activate(report);
+        view->scrollTo(view->model()->index(1, 0));
+        const QRect title = view->visualRect(view->model()->index(1, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, title.center());
+        QTest::keyClick(view, Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = view->findChild<QLineEdit*>(QStringLiteral("ReportNameEdit"))) && editor->isVisible());
+        editor->selectAll();
+        typeText(editor, name);
+    };
+    rename(QStringLiteral("2F 会議室"));
+    const QString pdf = m_folder.filePath(QStringLiteral("見積.pdf"));
+    onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, pdf); });
+    QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(QFileInfo::exists(pdf));
+    const Report& opened = *ui.window().reportIfMade();
+    QCOMPARE(opened.entries()[1].name, QStringLiteral("2F 会議室"));
+    QVERIFY(report->isWindowModified());
+
+    // Printed or saved as PDF, the file still lacks the name: a new report asks.
+    QString question;
+    onModal(QStringLiteral("ReportReplaceUnsaved"), [&](QWidget* box) {
+        question = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        clickButton(box, QStringLiteral("キャンセル"));
+    });
+    activate(report);
+    QTest::keyClick(report, Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(!question.isEmpty());
+    QVERIFY2(question.startsWith(QStringLiteral("計算書のファイルに保存していない変更があります。")),
+             qPrintable(question));
+    QCOMPARE(opened.entries().size(), allBlocks().size() + 1);
+
+    // Saved into its file, nothing is left to ask about; but a name being
+    // typed when the calculator closes is asked about.
+    activate(report);
+    QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!report->isWindowModified());
+    QVERIFY(!ui.window().wouldAskOnClose());
+    rename(QStringLiteral("2"));
+    bool asked = false;
+    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
+        asked = true;
+        clickButton(box, QStringLiteral("キャンセル"));
+    });
+    ui.window().close();
+    QVERIFY(asked);
+    QCOMPARE(opened.entries()[1].name, QStringLiteral("2"));
 }
 
 QTEST_MAIN(ReportFileTest)

@@ -220,14 +220,18 @@ void ReviseTest::reviseReplacesTheEntryInPlace()
     QVERIFY(!isMarked(list, 1));
 
     // A press straight away reads exactly what the entry read: the same
-    // inputs, the same figures, at a later time, in the same place.
+    // inputs, the same figures, in the same place; like the same press again
+    // after an entry, it changes nothing (not even the time) and is no step
+    // to undo.
+    const int steps = report.undoStack().count();
     QTest::qWait(20);
     ui.click(QStringLiteral("Command1"));
     QCOMPARE(report.entries().size(), std::size_t(2));
     QCOMPARE(report.entries()[0].serial, entry1.serial);
     QVERIFY(report.entries()[0].inputs == entry1.inputs);
     QVERIFY(report.entries()[0].exactRows == entry1.exactRows);
-    QVERIFY(report.entries()[0].time > entry1.time);
+    QCOMPARE(report.entries()[0].time, entry1.time);
+    QCOMPARE(report.undoStack().count(), steps);
 
     // One input changed: entry 1 takes the new figures in place, entry 2 stays.
     const QDateTime before = report.entries()[0].time;

@@ -332,6 +332,9 @@ bool Report::replace(std::size_t index, ReportEntry entry)
     entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
     entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
     entry.titleText = entryTitle(entry);
+    // The same press again changes nothing, as it adds nothing to a report.
+    if (entry.exactRows == old.exactRows && entry.inputs == old.inputs)
+        return true;
     m_undo.push(new ChangeItem(*this, index, std::move(entry), QStringLiteral("計算し直し")));
     return true;
 }
@@ -431,6 +434,7 @@ void Report::load(ReportHead head, std::vector<ReportEntry> items)
     m_undo.clear();
     ++m_revision;
     m_fileRevision = m_revision;
+    m_hasFile = true;
     emit reset();
     emit entriesChanged();
 }
@@ -447,6 +451,17 @@ void Report::markFileSaved()
     m_undo.setClean();
     m_fileRevision = m_revision;
     m_changedOnLoad = 0;
+    m_hasFile = true;
+    bool changed = false;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].changedFigures.isEmpty())
+            continue;
+        m_entries[i].changedFigures.clear();
+        changed = true;
+        emit entryChanged(i);
+    }
+    if (changed)
+        emit entriesChanged();
 }
 
 void Report::setFigures(Figures figures)
@@ -545,8 +560,10 @@ bool Report::hasUnsavedChanges() const
     if (m_entries.empty())
         return false;
     const Unsaved changes = unsaved();
-    return m_changedOnLoad > 0 || changes.added > 0 || changes.removed > 0 || changes.replaced > 0
-           || !changes.head.isEmpty() || !changes.arrangement.isEmpty();
+    // A report of a file keeps what it holds there; what was printed since
+    // is still to be saved into the file.
+    return (m_hasFile && fileModified()) || m_changedOnLoad > 0 || changes.added > 0 || changes.removed > 0
+           || changes.replaced > 0 || !changes.head.isEmpty() || !changes.arrangement.isEmpty();
 }
 
 QStringList Report::describeUnsaved() const
@@ -568,6 +585,8 @@ QStringList Report::describeUnsaved() const
     if (!changes.arrangement.isEmpty())
         lines << QStringLiteral("計算書の%1の変更を保存していません。")
                      .arg(changes.arrangement.join(QStringLiteral("・")));
+    if (lines.isEmpty())
+        lines << QStringLiteral("計算書のファイルに保存していない変更があります。");
     return lines;
 }
 

@@ -93,6 +93,7 @@ public:
     // Every change of the items and of the head goes through this stack, so
     // that each can be undone and done again; the calls below push onto it.
     QUndoStack& undoStack() { return m_undo; }
+    const QUndoStack& undoStack() const { return m_undo; }
 
     // Appends the entry unless it holds the same rows as the block's latest
     // entry (the same press again). True when it was appended.
@@ -123,8 +124,13 @@ public:
     // Whether the report differs from its file as last opened or saved: the
     // window's title marks it so.
     bool fileModified() const;
-    // The report went into its file: saved (markSaved) and its file's too.
+    // The report went into its file: saved (markSaved) and its file's too;
+    // the figures of an opened entry that differed from the file are the
+    // file's now, so no entry says so any more.
     void markFileSaved();
+    // The report no longer belongs to a file (a new report): only its prints
+    // and saves count for what a close would lose.
+    void forgetFile() { m_hasFile = false; }
     // The item of a serial number (ReportEntry::serial), or none.
     std::optional<std::size_t> indexOfSerial(std::uint64_t serial) const;
 
@@ -195,6 +201,7 @@ private:
     Figures m_figures = Figures::Rounded;
     std::uint64_t m_fileRevision = 0; // the revision last opened or saved as a file
     std::size_t m_changedOnLoad = 0;  // entries opened with changed figures, until saved
+    bool m_hasFile = false;           // opened from or saved to a report file
 };
 
 // The heading an item is printed under, numbered by one count over all

@@ -149,10 +149,8 @@ ItemRead readCalculation(const QJsonObject& o)
     const QString timeText = o.value(u"time").toString();
     const QDateTime time = QDateTime::fromString(timeText, Qt::ISODateWithMs);
     // The moment of the press, with its offset from UTC, so that it reads the same anywhere.
-    const bool hasOffset = timeText.endsWith(u'Z')
-                           || (timeText.size() > 6
-                               && (timeText.at(timeText.size() - 6) == u'+'
-                                   || timeText.at(timeText.size() - 6) == u'-'));
+    const bool hasOffset = time.isValid() && timeText.contains(u'T')
+                           && (time.timeSpec() == Qt::OffsetFromUTC || time.timeSpec() == Qt::UTC);
     if (!time.isValid() || !hasOffset)
         return fail(QStringLiteral("time が日時（ISO 8601、時差つき）ではありません"));
 

@@ -93,6 +93,8 @@ bool ReportSession::wouldAsk() const
 
 bool ReportSession::mayLose()
 {
+    if (m_window)
+        m_window->finishEditing();
     if (!wouldAsk())
         return true;
     // A second request while the question or the save it led to is open

@@ -729,6 +729,26 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void ReportWindow::finishEditing()
+{
+    // The name being typed is part of the report from here on: a save, a
+    // print or the close question that follows sees it.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == m_entries || !m_entries->viewport()->isAncestorOf(focus))
+        return;
+    QAbstractItemDelegate* delegate = m_entries->itemDelegate();
+    emit delegate->commitData(focus);
+    emit delegate->closeEditor(focus, QAbstractItemDelegate::NoHint);
+}
+
+ReportWindow::~ReportWindow()
+{
+    // The views' last events (an editor closed as the window goes) reach no
+    // half-destroyed window.
+    disconnect(&m_report, nullptr, this, nullptr);
+    disconnect(&m_report.undoStack(), nullptr, this, nullptr);
+}
+
 void ReportWindow::keyPressEvent(QKeyEvent* event)
 {
     // Esc anywhere in the window that nothing else took (an open editor or
@@ -870,6 +890,7 @@ int ReportWindow::selectedEntry() const
 
 void ReportWindow::removeSelected()
 {
+    finishEditing();
     const int entry = selectedEntry();
     if (entry < 0)
         return;
@@ -904,6 +925,7 @@ void ReportWindow::renameSelected()
 
 void ReportWindow::insertHeading()
 {
+    finishEditing();
     const int selected = selectedEntry();
     const int at = selected >= 0 ? selected + 1 : m_model->entryCount();
     m_report.insertHeading(static_cast<std::size_t>(at), QStringLiteral("見出し"));
@@ -912,6 +934,7 @@ void ReportWindow::insertHeading()
 
 void ReportWindow::moveSelected(int step)
 {
+    finishEditing();
     const int entry = selectedEntry();
     const int to = entry + step;
     if (entry < 0 || to < 0 || to >= m_model->entryCount())
@@ -922,6 +945,7 @@ void ReportWindow::moveSelected(int step)
 
 void ReportWindow::clearAll()
 {
+    finishEditing();
     if (m_report.entries().empty())
         return;
     QMessageBox box(QMessageBox::Question, windowTitle(),
@@ -938,6 +962,7 @@ void ReportWindow::clearAll()
 
 void ReportWindow::copyAll()
 {
+    finishEditing();
     auto* data = new QMimeData;
     data->setText(reportText(m_report));
     data->setHtml(reportHtml(m_report));
@@ -960,6 +985,7 @@ PrintRequest ReportWindow::printRequest(const QString& title)
 
 bool ReportWindow::print()
 {
+    finishEditing();
     PrintResult result;
     const PrintOutcome outcome = printThroughDialog(printRequest(QStringLiteral("計算書を印刷")), &result);
     return printed(outcome, result);
@@ -967,6 +993,7 @@ bool ReportWindow::print()
 
 bool ReportWindow::preview()
 {
+    finishEditing();
     PrintResult result;
     const PrintOutcome outcome = previewThroughDialog(printRequest(QStringLiteral("計算書の印刷プレビュー")), &result);
     return printed(outcome, result);
@@ -1035,6 +1062,7 @@ void ReportWindow::saved(const QString& path)
 
 bool ReportWindow::saveAsPdf(QWidget* over)
 {
+    finishEditing();
     QWidget* parent = over ? over : this;
     QString path = suggestedPdfPath();
     for (;;) {
@@ -1065,7 +1093,10 @@ void ReportWindow::updateTitle()
         setWindowTitle(QStringLiteral("計算書 — Ohmbrel"));
         return;
     }
-    setWindowTitle(QStringLiteral("%1[*] — 計算書 — Ohmbrel").arg(QFileInfo(m_filePath).fileName()));
+    // A name's own "[*]" is no mark of Qt's.
+    QString name = QFileInfo(m_filePath).fileName();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(QStringLiteral("%1[*] — 計算書 — Ohmbrel").arg(name));
     setWindowModified(m_report.fileModified());
 }
 
@@ -1087,6 +1118,7 @@ bool ReportWindow::writeFile(const QString& path, QWidget* parent)
 
 bool ReportWindow::saveFile(QWidget* over)
 {
+    finishEditing();
     if (m_filePath.isEmpty())
         return saveFileAs(over);
     return writeFile(m_filePath, over ? over : this);
@@ -1094,6 +1126,7 @@ bool ReportWindow::saveFile(QWidget* over)
 
 bool ReportWindow::saveFileAs(QWidget* over)
 {
+    finishEditing();
     QWidget* parent = over ? over : this;
     QString path = m_filePath.isEmpty() ? QDir(startFolder())
                                               .filePath(reportFileBaseName(m_report.head().project) + u'.'
@@ -1131,6 +1164,7 @@ bool ReportWindow::mayReplace(const QString& before)
 
 bool ReportWindow::openFile()
 {
+    finishEditing();
     if (!mayReplace(QStringLiteral("別の計算書を開く前に保存しますか？")))
         return false;
     const QString path = askReportFilePath(this, startFolder(), false);
@@ -1139,11 +1173,13 @@ bool ReportWindow::openFile()
 
 bool ReportWindow::newReport()
 {
+    finishEditing();
     if (!mayReplace(QStringLiteral("新しい計算書にする前に保存しますか？")))
         return false;
     m_filePath.clear();
     // A new report's head, today's date included.
     m_report.load(Report().head(), {});
+    m_report.forgetFile();
     static_cast<StatusLine*>(m_status)->say({});
     updateTitle();
     return true;

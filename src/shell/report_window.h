@@ -30,6 +30,10 @@ class ReportWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ReportWindow(Report& report, QWidget* parent = nullptr);
+    ~ReportWindow() override;
+
+    // Commits the name being edited in place, if any.
+    void finishEditing();
 
     // Shows the window, or brings it to the front.
     void present();
