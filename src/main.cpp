@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -105,6 +107,43 @@ void complain(const QString& message)
     std::fprintf(stderr, "%s\n", qPrintable(line));
 }
 
+// Runs `then` once the shown window is on the screen, where the window
+// manager has put it by then: a window placed beside it any earlier would
+// stand beside the place Qt guessed, and the manager's place may be anywhere
+// (Openbox puts the calculator in the middle of the screen, over it). Should
+// no sign come within two seconds, it runs anyway.
+class WhenOnScreen : public QObject {
+public:
+    WhenOnScreen(QWidget& window, std::function<void()> then)
+        : QObject(&window)
+        , m_then(std::move(then))
+    {
+        QWindow* handle = window.windowHandle();
+        if (handle && !handle->isExposed())
+            handle->installEventFilter(this);
+        QTimer::singleShot(handle && !handle->isExposed() ? 2000 : 0, this, &WhenOnScreen::run);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            QTimer::singleShot(0, this, &WhenOnScreen::run);
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (!m_then)
+            return;
+        const std::function<void()> then = std::exchange(m_then, {});
+        deleteLater();
+        then();
+    }
+    std::function<void()> m_then;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -153,9 +192,10 @@ int main(int argc, char* argv[])
     // closes the window as its close button does.
     const ohm::CloseRequests requests(window);
     window.show();
-    // Once the calculator shows, so that a message about the file sits over it.
+    // Once the calculator shows where it stays, so that the report window
+    // opens beside it, as Ctrl+R opens it, and a message about the file sits over it.
     if (!parser.positionalArguments().isEmpty())
-        QTimer::singleShot(
-            0, &window, [&window, path = parser.positionalArguments().constFirst()] { window.openReportFile(path); });
+        new WhenOnScreen(window,
+                         [&window, path = parser.positionalArguments().constFirst()] { window.openReportFile(path); });
     return app.exec();
 }

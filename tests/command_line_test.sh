@@ -4,14 +4,15 @@
 # exits 1 (no abort, no core); a display that cannot be reached gives Qt's own
 # reason the same way; a bad option and an extra word are refused with or
 # without a display; --help and --version answer anywhere; a report file
-# named opens in the report window, and a bad one is told and the program goes on.
+# named opens in the report window (under a window manager, beside the
+# calculator), and a bad one is told and the program goes on.
 set -euo pipefail
 program=$1 version=$2
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/scripts/lib/xvfb.sh"
 
 work=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$work"' EXIT
+trap '[ -z "${WM_PID:-}" ] || kill "$WM_PID" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 # A private runtime folder, so that Qt has nothing to say about a missing one.
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
@@ -60,11 +61,12 @@ done
 # A report file on the command line: the report window opens titled with the
 # file; a file that is no report gives its message over the calculator, and
 # the program goes on (exit 0 once closed).
-# Waits up to 20 s for a viewable window of the program whose title matches;
+# Waits up to 20 s for a viewable window of the program whose title matches
+# (both: xdotool takes either by default);
 # prints its id.
 window_named() { # pid title-regex
   for _ in $(seq 200); do
-    for w in $(xdotool search --pid "$1" --name "$2" 2>/dev/null || true); do
+    for w in $(xdotool search --all --pid "$1" --name "$2" 2>/dev/null || true); do
       xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && { echo "$w"; return 0; }
     done
     kill -0 "$1" 2>/dev/null || return 1
@@ -103,6 +105,50 @@ else
   echo "FAIL xdotool and xwininfo are needed: scripts/setup.sh installs them"; status=1
 fi
 stop_xvfb
+
+# Under a window manager, which puts the calculator where it likes (Openbox:
+# in the middle), the report window of a file named opens beside the
+# calculator, as Ctrl+R opens it: on a screen wide enough for both, clear of
+# it and its top level with the calculator's. The manager and the program get
+# a scratch home, so nothing lands in the real one.
+if command -v openbox >/dev/null && command -v xdotool >/dev/null && command -v xwininfo >/dev/null; then
+  start_xvfb 1920x1080x24 && unset QT_QPA_PLATFORM
+  mkdir -p "$work/home"
+  HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache start_wm
+  HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache \
+    "$program" "$work/第二倉庫.ohmbrel" 2>"$work/err" &
+  app=$!
+  # x y width height of a window's inside, on the screen.
+  geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '{v[$1]=$2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'; }
+  report=$(window_named $app '^第二倉庫.ohmbrel — 計算書 — Ohmbrel$') || report=""
+  calc=$(window_named $app '^Ohmbrel$') || calc=""
+  placed=""
+  if [ -n "$report" ] && [ -n "$calc" ]; then
+    # The manager may still be framing them: up to 10 s for the places to settle.
+    for _ in $(seq 100); do
+      read -r cx cy cw ch <<<"$(geometry "$calc")"
+      read -r rx ry rw rh <<<"$(geometry "$report")"
+      where="calculator ${cw}x${ch}+${cx}+${cy}, report ${rw}x${rh}+${rx}+${ry}"
+      if { [ $((rx)) -ge $((cx + cw)) ] || [ $((rx + rw)) -le $((cx)) ]; } &&
+        [ $((ry - cy)) -le 2 ] && [ $((cy - ry)) -le 2 ]; then
+        placed=yes
+        break
+      fi
+      sleep 0.1
+    done
+  else
+    where="the windows did not both show"
+  fi
+  if [ -n "$placed" ]; then echo "ok   (openbox) ohmbrel FILE: the report window beside the calculator ($where)"
+  else echo "FAIL (openbox) ohmbrel FILE: the report window not beside the calculator ($where)"; status=1; fi
+  kill -s TERM $app; rc=0; wait $app || rc=$?
+  [ "$rc" = 0 ] || { echo "FAIL (openbox) ohmbrel FILE: exit $rc after SIGTERM"; cat "$work/err"; status=1; }
+  kill "$WM_PID" 2>/dev/null || true
+  wait "$WM_PID" 2>/dev/null || true
+  stop_xvfb
+else
+  echo "FAIL openbox, xdotool and xwininfo are needed: scripts/setup.sh installs them"; status=1
+fi
 
 # A display that is named but cannot be reached: the first free number.
 n=90

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the report as a document, through real input events in its window:
 // names typed in place (F2, a double-click; Esc leaves the name), headings
-// (Ctrl+Enter, the context menu), moves by Alt+Up / Alt+Down and by dragging
-// a title row, undo and redo of every kind of change (Ctrl+Z, Ctrl+Y,
-// Ctrl+Shift+Z, the head fields' text coming back), the one numbering of
-// items in the list, the copy and the PDF, and a name that looks like HTML
-// shown and written as its characters everywhere.
+// (Ctrl+Enter, the context menu; larger than the titles), moves by Alt+Up /
+// Alt+Down and by dragging a title row, undo and redo of every kind of change
+// (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, the head fields' text coming back), the one
+// numbering of items in the list, the copy and the PDF, and a name that looks
+// like HTML shown and written as its characters everywhere.
 #include "report/report.h"
 #include "report/report_document.h"
 #include "support/modal_watch.h"
@@ -13,6 +13,7 @@
 #include "support/window_driver.h"
 
 #include <QClipboard>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -238,6 +239,8 @@ void ReportEditTest::renameInPlace()
 
 void ReportEditTest::headingsAndKeyMoves()
 {
+    // Sizing a font it cannot size (a pixel-sized one by points) Qt warns of.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^QFont::")));
     Session s;
     QVERIFY(s.window());
     const std::vector<std::uint64_t> calculations = s.serials();
@@ -255,6 +258,19 @@ void ReportEditTest::headingsAndKeyMoves()
     QCOMPARE(s.list().entry(1).text(0), QStringLiteral("2. 1階"));
     QCOMPARE(s.list().entry(1).childCount(), 0); // one row
     QVERIFY(s.list().entry(1).isSelected());
+    // It stands out from the calculations' titles, in a larger bold face, in
+    // the pixel-sized font the application is set in too.
+    const auto shownFont = [&s](int item) {
+        const QVariant font = s.list().entry(item).data(Qt::FontRole);
+        return QFontInfo(qvariant_cast<QFont>(font).resolve(s.view()->font()));
+    };
+    QVERIFY(QApplication::font().pixelSize() > 0);
+    QCOMPARE(shownFont(1).bold(), true);
+    QCOMPARE(shownFont(0).bold(), true);
+    QVERIFY2(shownFont(1).pixelSize() > shownFont(0).pixelSize(),
+             qPrintable(QStringLiteral("the heading in %1 px, a title in %2 px")
+                            .arg(shownFont(1).pixelSize())
+                            .arg(shownFont(0).pixelSize())));
     QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 照度計算 — 部屋指数"));
     QCOMPARE(titleOf(s.list().entry(3)), QStringLiteral("4. 照度計算 — 部屋指数"));
     const std::uint64_t heading = s.serials()[1];

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation report's window through real input events: presses append
 // entries with the figures the fields show, a repeated press adds none,
-// entries are removed and cleared, a new entry scrolls into view, a head field
+// entries are removed and cleared, a new entry scrolls into view, every cell
+// of the measured columns shows its text whole, a head field
 // cuts a long paste and drops control characters from every output, and
 // Ctrl+Shift+T keeps the window on top. Neither the window nor the print
 // machinery exists before the user asks for them.
 #include "support/report_session.h"
+
+#include <QFontMetricsF>
+#include <QStyle>
 
 using namespace ohm;
 using namespace ohm::test;
@@ -28,6 +32,7 @@ private slots:
     void removeAndClear();
     void newEntryScrollsIntoView_data();
     void newEntryScrollsIntoView();
+    void cellsShowTheirTextWhole();
     void headFieldsTakeABoundedCleanText();
     void staysOnTopToggles();
 };
@@ -381,6 +386,79 @@ void ReportWindowTest::newEntryScrollsIntoView()
     } else {
         QVERIFY(list.nothingSelected());
     }
+}
+
+void ReportWindowTest::cellsShowTheirTextWhole()
+{
+    // Every block's entry, its figures rounded and then whole: each cell of
+    // the measured columns holds its text without elision, as the style lays
+    // it out (in the row's font, between its margins, to fractions of a
+    // pixel, which a whole-pixel advance rounds away). The substituted
+    // formulas' column takes what room is left and may elide.
+    WindowDriver ui;
+    ui.openPage(2);
+    ui.click(QStringLiteral("Option5"));
+    for (int page = 0; page < static_cast<int>(allPages().size()); ++page)
+        for (std::size_t block = 0; block < blocksOn(page).size(); ++block)
+            press(ui, page, static_cast<int>(block));
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    const test::ReportList list = entries(report);
+    QTreeView* tree = list.view();
+    QCOMPARE(list.count(), static_cast<int>(allBlocks().size()));
+    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    const auto checkCells = [&](const char* figures) {
+        QAbstractItemModel* model = tree->model();
+        int checked = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex first = model->index(row, 0);
+            if (first.data(ReportModel::SpansRole).toBool())
+                continue;
+            const bool sheetRow = first.data(ReportModel::SheetRowRole).toInt() >= 0;
+            for (int column : {0, 1, 3, 4}) {
+                const QModelIndex cell = first.siblingAtColumn(column);
+                const QString text = cell.data().toString();
+                if (text.isEmpty())
+                    continue;
+                const QVariant font = cell.data(Qt::FontRole);
+                const QFont drawn = font.isValid() ? qvariant_cast<QFont>(font).resolve(tree->font()) : tree->font();
+                const qreal needs = QFontMetricsF(drawn).horizontalAdvance(text);
+                const int room = tree->columnWidth(column) - 2 * margin
+                                 - (column == 0 && sheetRow ? tree->indentation() : 0);
+                ++checked;
+                if (column == 0 && tree->columnWidth(0) == 200 && needs > room)
+                    continue; // the first column stops at 200 pixels
+                QVERIFY2(needs <= room, qPrintable(QStringLiteral("%1 figures: 「%2」 (row %3, column %4) needs %5 "
+                                                                  "pixels, its cell has %6")
+                                                       .arg(QLatin1String(figures), text)
+                                                       .arg(row)
+                                                       .arg(column)
+                                                       .arg(needs)
+                                                       .arg(room)));
+            }
+        }
+        QVERIFY(checked > 100);
+    };
+    checkCells("rounded");
+    if (QTest::currentTestFailed())
+        return;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* exact = menu->findChild<QAction*>(QStringLiteral("ReportExactFigures"));
+        seen = exact && !exact->isChecked();
+        for (int i = 0; i < 10 && exact && menu->activeAction() != exact; ++i)
+            QTest::keyClick(menu, Qt::Key_Up);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    list.entry(0).scrollTo();
+    const QPoint at = list.entry(0).rect().center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &menuEvent);
+    QTRY_VERIFY(seen);
+    checkCells("whole");
 }
 
 void ReportWindowTest::headFieldsTakeABoundedCleanText()

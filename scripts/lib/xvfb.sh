@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts and stops a private Xvfb; sourced by the scripts and tests that need a
-# real X server. start_xvfb sets DISPLAY; stop_xvfb ends the server;
+# real X server. start_xvfb [WxHxD] sets DISPLAY (a 1024x768 screen unless
+# told); stop_xvfb ends the server;
 # start_wm starts Openbox on it and sets WM_PID (the caller ends it).
 start_xvfb() {
   local fifo dir
@@ -10,7 +11,7 @@ start_xvfb() {
   # -displayfd lets the server pick a free display number and tell us; -noreset
   # keeps it from resetting when its last client leaves, which on a loaded
   # machine could refuse the next program while it did.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$fifo" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -dpi 96 -nolisten tcp -noreset 3>"$fifo" >"$dir/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local number
   read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; return 1; }

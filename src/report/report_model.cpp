@@ -20,6 +20,21 @@ namespace {
 
 constexpr int kColumns = 5;
 
+// The application's font in bold, `scale` times its size: in pixels when it
+// is sized so (its point size is then unknown, -1), else in points.
+QFont boldFont(qreal scale = 1.0)
+{
+    QFont font;
+    font.setBold(true);
+    if (scale != 1.0) {
+        if (font.pixelSize() > 0)
+            font.setPixelSize(qRound(font.pixelSize() * scale));
+        else
+            font.setPointSizeF(font.pointSizeF() * scale);
+    }
+    return font;
+}
+
 } // namespace
 
 ReportModel::ReportModel(Report& report, QObject* parent)
@@ -248,13 +263,8 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
                      entry.time.toString(QStringLiteral("HH:mm:ss")));
         case Qt::EditRole:
             return column == 0 ? QVariant(entry.name) : QVariant();
-        case Qt::FontRole: {
-            QFont bold;
-            bold.setBold(true);
-            if (heading)
-                bold.setPointSizeF(bold.pointSizeF() * 1.15);
-            return bold;
-        }
+        case Qt::FontRole:
+            return boldFont(heading ? 1.15 : 1.0);
         default:
             return {};
         }
@@ -305,12 +315,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return column == 3 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::FontRole:
-        if (r.kind == SheetRow::Kind::Heading) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
-        }
-        return {};
+        return r.kind == SheetRow::Kind::Heading ? QVariant(boldFont()) : QVariant();
     default:
         return {};
     }

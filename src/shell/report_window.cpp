@@ -308,6 +308,14 @@ public:
         setDefaultDropAction(Qt::MoveAction);
     }
 
+    // A cell's options as the list paints it: its font, its style's margins.
+    QStyleOptionViewItem cellOption() const
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        return option;
+    }
+
     // Called with the dragged item and the place (from 0, the count for the
     // end) before which it was dropped.
     std::function<void(int item, int before)> dropped;
@@ -842,10 +850,13 @@ void ReportWindow::forgetSavedStatus()
 void ReportWindow::fitColumns(int from, int to)
 {
     // Widened to the text of the entries' rows from `from` on (up to `to`,
-    // when given), as Qt's own item cells lay a line out, and never narrowed
-    // but by a clear: a press measures its own rows, not the whole report again.
-    const QFontMetrics fm(m_entries->font());
-    const int margins = 2 * (m_entries->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_entries) + 1);
+    // when given), and never narrowed but by a clear: a press measures its own
+    // rows, not the whole report again. Each cell asks the delegate, which
+    // lays its text out as the style paints it: in the row's own font, with
+    // the style's margins and the fractions of a pixel that whole-pixel
+    // advances would drop (and the item then elides).
+    const QStyleOptionViewItem option = static_cast<const EntryView*>(m_entries)->cellOption();
+    const QAbstractItemDelegate* delegate = m_entries->itemDelegate();
     for (int c : {0, 1, 3, 4})
         m_widths[c] = std::max(m_widths[c], m_entries->header()->sectionSizeHint(c));
     const QModelIndex start = m_model->titleOf(std::max(0, from));
@@ -856,9 +867,9 @@ void ReportWindow::fitColumns(int from, int to)
         if (first.data(ReportModel::SpansRole).toBool())
             continue;
         for (int c : {0, 1, 3, 4}) {
-            const QString text = first.siblingAtColumn(c).data().toString();
-            const int indent = c == 0 ? m_entries->indentation() : 0;
-            m_widths[c] = std::max(m_widths[c], indent + margins + fm.horizontalAdvance(text));
+            const QModelIndex cell = first.siblingAtColumn(c);
+            if (!cell.data().toString().isEmpty())
+                m_widths[c] = std::max(m_widths[c], delegate->sizeHint(option, cell).width());
         }
     }
     for (int c : {0, 1, 3, 4})

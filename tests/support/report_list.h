@@ -26,6 +26,7 @@ public:
 
     bool isValid() const { return m_index.isValid(); }
     QString text(int column) const { return QModelIndex(m_index).siblingAtColumn(column).data().toString(); }
+    QVariant data(int role, int column = 0) const { return QModelIndex(m_index).siblingAtColumn(column).data(role); }
     int childCount() const
     {
         const int entry = m_index.data(ReportModel::EntryRole).toInt();
