@@ -196,6 +196,7 @@ private slots:
     void ctrlNAsksWhenUnsaved();
     void ctrlOOpensAFile();
     void editsOfAnOpenedFileAreNotLostAfterAPrint();
+    void documentRoundTripByKeys();
 
 private:
     QTemporaryDir m_folder;
@@ -601,6 +602,100 @@ void ReportFileTest::editsOfAnOpenedFileAreNotLostAfterAPrint()
     ui.window().close();
     QVERIFY(asked);
     QCOMPARE(opened.entries()[1].name, QStringLiteral("2"));
+}
+
+void ReportFileTest::documentRoundTripByKeys()
+{
+    // A document made by keys alone: two presses, a name, a heading, a move,
+    // a revise and the head; saved, a new report, the file opened again.
+    WindowDriver ui;
+    ui.run({QStringLiteral("Text1=6.5"), QStringLiteral("Command1")});
+    ui.run({QStringLiteral("Text1=8"), QStringLiteral("Command1")});
+    ReportWindow* report = ui.openReport();
+    QVERIFY(report);
+    auto* view = report->findChild<QAbstractItemView*>(QStringLiteral("ReportEntries"));
+    auto* model = qobject_cast<ReportModel*>(view->model());
+    QVERIFY(model);
+    const auto select = [&](int item) {
+        activate(report);
+        view->scrollTo(model->titleOf(item));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->titleOf(item)).center());
+    };
+    const auto typeName = [&](const QString& name) {
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = view->findChild<QLineEdit*>(QStringLiteral("ReportNameEdit"))) && editor->isVisible());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        typeText(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!editor->isVisible());
+    };
+    select(0);
+    QTest::keyClick(view, Qt::Key_F2);
+    typeName(QStringLiteral("1F 事務室"));
+    select(0);
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    typeName(QStringLiteral("2階"));
+    select(1);
+    QTest::keyClick(view, Qt::Key_Up, Qt::AltModifier);
+    const Report& doc = *ui.window().reportIfMade();
+    QCOMPARE(doc.entries().size(), std::size_t(3));
+    QCOMPARE(doc.entries()[0].kind, ReportEntry::Kind::Heading);
+    QCOMPARE(doc.entries()[1].name, QStringLiteral("1F 事務室"));
+
+    // The second press opened in the calculator, one input changed, pressed again.
+    select(2);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_COMPARE(ui.find<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("8"));
+    ui.run({QStringLiteral("Text1=9"), QStringLiteral("Command1")});
+    QCOMPARE(doc.entries().size(), std::size_t(3));
+    QCOMPARE(doc.entries()[2].inputs.texts.front().text, std::string("9"));
+    activate(report);
+    QTest::keyClick(view, Qt::Key_Escape);
+    auto* project = report->findChild<QLineEdit*>(QStringLiteral("ReportProject"));
+    QTest::mouseClick(project, Qt::LeftButton, {}, project->rect().center());
+    typeText(project, QStringLiteral("第二倉庫"));
+
+    const QString path = m_folder.filePath(QStringLiteral("round-trip.ohmbrel"));
+    onModal(QStringLiteral("ReportFileSaveDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, path); });
+    activate(report);
+    QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(QFileInfo::exists(path));
+    QVERIFY(!report->isWindowModified());
+    struct Item {
+        ReportEntry::Kind kind;
+        QString name;
+        std::vector<SheetRow> rows;
+        bool operator==(const Item&) const = default;
+    };
+    const auto items = [&] {
+        std::vector<Item> out;
+        for (const ReportEntry& e : doc.entries())
+            out.push_back({e.kind, e.name, e.rows(Figures::Exact)});
+        return out;
+    };
+    const std::vector<Item> saved = items();
+    const ReportHead head = doc.head();
+    QCOMPARE(head.project, QStringLiteral("第二倉庫"));
+
+    // Saved: Ctrl+N asks nothing and empties the report.
+    activate(report);
+    QTest::keyClick(report, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(doc.entries().size(), std::size_t(0));
+    QVERIFY(project->text().isEmpty());
+
+    onModal(QStringLiteral("ReportFileOpenDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, path); });
+    activate(report);
+    QTest::keyClick(report, Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(doc.entries().size(), saved.size());
+    QVERIFY(items() == saved);
+    QCOMPARE(doc.head().project, head.project);
+    QCOMPARE(doc.head().designer, head.designer);
+    QCOMPARE(doc.head().date, head.date);
+    QCOMPARE(project->text(), head.project);
+    QCOMPARE(report->windowTitle(), QStringLiteral("round-trip.ohmbrel[*] — 計算書 — Ohmbrel"));
+    QVERIFY(!report->isWindowModified());
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("1. 2階"));
 }
 
 QTEST_MAIN(ReportFileTest)
