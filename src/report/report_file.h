@@ -19,7 +19,7 @@ namespace ohm {
 
 inline constexpr const char* kReportFormat = "ohmbrel-report";
 inline constexpr int kReportFormatVersion = 1;
-// The largest file opened, and saved: a report of 3,000 entries takes about 5 MiB.
+// The largest file opened, and saved: a report of 3,000 entries takes about 4 MiB.
 inline constexpr qint64 kReportFileLimit = 16 * 1024 * 1024;
 inline constexpr const char* kReportFileSuffix = "ohmbrel";
 
