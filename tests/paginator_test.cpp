@@ -53,6 +53,7 @@ private slots:
     void initTestCase();
     void pages_data();
     void pages();
+    void changedFiguresOnlyUnderTheirEntry();
 
 private:
     QTemporaryDir m_folder;
@@ -89,6 +90,9 @@ void PaginatorTest::pages()
     QVERIFY2(saveReportPdf(report, path, &reason), qPrintable(reason));
     const QStringList pages = pagesOf(path);
     QVERIFY(!pages.isEmpty());
+    // Entries of presses, not of a file, say nothing of a file's figures.
+    for (const QString& page : pages)
+        QVERIFY(!page.contains(QStringLiteral("保存時と値が違います")));
 
     // "n/N" at the foot of every page, N the count of pages there are.
     const int count = static_cast<int>(pages.size());
@@ -129,6 +133,29 @@ void PaginatorTest::pages()
         QVERIFY2(count < entries, qPrintable(QStringLiteral("%1 pages for %2 entries").arg(count).arg(entries)));
     if (rows > 100)
         QVERIFY(longOnes == entries && count >= 2);
+}
+
+void PaginatorTest::changedFiguresOnlyUnderTheirEntry()
+{
+    // Two entries as a file opened them: the second's figures differed.
+    std::vector<ReportEntry> items(2);
+    for (int i = 0; i < 2; ++i) {
+        items[i].time = QDateTime::currentDateTime();
+        items[i].block = QString::number(i + 1);
+        items[i].page = QStringLiteral("照度計算");
+        items[i].sheet = sheetOf(i + 1, 3);
+    }
+    items[1].changedFigures = QStringList{QStringLiteral("項目 2-1: 4 → 1")};
+    Report report;
+    report.load({}, std::move(items));
+    const QString path = m_folder.filePath(QStringLiteral("changed.pdf"));
+    QString reason;
+    QVERIFY2(saveReportPdf(report, path, &reason), qPrintable(reason));
+    const QString text = pagesOf(path).join(QString());
+    QCOMPARE(text.count(QStringLiteral("保存時と値が違います")), 1);
+    // Under the second entry's rows, not the first's.
+    const qsizetype note = text.indexOf(QStringLiteral("保存時と値が違います項目2-1:4→1"));
+    QVERIFY(note > text.indexOf(QStringLiteral("項目2-3")));
 }
 
 QTEST_MAIN(PaginatorTest)

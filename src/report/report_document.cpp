@@ -545,7 +545,7 @@ EntryBands entryBands(const Layout& l, const Report& report, std::size_t index)
     for (std::size_t i = titled ? 1 : 0; i < rows.size(); ++i)
         e.rows.push_back(rowBand(l, rows[i]));
     // Opened from a file whose figures differ from what computing gave now.
-    for (qsizetype i = -1; i < entry.changedFigures.size(); ++i) {
+    for (qsizetype i = entry.changedFigures.isEmpty() ? 0 : -1; i < entry.changedFigures.size(); ++i) {
         Cell changed{.text = i < 0 ? QStringLiteral("保存時と値が違います") : entry.changedFigures[i],
                      .font = documentFont(9, i < 0)};
         e.rows.push_back(l.band(l.row({{5, changed}})));
