@@ -26,6 +26,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -626,8 +627,10 @@ void ReportFileTest::documentRoundTripByKeys()
         QTRY_VERIFY((editor = view->findChild<QLineEdit*>(QStringLiteral("ReportNameEdit"))) && editor->isVisible());
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         typeText(editor, name);
+        // The view deletes its editor once it is closed.
+        const QPointer<QLineEdit> open = editor;
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(!editor->isVisible());
+        QTRY_VERIFY(!open || !open->isVisible());
     };
     select(0);
     QTest::keyClick(view, Qt::Key_F2);
