@@ -37,7 +37,7 @@ suite() {
 # With a host build folder at hand ($1, holding the icon drawings), it is used instead of a new one.
 windows() {
   "$here/scripts/setup.sh" --packages g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis dpkg-dev \
-    qt6-translations-l10n xdotool x11-apps imagemagick
+    qt6-translations-l10n xdotool x11-apps imagemagick xclip
   OHMBREL_QT_WINDOWS=$("$here/scripts/qt-windows.sh")
   export OHMBREL_QT_WINDOWS
   local extra=()

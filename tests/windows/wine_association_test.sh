@@ -87,21 +87,22 @@ if wid=$(wait_window Ohmbrel); then
   xdotool key --window "$wid" ctrl+r 2>/dev/null
   if window=$(wait_window '計算書 — Ohmbrel'); then
     sleep 1
-    wait_active "$window" || true
+    # Keys go to the window itself: this X server has no window manager, so
+    # no window is ever the active one. Ctrl+S on a report without a file
+    # asks for one in Qt's own dialog, which offers 計算書_<date>.ohmbrel in
+    # the user's Documents folder; Return saves under that name.
     xdotool key --window "$window" ctrl+s 2>/dev/null
-    # The save dialog takes the keyboard; Return saves under the name it offers.
-    for _ in $(seq 100); do
-      active=$(xdotool getactivewindow 2>/dev/null || true)
-      [ -n "$active" ] && [ "$active" != "$window" ] && break
-      sleep 0.1
-    done
-    sleep 0.5
-    [ -n "$active" ] && [ "$active" != "$window" ] && xdotool key --window "$active" Return 2>/dev/null
-    for _ in $(seq 100); do
-      report=$(find -L "$WINEPREFIX/drive_c/users" -name '*.ohmbrel' -size +0 2>/dev/null | head -n1)
-      [ -n "$report" ] && break
-      sleep 0.1
-    done
+    if save=$(wait_window '計算書を保存'); then
+      sleep 0.5
+      xdotool key --window "$save" Return 2>/dev/null
+      for _ in $(seq 100); do
+        report=$(find -L "$WINEPREFIX/drive_c/users" -path '*/Documents/計算書_*.ohmbrel' -size +0 2>/dev/null | head -n1)
+        [ -n "$report" ] && break
+        sleep 0.1
+      done
+    else
+      fail "Ctrl+S in the report window showed no save dialog named 計算書を保存"
+    fi
   else
     fail "Ctrl+R opened no window named 計算書 — Ohmbrel"
   fi
@@ -113,8 +114,9 @@ if [ -n "$report" ]; then
   echo "saved ${report#"$WINEPREFIX"/} ($(stat -c %s "$report") bytes)"
 else
   # The checks of the association go on with a file of that name: the
-  # program's start with its path needs no content.
-  fail "Ctrl+S in the report window saved no .ohmbrel file in the user's folders"
+  # program's start with its path needs no content. The program refuses
+  # this one, though, so its report window keeps the title without a name.
+  fail "Ctrl+S in the report window saved no .ohmbrel file in the user's Documents folder"
   report=$dir/placeholder.ohmbrel
   echo '{}' >"$report"
 fi

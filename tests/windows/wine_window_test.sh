@@ -12,7 +12,10 @@
 #     then opens the report window, and Ctrl+Shift+S saves it as a PDF in the
 #     user's Documents folder;
 #   - ohmbrel.exe --version answers in a message box when there is no console,
-#     and so does a word it does not take, which makes it exit 1;
+#     and so do two words (it takes one, a report file), which make it exit 1;
+#   - a single word that names no file is told in the report's message box
+#     over the calculator (「計算書のファイルを開けませんでした」); its OK leaves
+#     the calculator open, and the window's close then ends it with 0;
 #   - the installer installs silently (/S) the same files as the zip, with a
 #     Start-menu entry, and its uninstaller removes every one of them again.
 # The program is started as Windows starts it, with no DISPLAY in its environment.
@@ -216,15 +219,16 @@ else
 fi
 stop_app
 
-# Without a console the command line answers in a message box: --version with
-# exit code 0, a word the program does not take with 1.
-for args in "--version 0" "extra 1"; do
-  read -r word code <<<"$args"
-  step "ohmbrel.exe $word without a console"
-  wine_start "$folder" ohmbrel.exe "$word" </dev/null >/dev/null 2>&1 &
+# Without a console the command line answers in a message box titled ohmbrel
+# and the program exits: --version with 0, two words (the program takes one,
+# a report file) with 1.
+for args in "0 --version" "1 extra words"; do
+  read -r code words <<<"$args"
+  step "ohmbrel.exe $words without a console"
+  wine_start "$folder" ohmbrel.exe "$words" </dev/null >/dev/null 2>&1 &
   app=$!
   if box=$(wait_window ohmbrel); then
-    echo "$word answered in a message box"
+    echo "$words answered in a message box"
     # Return closes the box; a key sent before the box takes keys is lost, so
     # it is sent again each second while the box is there (up to 30 s).
     for i in $(seq 300); do
@@ -235,17 +239,72 @@ for args in "--version 0" "extra 1"; do
       sleep 0.1
     done
     if kill -0 "$app" 2>/dev/null; then
-      fail "ohmbrel.exe $word did not exit when its message box closed"
+      fail "ohmbrel.exe $words did not exit when its message box closed"
     else
       got=0
       wait "$app" || got=$?
-      [ "$got" = "$code" ] && echo "$word exited with $got" || fail "ohmbrel.exe $word exited with $got, expected $code"
+      [ "$got" = "$code" ] && echo "$words exited with $got" || fail "ohmbrel.exe $words exited with $got, expected $code"
     fi
   else
-    fail "ohmbrel.exe $word showed no message box"
+    fail "ohmbrel.exe $words showed no message box"
   fi
   stop_app
 done
+
+# A single word is a report file to open. One that is not there is told, once
+# the calculator shows, in a message box over it titled as the report window.
+# Its text is read through the clipboard, where Ctrl+C puts a Qt message box's;
+# the first copy also shows the box takes keys, so that the one Return sent
+# after it closes the box (a Return sent again would reach the calculator and
+# press its 計算). The calculator then stays open until its window is closed as
+# taskkill closes it (WM_CLOSE), which ends the program with 0.
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+step "ohmbrel.exe extra without a console"
+wine_start "$folder" ohmbrel.exe extra </dev/null >/dev/null 2>&1 &
+app=$!
+if box=$(wait_window '計算書 — Ohmbrel'); then
+  text=""
+  for _ in $(seq 30); do
+    xdotool key --window "$box" ctrl+c 2>/dev/null || true
+    text=$(timeout 2 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+    [ -n "$text" ] && break
+    sleep 1
+  done
+  if grep -qx '計算書のファイルを開けませんでした。' <<<"$text" && grep -qx 'ファイル: extra' <<<"$text"; then
+    echo "extra: the box over the calculator says: $(grep -x -e '計算書の.*' -e 'ファイル: .*' -e '理由: .*' <<<"$text" | paste -sd ' ')"
+  else
+    fail "the box for ohmbrel.exe extra does not say the file could not be opened; it says: ${text:-nothing}"
+  fi
+  xdotool key --window "$box" Return 2>/dev/null || true
+  for _ in $(seq 300); do
+    viewable "$box" || break
+    sleep 0.1
+  done
+  if viewable "$box"; then
+    fail "the message box for ohmbrel.exe extra did not close on Return"
+  elif ! kill -0 "$app" 2>/dev/null; then
+    fail "ohmbrel.exe extra exited when its message box closed"
+  elif ! wait_window Ohmbrel >/dev/null; then
+    fail "after the message box of ohmbrel.exe extra no window named Ohmbrel shows"
+  else
+    echo "after its message box ohmbrel.exe extra shows the calculator"
+    wine_run taskkill /im ohmbrel.exe >/dev/null 2>&1 || fail "taskkill could not close ohmbrel.exe"
+    for _ in $(seq 300); do
+      kill -0 "$app" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$app" 2>/dev/null; then
+      fail "ohmbrel.exe extra did not exit when its window was closed"
+    else
+      got=0
+      wait "$app" || got=$?
+      [ "$got" = 0 ] && echo "extra exited with 0 when its window was closed" || fail "ohmbrel.exe extra exited with $got when its window was closed, expected 0"
+    fi
+  fi
+else
+  fail "ohmbrel.exe extra showed no message box titled 計算書 — Ohmbrel"
+fi
+stop_app
 
 step "installing silently"
 listing() { (cd "$1" && find . -type f | sort); }
