@@ -656,7 +656,8 @@ void ReportFileTest::documentRoundTripByKeys()
     QTest::keyClick(view, Qt::Key_Escape);
     auto* project = report->findChild<QLineEdit*>(QStringLiteral("ReportProject"));
     QTest::mouseClick(project, Qt::LeftButton, {}, project->rect().center());
-    typeText(project, QStringLiteral("第二倉庫"));
+    // A 件名 no other case saved under: the dialog offers it as the name.
+    typeText(project, QStringLiteral("第三倉庫"));
 
     const QString path = m_folder.filePath(QStringLiteral("round-trip.ohmbrel"));
     onModal(QStringLiteral("ReportFileSaveDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, path); });
@@ -678,7 +679,7 @@ void ReportFileTest::documentRoundTripByKeys()
     };
     const std::vector<Item> saved = items();
     const ReportHead head = doc.head();
-    QCOMPARE(head.project, QStringLiteral("第二倉庫"));
+    QCOMPARE(head.project, QStringLiteral("第三倉庫"));
 
     // Saved: Ctrl+N asks nothing and empties the report.
     activate(report);
