@@ -6,8 +6,6 @@
 #include "shell/window_placement.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScopedValueRollback>
 
 namespace ohm {
@@ -124,21 +122,16 @@ bool ReportSession::mayLose()
 
 bool ReportSession::confirm()
 {
-    QMessageBox box(QMessageBox::Question, m_calculator.windowTitle(),
-                    m_report->describeUnsaved().join(QLatin1Char('\n')) + QStringLiteral("\n閉じる前に保存しますか？"),
-                    QMessageBox::NoButton, &m_calculator);
-    box.setObjectName(QStringLiteral("CloseWithReport"));
-    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == discard)
+    switch (askToSave(&m_calculator, m_calculator.windowTitle(), QStringLiteral("CloseWithReport"),
+                      m_report->describeUnsaved(), QStringLiteral("閉じる前に保存しますか？"))) {
+    case SaveAnswer::Discard:
         return true;
-    if (box.clickedButton() != save)
-        return false;
-    return windowMade().saveFile(&m_calculator);
+    case SaveAnswer::Save:
+        return windowMade().saveFile(&m_calculator);
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 } // namespace ohm

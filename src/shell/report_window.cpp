@@ -407,6 +407,23 @@ constexpr int kMeasuredAtOpen = 100;
 
 } // namespace
 
+SaveAnswer askToSave(QWidget* parent, const QString& title, const QString& objectName, const QStringList& unsaved,
+                     const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, title, unsaved.join(QLatin1Char('\n')) + u'\n' + question,
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(objectName);
+    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveAnswer::Save;
+    return box.clickedButton() == discard ? SaveAnswer::Discard : SaveAnswer::Cancel;
+}
+
 QString suggestedPdfPath()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -1159,18 +1176,16 @@ bool ReportWindow::mayReplace(const QString& before)
 {
     if (!m_report.hasUnsavedChanges())
         return true;
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    m_report.describeUnsaved().join(QLatin1Char('\n')) + u'\n' + before, QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("ReportReplaceUnsaved"));
-    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == discard)
+    switch (
+        askToSave(this, windowTitle(), QStringLiteral("ReportReplaceUnsaved"), m_report.describeUnsaved(), before)) {
+    case SaveAnswer::Discard:
         return true;
-    return box.clickedButton() == save && saveFile();
+    case SaveAnswer::Save:
+        return saveFile();
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 bool ReportWindow::openFile()

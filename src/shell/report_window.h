@@ -8,6 +8,7 @@
 
 #include "report/print_module.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -147,6 +148,13 @@ private:
     QString m_revisingButton;
     std::array<int, 5> m_widths{}; // the widest text of each column measured
 };
+
+// The question before unsaved changes are lost: the report's lines of what
+// is unsaved, then `question` ("閉じる前に保存しますか？"), over `parent`,
+// answered 保存 / 保存しない / キャンセル (Esc).
+enum class SaveAnswer { Save, Discard, Cancel };
+SaveAnswer askToSave(QWidget* parent, const QString& title, const QString& objectName, const QStringList& unsaved,
+                     const QString& question);
 
 // Where the save dialog starts: 計算書_YYYYMMDD.pdf in the user's documents
 // folder (the home folder when there is none).
