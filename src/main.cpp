@@ -114,9 +114,13 @@ void complain(const QString& message)
 // no sign come within two seconds, it runs anyway.
 class WhenOnScreen : public QObject {
 public:
-    WhenOnScreen(QWidget& window, std::function<void()> then)
+    // `then` once the window is on screen; `moved` at each move of the window
+    // for a few seconds after, while a window manager may still place it.
+    WhenOnScreen(QWidget& window, std::function<void()> then, std::function<void()> moved)
         : QObject(&window)
+        , m_window(window)
         , m_then(std::move(then))
+        , m_moved(std::move(moved))
     {
         QWindow* handle = window.windowHandle();
         if (handle && !handle->isExposed())
@@ -127,8 +131,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+        if (watched == m_window.windowHandle() && event->type() == QEvent::Expose
+            && static_cast<QWindow*>(watched)->isExposed())
             QTimer::singleShot(0, this, &WhenOnScreen::run);
+        if (watched == &m_window && event->type() == QEvent::Move && !m_then)
+            QTimer::singleShot(0, this, [this] { m_moved(); });
         return false;
     }
 
@@ -138,10 +145,13 @@ private:
         if (!m_then)
             return;
         const std::function<void()> then = std::exchange(m_then, {});
-        deleteLater();
+        m_window.installEventFilter(this);
+        QTimer::singleShot(3000, this, &QObject::deleteLater);
         then();
     }
+    QWidget& m_window;
     std::function<void()> m_then;
+    std::function<void()> m_moved;
 };
 
 } // namespace
@@ -195,7 +205,8 @@ int main(int argc, char* argv[])
     // Once the calculator shows where it stays, so that the report window
     // opens beside it, as Ctrl+R opens it, and a message about the file sits over it.
     if (!parser.positionalArguments().isEmpty())
-        new WhenOnScreen(window,
-                         [&window, path = parser.positionalArguments().constFirst()] { window.openReportFile(path); });
+        new WhenOnScreen(
+            window, [&window, path = parser.positionalArguments().constFirst()] { window.openReportFile(path); },
+            [&window] { window.placeReportBeside(); });
     return app.exec();
 }

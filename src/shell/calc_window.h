@@ -54,6 +54,10 @@ public:
     void openReport();
     // Opens a report file (report_file.h) into the report, with its window.
     bool openReportFile(const QString& path) { return m_report.openFile(path); }
+    // Puts the report's window beside the calculator again, if it is open:
+    // for a window manager that places the calculator only after the report
+    // window opened beside where the calculator first was.
+    void placeReportBeside() { m_report.placeBeside(); }
     // The report's window once it has been opened, else null.
     ReportWindow* reportWindow() const { return m_report.window(); }
     // The report once the first press has made it, else null.

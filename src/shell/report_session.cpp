@@ -39,13 +39,19 @@ ReportWindow& ReportSession::windowMade()
     return *m_window;
 }
 
+void ReportSession::placeBeside()
+{
+    if (m_window && m_window->isVisible())
+        ohm::placeBeside(*m_window, m_calculator);
+}
+
 void ReportSession::open()
 {
     ReportWindow& window = windowMade();
     // Beside the calculator the first time it shows (it has no native window
     // before that); after that where the user put it.
     if (!window.windowHandle())
-        placeBeside(window, m_calculator);
+        ohm::placeBeside(window, m_calculator);
     window.present();
 }
 

@@ -39,6 +39,8 @@ public:
     bool openFile(const QString& path);
     // Closes the report's window, if it is open.
     void closeWindow();
+    // Moves the report's window, if it is open, beside the calculator.
+    void placeBeside();
 
     // Who answers the window's request to revise an entry (the calculator).
     void onReviseRequested(std::function<void(std::uint64_t serial)> revise);
