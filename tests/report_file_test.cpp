@@ -542,10 +542,14 @@ void ReportFileTest::ctrlOOpensAFile()
 void ReportFileTest::editsOfAnOpenedFileAreNotLostAfterAPrint()
 {
 #ifdef Q_OS_WIN
-    QSKIP("a file name holding [*] cannot be made on Windows");
-#endif
+    // Windows takes no * in a file name.
+    const QString path = m_folder.filePath(QStringLiteral("見積案.ohmbrel"));
+    const QString title = QStringLiteral("見積案.ohmbrel[*] — 計算書 — Ohmbrel");
+#else
     // A name with Qt's own mark of a modified window in it.
     const QString path = m_folder.filePath(QStringLiteral("見積[*]案.ohmbrel"));
+    const QString title = QStringLiteral("見積[*][*]案.ohmbrel[*] — 計算書 — Ohmbrel");
+#endif
     writeAll(path, readAll(sample()));
     WindowDriver ui;
     ReportWindow* report = ui.openReport();
@@ -553,7 +557,7 @@ void ReportFileTest::editsOfAnOpenedFileAreNotLostAfterAPrint()
     onModal(QStringLiteral("ReportFileOpenDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, path); });
     QTest::keyClick(report, Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(ui.window().reportIfMade()->entries().size(), allBlocks().size() + 1);
-    QCOMPARE(report->windowTitle(), QStringLiteral("見積[*][*]案.ohmbrel[*] — 計算書 — Ohmbrel"));
+    QCOMPARE(report->windowTitle(), title);
     QVERIFY(!report->isWindowModified());
 
     // A name typed and not yet committed with Enter when the PDF is saved.
@@ -610,9 +614,6 @@ void ReportFileTest::editsOfAnOpenedFileAreNotLostAfterAPrint()
 
 void ReportFileTest::documentRoundTripByKeys()
 {
-#ifdef Q_OS_WIN
-    QSKIP("not yet run under Wine: its file dialogs did not answer there");
-#endif
     // A document made by keys alone: two presses, a name, a heading, a move,
     // a revise and the head; saved, a new report, the file opened again.
     WindowDriver ui;
