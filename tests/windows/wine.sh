@@ -14,6 +14,10 @@
 #                                host's on; its X driver finds the server anyway)
 WINE64=${WINE64:-/usr/lib/wine/wine64}
 WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
+# How long a step waits for Wine, in tenths of a second: a wait ends as soon
+# as what it waits for comes, so this only bounds a failure. Generous, since a
+# Wine program on a loaded two-core machine can take half a minute to show.
+WINE_TICKS=${WINE_TICKS:-900}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
@@ -65,15 +69,30 @@ wine_start() {
   (cd "$dir" && wine_run cmd /c "set DISPLAY=&& $exe $*")
 }
 
+# Ends every program in the prefix and waits until the X server has taken their
+# windows away: a killed program's windows stay until the server has seen its
+# connection close, which on a loaded machine is not at once, and the window
+# looked for next must not be one of the program run before.
+wine_end_all() {
+  "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w
+  [ -n "${DISPLAY:-}" ] || return 0
+  for _ in $(seq "$WINE_TICKS"); do
+    [ -z "$(xdotool search --onlyvisible --name hmbrel 2>/dev/null || true)" ] && return 0
+    sleep 0.1
+  done
+  echo "windows of Ohmbrel still on the screen after every program ended" >&2
+}
+
 # A host path as the program sees it (Wine's Z: drive is the host's root).
 wine_path() {
   printf 'Z:%s' "${1//\//\\}"
 }
 
-# Waits for a top-level window named exactly $1 (up to 30 s); prints its id.
+# Waits for a top-level window named exactly $1 (up to 90 s); prints its id.
 wait_window() {
   local wid
-  for _ in $(seq 300); do
+  for _ in $(seq "$WINE_TICKS"); do
     wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && { echo "$wid"; return 0; }
     sleep 0.1
@@ -81,9 +100,9 @@ wait_window() {
   return 1
 }
 
-# Activates window $1 and waits until it has the keyboard (up to 30 s).
+# Activates window $1 and waits until it has the keyboard (up to 90 s).
 wait_active() {
-  for _ in $(seq 300); do
+  for _ in $(seq "$WINE_TICKS"); do
     xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
     [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ] && return 0
     sleep 0.1

@@ -53,8 +53,7 @@ stop_app() {
     wait "$app" 2>/dev/null || true
   fi
   app=""
-  "$WINESERVER" -k 2>/dev/null || true
-  "$WINESERVER" -w
+  wine_end_all
 }
 start_xvfb
 unset QT_QPA_PLATFORM # the program runs on Qt's windows platform; Wine draws to X
@@ -107,7 +106,7 @@ if wid=$(wait_window Ohmbrel); then
     fail "Ctrl+R opened no window named 計算書 — Ohmbrel"
   fi
 else
-  fail "no window named Ohmbrel mapped within 30 s"
+  fail "no window named Ohmbrel mapped within 90 s"
 fi
 stop_app
 if [ -n "$report" ]; then
@@ -172,7 +171,7 @@ windows_file=$(wine_path "$file")
 app=$!
 # The program's command line as Wine keeps it: the Windows one, split into words.
 launched=""
-for _ in $(seq 300); do
+for _ in $(seq "$WINE_TICKS"); do
   for pid in $(pgrep -f 'ohmbrel\.exe' || true); do
     line=$(tr '\0' '\n' </proc/"$pid"/cmdline 2>/dev/null || true)
     if [ "$(head -n1 <<<"$line")" = "$(wine_run winepath -w "$installed" 2>/dev/null | tr -d '\r')" ] &&

@@ -52,16 +52,44 @@ stop_app() {
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
   app=""
-  "$WINESERVER" -k 2>/dev/null || true
-  "$WINESERVER" -w
+  wine_end_all
 }
 start_xvfb
 unset QT_QPA_PLATFORM # the program runs on Qt's windows platform; Wine draws to X
 step "making a Wine prefix without the host's fonts"
 wine_prefix "$dir/wine"
 
-shot() { # window id, file
-  xwd -silent -id "$1" | convert xwd:- "$2"
+shot() { # window name, file
+  # The window is looked up by its name for each try: on a loaded machine Wine
+  # has been seen to take a window just found away again for a moment.
+  local wid
+  for _ in $(seq 20); do
+    if wid=$(wait_window "$1") && xwd -silent -id "$wid" 2>/dev/null | convert xwd:- "$2" 2>/dev/null; then
+      return 0
+    fi
+    sleep 0.5
+  done
+  fail "no picture of the window $1"
+  return 1
+}
+# A picture of the window once it is painted: a window not yet painted reads
+# back black, and one being painted changes, so it is taken until two taken
+# half a second apart agree and are mostly light (the window's own grey).
+painted_shot() { # window name, file
+  local before="$2.before.png"
+  shot "$1" "$before" || return 1
+  for _ in $(seq 120); do
+    sleep 0.5
+    shot "$1" "$2" || return 1
+    if [ "$(differing "$before" "$2")" = 0 ] &&
+      [ "$(convert "$2" -colorspace Gray -format '%[fx:mean > 0.5]' info:)" = 1 ]; then
+      rm -f "$before"
+      return 0
+    fi
+    mv "$2" "$before"
+  done
+  fail "the window $1 was not painted within a minute"
+  return 1
 }
 crop() { # file, WxH+X+Y, out
   convert "$1" -crop "$2" +repage "$3"
@@ -95,7 +123,7 @@ inner_ink() { # the dark pixels inside the bounding box of each run of inked col
 step "starting the zip's ohmbrel.exe"
 wine_start "$folder" ohmbrel.exe &
 app=$!
-wid=$(wait_window Ohmbrel) || { fail "no window named Ohmbrel mapped within 30 s"; exit 1; }
+wid=$(wait_window Ohmbrel) || { fail "no window named Ohmbrel mapped within 90 s"; exit 1; }
 geometry=$(xwininfo -id "$wid")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
@@ -104,9 +132,8 @@ if [ "$width" = 347 ] && [ "$height" = 267 ]; then
 else
   fail "window Ohmbrel has a ${width}x${height} client area, expected 347x267"
 fi
-sleep 1 # the first paint
 xdotool mousemove --window "$wid" 0 0
-shot "$wid" "$dir/page-1.png"
+painted_shot Ohmbrel "$dir/page-1.png"
 
 # The tab strip runs along the top of the page container (16, 8; 315 wide):
 # four equal tabs; 電圧降下 and 集合住宅 are tabs 2 and 4. 部屋指数 is Label1
@@ -132,18 +159,22 @@ done
 # index), Text12 (lamps needed). Text11 (average illuminance) stays 0 with 0 lamps.
 results=("49x18+144+96" "49x18+264+96" "41x18+272+216")
 xdotool mousemove --window "$wid" 56 200 click 1
-sleep 0.5
 xdotool mousemove --window "$wid" 0 0
-sleep 0.3
-shot "$wid" "$dir/page-1-computed.png"
-changed=0
-for r in "${results[@]}"; do
-  crop "$dir/page-1.png" "$r" "$dir/before.png"
-  crop "$dir/page-1-computed.png" "$r" "$dir/after.png"
-  n=$(differing "$dir/before.png" "$dir/after.png")
-  echo "result field at $r: $n pixels changed"
-  [ "$n" -gt 0 ] && changed=$((changed + 1))
+# Looked at until the fields have changed (a loaded machine paints late).
+for _ in $(seq 60); do
+  sleep 0.5
+  shot Ohmbrel "$dir/page-1-computed.png"
+  changed=0 counts=()
+  for r in "${results[@]}"; do
+    crop "$dir/page-1.png" "$r" "$dir/before.png"
+    crop "$dir/page-1-computed.png" "$r" "$dir/after.png"
+    n=$(differing "$dir/before.png" "$dir/after.png")
+    counts+=("result field at $r: $n pixels changed")
+    [ "$n" -gt 0 ] && changed=$((changed + 1))
+  done
+  [ "$changed" -eq ${#results[@]} ] && break
 done
+printf '%s\n' "${counts[@]}"
 [ "$changed" -eq ${#results[@]} ] || fail "only $changed of ${#results[@]} result fields changed after 計算"
 
 # The pages before the report window opens over the calculator (an X window
@@ -155,8 +186,7 @@ if [ -n "$shots" ]; then
     x=$(awk -v p="$page" 'BEGIN {printf "%d", 16 + (p - 0.5) * 315 / 4}')
     xdotool mousemove --window "$wid" "$x" 18 click 1
     xdotool mousemove --window "$wid" 0 0
-    sleep 0.5
-    shot "$wid" "$shots/windows-page-$page.png"
+    painted_shot Ohmbrel "$shots/windows-page-$page.png"
   done
   echo "screenshots in $shots"
 fi
@@ -164,9 +194,8 @@ fi
 # The press went into the session's report: Ctrl+R opens its window.
 xdotool key --window "$wid" ctrl+r 2>/dev/null
 if report=$(wait_window '計算書 — Ohmbrel'); then
-  sleep 1
   echo "Ctrl+R opened the report window"
-  shot "$report" "$dir/report.png"
+  painted_shot '計算書 — Ohmbrel' "$dir/report.png"
   [ -z "$shots" ] || { mkdir -p "$shots" && cp "$dir/report.png" "$shots/windows-report.png"; }
   # Ctrl+Shift+S offers 計算書_<date>.pdf in the user's Documents folder; Enter saves it.
   xdotool key --window "$report" ctrl+shift+s 2>/dev/null
@@ -207,9 +236,8 @@ cp -r "$folder" "$dir/no-fonts"
 rm -rf "$dir/no-fonts/fonts"
 wine_start "$dir/no-fonts" ohmbrel.exe &
 app=$!
-if wid=$(wait_window Ohmbrel); then
-  sleep 1
-  shot "$wid" "$dir/no-fonts.png"
+if wait_window Ohmbrel >/dev/null; then
+  painted_shot Ohmbrel "$dir/no-fonts.png"
   crop "$dir/no-fonts.png" "49x17+32+48" "$dir/caption.png"
   inner=$(inner_ink "$dir/caption.png")
   echo "部屋指数 without the fonts folder: $inner dark pixels inside the glyphs' boxes"
@@ -230,8 +258,8 @@ for args in "0 --version" "1 extra words"; do
   if box=$(wait_window ohmbrel); then
     echo "$words answered in a message box"
     # Return closes the box; a key sent before the box takes keys is lost, so
-    # it is sent again each second while the box is there (up to 30 s).
-    for i in $(seq 300); do
+    # it is sent again each second while the box is there (up to 90 s).
+    for i in $(seq "$WINE_TICKS"); do
       kill -0 "$app" 2>/dev/null || break
       if ((i % 10 == 1)) && xwininfo -id "$box" >/dev/null 2>&1; then
         xdotool key --window "$box" Return 2>/dev/null || true
@@ -276,7 +304,7 @@ if box=$(wait_window '計算書 — Ohmbrel'); then
     fail "the box for ohmbrel.exe extra does not say the file could not be opened; it says: ${text:-nothing}"
   fi
   xdotool key --window "$box" Return 2>/dev/null || true
-  for _ in $(seq 300); do
+  for _ in $(seq "$WINE_TICKS"); do
     viewable "$box" || break
     sleep 0.1
   done
@@ -289,7 +317,7 @@ if box=$(wait_window '計算書 — Ohmbrel'); then
   else
     echo "after its message box ohmbrel.exe extra shows the calculator"
     wine_run taskkill /im ohmbrel.exe >/dev/null 2>&1 || fail "taskkill could not close ohmbrel.exe"
-    for _ in $(seq 300); do
+    for _ in $(seq "$WINE_TICKS"); do
       kill -0 "$app" 2>/dev/null || break
       sleep 0.1
     done
