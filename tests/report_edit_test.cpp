@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the report as a document, through real input events in its window:
-// names typed in place (F2, a double-click; Esc leaves the name), headings
+// names typed in place (F2, also from a head field and with nothing chosen,
+// a double-click; Esc leaves the name), headings
 // (Ctrl+Enter, the context menu; larger than the titles), moves by Alt+Up /
 // Alt+Down and by dragging a title row, undo and redo of every kind of change
 // (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, the head fields' text coming back), the one
@@ -170,6 +171,7 @@ private slots:
     void cleanup() { test::stopModalWatches(); }
     void renameInPlace_data();
     void renameInPlace();
+    void f2WithNothingChosenNamesTheNewest();
     void headingsAndKeyMoves();
     void dragMovesAnItem();
     void undoAndRedoEachChange_data();
@@ -180,7 +182,7 @@ private slots:
 
 void ReportEditTest::renameInPlace_data()
 {
-    QTest::addColumn<QString>("how");      // F2, a double-click, the context menu
+    QTest::addColumn<QString>("how");      // F2 (in the list or a head field), a double-click, the menu
     QTest::addColumn<int>("endKey");       // Enter keeps, Esc leaves the name
     QTest::addColumn<QString>("expected"); // the second entry's title then
     const QString kept = QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数");
@@ -188,6 +190,7 @@ void ReportEditTest::renameInPlace_data()
     QTest::newRow("F2, Enter") << "F2" << int(Qt::Key_Return) << kept;
     QTest::newRow("double-click, Enter") << "double-click" << int(Qt::Key_Enter) << kept;
     QTest::newRow("menu, Enter") << "menu" << int(Qt::Key_Return) << kept;
+    QTest::newRow("F2 in 件名, Enter") << "F2 in 件名" << int(Qt::Key_Return) << kept;
     QTest::newRow("F2, Esc") << "F2" << int(Qt::Key_Escape) << left;
     QTest::newRow("double-click, Esc") << "double-click" << int(Qt::Key_Escape) << left;
 }
@@ -204,6 +207,11 @@ void ReportEditTest::renameInPlace()
     s.clickRow(1);
     const QRect row = s.list().entry(1).rect();
     if (how == QLatin1String("F2")) {
+        s.key(Qt::Key_F2);
+    } else if (how == u"F2 in 件名") {
+        auto* project = s.window()->findChild<QLineEdit*>(QStringLiteral("ReportProject"));
+        QTest::mouseClick(project, Qt::LeftButton, {}, project->rect().center());
+        QVERIFY(project->hasFocus());
         s.key(Qt::Key_F2);
     } else if (how == QLatin1String("double-click")) {
         QTest::mouseDClick(s.view()->viewport(), Qt::LeftButton, {}, row.center());
@@ -235,6 +243,24 @@ void ReportEditTest::renameInPlace()
         QTRY_VERIFY(!s.editing());
         QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算 — 部屋指数"));
     }
+}
+
+void ReportEditTest::f2WithNothingChosenNamesTheNewest()
+{
+    // The window opens with the keyboard in 件名 and no entry chosen.
+    Session s;
+    QVERIFY(s.window());
+    QVERIFY(s.list().nothingSelected());
+    auto* project = s.window()->findChild<QLineEdit*>(QStringLiteral("ReportProject"));
+    QVERIFY(project->hasFocus());
+    s.key(Qt::Key_F2);
+    QTRY_VERIFY(s.editing());
+    typeText(s.nameEditor(), QStringLiteral("幹線 L-1"));
+    s.key(Qt::Key_Return);
+    QTRY_VERIFY(!s.editing());
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 幹線 L-1 — 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算 — 部屋指数"));
+    QVERIFY(project->text().isEmpty());
 }
 
 void ReportEditTest::headingsAndKeyMoves()

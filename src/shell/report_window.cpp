@@ -605,7 +605,9 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     auto* rename = new QAction(QStringLiteral("名前を変更"), this);
     rename->setObjectName(QStringLiteral("ReportRename"));
     rename->setShortcut(QKeySequence(Qt::Key_F2));
-    rename->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Anywhere in the window, as Ctrl+Enter: the window opens with the
+    // keyboard in 件名, where F2 means nothing else.
+    rename->setShortcutContext(Qt::WindowShortcut);
     connect(rename, &QAction::triggered, this, &ReportWindow::renameSelected);
     addActions({m_undo, m_redo, heading});
     m_entries->addAction(rename);
@@ -948,7 +950,10 @@ void ReportWindow::startRename(int entry)
 
 void ReportWindow::renameSelected()
 {
-    startRename(selectedEntry());
+    // With nothing chosen, the newest item: a calculation is named straight
+    // after its press, when the window opens on it.
+    const int selected = selectedEntry();
+    startRename(selected >= 0 ? selected : m_model->entryCount() - 1);
 }
 
 void ReportWindow::insertHeading()
