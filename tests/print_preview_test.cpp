@@ -3,7 +3,7 @@
 // 印刷プレビュー… button and the entries' context menu each show Qt's print
 // preview with as many pages as the PDF of the same report has; closing it
 // changes nothing (the report still counts as unsaved); its own print button
-// prints as Ctrl+P does, the report then counting as saved.
+// prints as Ctrl+P does, offering the same file, the report then counting as saved.
 #include "support/report_session.h"
 
 #include "report/report_document.h"
@@ -164,11 +164,14 @@ void PrintPreviewTest::previewsPrintButtonPrints()
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("previewed.pdf"));
     bool printDialog = false;
+    QString offered;
     onModal(QStringLiteral("ReportPrintPreview"), [&](QWidget* preview) {
         onModal([](QWidget* modal) { return qobject_cast<QPrintDialog*>(modal) != nullptr; },
                 QStringLiteral("the preview's print dialog"),
                 [&](QWidget* dialog) {
                     printDialog = true;
+                    if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                        offered = file->text();
                     answerPrintDialogWithFile(dialog, path);
                 });
         QToolButton* print = printButtonOf(preview);
@@ -181,6 +184,8 @@ void PrintPreviewTest::previewsPrintButtonPrints()
     });
     QTest::keyClick(report, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(printDialog);
+    // The file it offered to print to is the one the save and Ctrl+P offer.
+    QCOMPARE(offered, suggestedPdfPath());
     // Printed to a file, written as a save is: the report's pages, and it counts as saved.
     QVERIFY(QFileInfo(path).size() > 0);
     const QString text = stripped(

@@ -6,6 +6,7 @@
 // of the print interface (printing.h).
 #include "report/printing.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -76,6 +77,30 @@ ohm::PrintOutcome printOn(QPrinter& printer, ohm::PrintResult* result, Paint pai
     return PrintOutcome::Printed;
 }
 
+// Puts `file` into the field for printing to a file of the print dialog that
+// `parent` makes, as that dialog is first shown (its own suggestion made).
+class OfferFileInPrintDialog : public QObject {
+public:
+    OfferFileInPrintDialog(QWidget& parent, QString file)
+        : m_file(std::move(file))
+    {
+        parent.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildPolished)
+            if (auto* dialog = qobject_cast<QPrintDialog*>(static_cast<QChildEvent*>(event)->child()))
+                if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                    field->setText(m_file);
+        return false;
+    }
+
+private:
+    QString m_file;
+};
+
 } // namespace
 
 ohm::PrintOutcome PrintModule::print(const ohm::PrintRequest& request, ohm::PrintResult* result)
@@ -119,6 +144,9 @@ ohm::PrintOutcome PrintModule::preview(const ohm::PrintRequest& request, ohm::Pr
     // print through printThroughDialog does, a file left to the caller.
     const QPaintEngine* previewEngine = nullptr;
     std::optional<ohm::PrintOutcome> printed;
+    // Its print dialog, made on the first press of that button, offers the
+    // file the save offers, as the one of Ctrl+P does.
+    const OfferFileInPrintDialog offer(dialog, request.suggestedFile);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* on) {
         if (!previewEngine)
             previewEngine = on->paintEngine();
