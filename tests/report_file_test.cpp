@@ -198,6 +198,7 @@ private slots:
     void ctrlOOpensAFile();
     void editsOfAnOpenedFileAreNotLostAfterAPrint();
     void documentRoundTripByKeys();
+    void calculatorKeysOpenAndSaveTheFile();
 
 private:
     QTemporaryDir m_folder;
@@ -707,6 +708,44 @@ void ReportFileTest::documentRoundTripByKeys()
     QCOMPARE(report->windowTitle(), QStringLiteral("round-trip.ohmbrel[*] — 計算書 — Ohmbrel"));
     QVERIFY(!report->isWindowModified());
     QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("1. 2階"));
+}
+
+void ReportFileTest::calculatorKeysOpenAndSaveTheFile()
+{
+    // Ctrl+O and Ctrl+S in the calculator, where the program opens: the
+    // report's window shows and does as its own keys do.
+    const QString path = m_folder.filePath(QStringLiteral("from-the-calculator.ohmbrel"));
+    writeAll(path, readAll(sample()));
+    WindowDriver ui;
+    const auto calculatorKey = [&](Qt::Key key) {
+        ui.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->window() == &ui.window());
+        QTest::keyClick(focus, key, Qt::ControlModifier);
+    };
+    bool asked = false;
+    onModal(QStringLiteral("ReportFileOpenDialog"), [&](QWidget* dialog) {
+        asked = true;
+        answerFileDialog(dialog, path);
+    });
+    calculatorKey(Qt::Key_O);
+    QTRY_VERIFY(asked);
+    ReportWindow* report = ui.window().reportWindow();
+    QVERIFY(report && report->isVisible());
+    const Report& doc = *ui.window().reportIfMade();
+    QTRY_COMPARE(doc.entries().size(), allBlocks().size() + 1);
+    QCOMPARE(report->windowTitle(), QStringLiteral("from-the-calculator.ohmbrel[*] — 計算書 — Ohmbrel"));
+
+    // A press, then Ctrl+S in the calculator: into the same file, no dialog.
+    ui.run({QStringLiteral("Text1=9"), QStringLiteral("Command1")});
+    QCOMPARE(doc.entries().size(), allBlocks().size() + 2);
+    QVERIFY(report->isWindowModified());
+    calculatorKey(Qt::Key_S);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!report->isWindowModified());
+    const QJsonArray items = QJsonDocument::fromJson(readAll(path)).object().value(u"items").toArray();
+    QCOMPARE(items.size(), qsizetype(allBlocks().size() + 2));
 }
 
 QTEST_MAIN(ReportFileTest)

@@ -480,12 +480,31 @@ void CalcWindow::setUpReport()
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(open, &QAction::triggered, this, &CalcWindow::openReport);
 
+    // The report's file from here too, as its window's Ctrl+O and Ctrl+S:
+    // that window opens first, so that what was opened or saved shows.
+    auto* openFile = new QAction(QStringLiteral("計算書ファイルを開く…"), this);
+    openFile->setObjectName(QStringLiteral("OpenReportFile"));
+    openFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(openFile, &QAction::triggered, this, [this] {
+        openReport();
+        if (ReportWindow* window = m_report.window())
+            window->openFile();
+    });
+    auto* saveFile = new QAction(QStringLiteral("計算書を上書き保存"), this);
+    saveFile->setObjectName(QStringLiteral("SaveReportFile"));
+    saveFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(saveFile, &QAction::triggered, this, [this] {
+        openReport();
+        if (ReportWindow* window = m_report.window())
+            window->saveFile();
+    });
+
     m_onTop = new QAction(QStringLiteral("常に手前に表示"), this);
     m_onTop->setObjectName(QStringLiteral("StayOnTop"));
     m_onTop->setCheckable(true);
     m_onTop->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     connect(m_onTop, &QAction::toggled, this, &CalcWindow::setStaysOnTop);
-    addActions({open, m_onTop});
+    addActions({open, openFile, saveFile, m_onTop});
 }
 
 void CalcWindow::recordPress(const Block& block)
