@@ -115,7 +115,8 @@ void complain(const QString& message)
 class WhenOnScreen : public QObject {
 public:
     // `then` once the window is on screen; `moved` at each move of the window
-    // for a few seconds after, while a window manager may still place it.
+    // and a few times a second for a few seconds after, while a window
+    // manager may still place or frame the windows.
     WhenOnScreen(QWidget& window, std::function<void()> then, std::function<void()> moved)
         : QObject(&window)
         , m_window(window)
@@ -146,6 +147,13 @@ private:
             return;
         const std::function<void()> then = std::exchange(m_then, {});
         m_window.installEventFilter(this);
+        // Also a few times a second: a window placed while the manager is
+        // still framing it is placed by a frame Qt does not know yet (it
+        // lands a title bar too high), and no move of the calculator may
+        // follow to place it again.
+        auto* again = new QTimer(this);
+        connect(again, &QTimer::timeout, this, [this] { m_moved(); });
+        again->start(250);
         QTimer::singleShot(3000, this, &QObject::deleteLater);
         then();
     }
