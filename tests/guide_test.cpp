@@ -2,6 +2,7 @@
 // The users' guide: where the program looks for it, and 使い方 at the end of
 // every field's context menu asking the system to open that file (the test
 // takes the file URLs itself, so no browser starts).
+#include "support/dialogs.h"
 #include "support/window_driver.h"
 
 #include "shell/guide.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
 
@@ -28,39 +28,23 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-// Answers the guide's message whenever it shows, keeping its text, so that a
-// test fails on it instead of waiting for a click.
-class MessageCatcher : public QObject {
-public:
-    QStringList texts;
-    MessageCatcher()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->objectName() != QStringLiteral("GuideMissing") || !box->isVisible())
-                return;
-            texts << box->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        m_timer.start(10);
-    }
-
-private:
-    QTimer m_timer;
-};
-
 } // namespace
 
 class GuideTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { WindowDriver::prepare(); }
+    void initTestCase()
+    {
+        WindowDriver::prepare();
+        ohm::test::answerDialogs();
+    }
     void init() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_catcher, "open"); }
     void cleanup()
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         m_catcher.urls.clear();
+        ohm::test::checkDialogsAnswered();
     }
 
     void lookupFindsTheInstalledPlace_data();
@@ -122,7 +106,6 @@ void GuideTest::menuEntryOpensTheGuide()
     QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
     ui.openPage(page);
     QLineEdit* edit = ui.find<QLineEdit>(field);
-    MessageCatcher messages;
     // The Menu key opens the field's context menu; 使い方 is its last entry,
     // under a line of its own.
     QString last;
@@ -144,8 +127,8 @@ void GuideTest::menuEntryOpensTheGuide()
     QApplication::sendEvent(edit, &press);
     QTRY_COMPARE(last, QStringLiteral("使い方"));
     QVERIFY(lineAbove);
-    QTRY_VERIFY(!m_catcher.urls.isEmpty() || !messages.texts.isEmpty());
-    QCOMPARE(messages.texts, QStringList{}); // no message: the guide was there
+    QTRY_VERIFY(!m_catcher.urls.isEmpty() || ohm::test::timesAsked(QStringLiteral("GuideMissing")) > 0);
+    QCOMPARE(ohm::test::said(QStringLiteral("GuideMissing")), QString()); // no message: the guide was there
     QCOMPARE(m_catcher.urls.size(), 1);
     const QUrl url = m_catcher.urls.front();
     QVERIFY(url.isLocalFile());
@@ -156,10 +139,10 @@ void GuideTest::menuEntryOpensTheGuide()
 void GuideTest::missingGuideSaysWhereItLooked()
 {
     const QString path = QDir::temp().filePath(QStringLiteral("no-such-folder/manual-ja.html"));
-    MessageCatcher messages;
+    ohm::setNextAnswer(QStringLiteral("GuideMissing"), QStringLiteral("OK"));
     openGuide(path, nullptr);
-    QCOMPARE(messages.texts.size(), 1);
-    const QString said = messages.texts.front();
+    QCOMPARE(ohm::test::timesAsked(QStringLiteral("GuideMissing")), 1);
+    const QString said = ohm::test::said(QStringLiteral("GuideMissing"));
     QVERIFY2(said.contains(QDir::toNativeSeparators(path)), qPrintable(said));
     QVERIFY(said.contains(QStringLiteral("見つかりません")));
     QVERIFY(m_catcher.urls.isEmpty()); // nothing was asked to open

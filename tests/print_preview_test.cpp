@@ -68,8 +68,8 @@ class PrintPreviewTest : public ReportSessionTest {
 private slots:
     void initTestCase() { startSession(); }
     void cleanupTestCase() { endSession(); }
-    // A watcher whose window never came must not act in a later test.
-    void cleanup() { stopModalWatches(); }
+    // Every dialog answered as the test meant, and nothing left for the next.
+    void cleanup() { checkDialogsAnswered(); }
 
     void previewShowsThePagesOfThePdf_data();
     void previewShowsThePagesOfThePdf();
@@ -119,7 +119,7 @@ void PrintPreviewTest::previewShowsThePagesOfThePdf()
 
     int shown = -1;
     QString title;
-    onModal(QStringLiteral("ReportPrintPreview"), [&](QWidget* dialog) {
+    whenShown(QStringLiteral("ReportPrintPreview"), [&](QWidget* dialog) {
         title = dialog->windowTitle();
         if (qobject_cast<QPrintPreviewDialog*>(dialog))
             if (auto* view = dialog->findChild<QPrintPreviewWidget*>())
@@ -143,13 +143,9 @@ void PrintPreviewTest::previewShowsThePagesOfThePdf()
     // Closed without printing: the report as it was, and still unsaved.
     QCOMPARE(entries(report).count(), presses);
     QCOMPARE(status->text(), QString());
-    bool asked = false;
-    onModal(QStringLiteral("CloseWithReport"), [&asked](QWidget* box) {
-        asked = true;
-        clickButton(box, QStringLiteral("保存しない"));
-    });
+    setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("保存しない"));
     ui.window().close();
-    QVERIFY(asked);
+    QCOMPARE(timesAsked(QStringLiteral("CloseWithReport")), 1);
 }
 
 void PrintPreviewTest::previewsPrintButtonPrints()
@@ -165,15 +161,15 @@ void PrintPreviewTest::previewsPrintButtonPrints()
     const QString path = out.filePath(QStringLiteral("previewed.pdf"));
     bool printDialog = false;
     QString offered;
-    onModal(QStringLiteral("ReportPrintPreview"), [&](QWidget* preview) {
-        onModal([](QWidget* modal) { return qobject_cast<QPrintDialog*>(modal) != nullptr; },
-                QStringLiteral("the preview's print dialog"),
-                [&](QWidget* dialog) {
-                    printDialog = true;
-                    if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
-                        offered = file->text();
-                    answerPrintDialogWithFile(dialog, path);
-                });
+    whenShown(QStringLiteral("ReportPrintPreview"), [&](QWidget* preview) {
+        whenShown([](QWidget* modal) { return qobject_cast<QPrintDialog*>(modal) != nullptr; },
+                  QStringLiteral("the preview's print dialog"),
+                  [&](QWidget* dialog) {
+                      printDialog = true;
+                      if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                          offered = file->text();
+                      answerPrintDialogWithFile(dialog, path);
+                  });
         QToolButton* print = printButtonOf(preview);
         if (!print) {
             qWarning("the preview has no print button");

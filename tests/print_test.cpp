@@ -13,7 +13,7 @@
 // with no driver or filter of the system's, so a printer's own conversion of
 // the document is not part of this test.
 #include "support/report_list.h"
-#include "support/modal_watch.h"
+#include "support/dialogs.h"
 #include "support/window_driver.h"
 
 #include "blocks/block_layout.h"
@@ -24,7 +24,6 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -40,9 +39,12 @@
 #endif
 
 using namespace ohm;
-using ohm::test::modalWatches;
-using ohm::test::onModal;
-using ohm::test::stopModalWatches;
+using ohm::setNextAnswer;
+using ohm::test::answerDialogs;
+using ohm::test::checkDialogsAnswered;
+using ohm::test::said;
+using ohm::test::timesAsked;
+using ohm::test::whenShown;
 using ohm::test::WindowDriver;
 
 namespace {
@@ -219,7 +221,7 @@ class PrintTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanup() { stopModalWatches(); }
+    void cleanup() { checkDialogsAnswered(); }
     void printsOnAQueue();
     void refusedJobIsNoPrint();
 
@@ -231,7 +233,7 @@ void PrintTest::initTestCase()
 {
     WindowDriver::prepare();
     QApplication::setQuitOnLastWindowClosed(false);
-    modalWatches() = new QObject(this);
+    answerDialogs();
     QVERIFY2(g_cups, "no scheduler");
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
              "pdftotext is missing: scripts/setup.sh installs poppler-utils");
@@ -259,7 +261,7 @@ void PrintTest::printsOnAQueue()
 
     QString chosen, offeredFile;
     QStringList printers;
-    onModal(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
+    whenShown(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
         auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
         if (list) {
@@ -327,8 +329,8 @@ void PrintTest::refusedJobIsNoPrint()
     ReportWindow* report = openReport(ui);
     QVERIFY(report);
     const int before = QDir(g_cups->jobsFolder()).entryList({QStringLiteral("*.pdf")}).size();
-    QString message;
-    onModal(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
+    setNextAnswer(QStringLiteral("ReportPrintFailed"), QStringLiteral("OK"));
+    whenShown(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
         const int refusing = list ? list->findText(QString::fromUtf8(kRefusing)) : -1;
         if (refusing < 0) {
@@ -338,26 +340,17 @@ void PrintTest::refusedJobIsNoPrint()
         list->setFocus(Qt::TabFocusReason);
         while (list->currentIndex() != refusing)
             QTest::keyClick(list, list->currentIndex() < refusing ? Qt::Key_Down : Qt::Key_Up);
-        onModal(QStringLiteral("ReportPrintFailed"), [&](QWidget* box) {
-            message = static_cast<QMessageBox*>(box)->text();
-            click(static_cast<QMessageBox*>(box)->button(QMessageBox::Ok));
-        });
         click(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
     });
     QTest::keyClick(report, Qt::Key_P, Qt::ControlModifier);
+    const QString message = said(QStringLiteral("ReportPrintFailed"));
     QVERIFY2(message.contains(QString::fromUtf8(kRefusing)), qPrintable(message));
     QCOMPARE(QDir(g_cups->jobsFolder()).entryList({QStringLiteral("*.pdf")}).size(), before);
     QVERIFY(report->findChild<QLabel*>(QStringLiteral("ReportStatus"))->text().isEmpty());
     // Not printed: closing asks.
-    bool asked = false;
-    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
-        asked = true;
-        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-            if (b->text() == QStringLiteral("保存しない"))
-                click(b);
-    });
+    setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("保存しない"));
     ui.window().close();
-    QVERIFY(asked);
+    QCOMPARE(timesAsked(QStringLiteral("CloseWithReport")), 1);
 }
 
 int main(int argc, char* argv[])

@@ -14,8 +14,8 @@ class ReportCloseTest : public ReportSessionTest {
 private slots:
     void initTestCase() { startSession(); }
     void cleanupTestCase() { endSession(); }
-    // A watcher whose window never came must not act in a later test.
-    void cleanup() { stopModalWatches(); }
+    // Every dialog answered as the test meant, and nothing left for the next.
+    void cleanup() { checkDialogsAnswered(); }
 
     void closeAsksOnlyWithUnsavedEntries_data();
     void closeAsksOnlyWithUnsavedEntries();
@@ -59,31 +59,24 @@ void ReportCloseTest::closeAsksOnlyWithUnsavedEntries()
         QVERIFY(html.contains(QStringLiteral("<td>6.5×4.5</td><td>29.25</td>")));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("面積 A = X×Y = 6.5×4.5 = 29.25")));
     }
-    bool asked = false;
-    QString question;
-    QStringList buttons;
-    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
-        asked = true;
-        question = static_cast<QMessageBox*>(box)->text();
-        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-            buttons << b->text();
-        clickButton(box, answer);
-    });
+    if (!answer.isEmpty())
+        setNextAnswer(QStringLiteral("CloseWithReport"), answer);
     // 保存 saves the report's own file.
     const QString saved = savesFolder().filePath(QStringLiteral("closing.ohmbrel"));
     if (answer == QStringLiteral("保存"))
-        onModal(QStringLiteral("ReportFileSaveDialog"), [saved](QWidget* dialog) { answerSaveDialog(dialog, saved); });
+        setNextAnswer(QStringLiteral("ReportFileSaveDialog"), saved);
     ui.window().close();
     if (answer == QStringLiteral("保存")) {
         QVERIFY(QFileInfo(saved).size() > 0);
         m_saved << savedName(QStringLiteral("closing.ohmbrel"));
     }
+    const bool asked = timesAsked(QStringLiteral("CloseWithReport")) == 1;
     QCOMPARE(asked, !answer.isEmpty());
     if (asked) {
-        QVERIFY2(question.contains(QString::number(presses)), qPrintable(question));
-        buttons.sort();
-        QCOMPARE(buttons,
-                 (QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存"), QStringLiteral("保存しない")}));
+        const Asked question = lastAsked(QStringLiteral("CloseWithReport"));
+        QVERIFY2(question.text.contains(QString::number(presses)), qPrintable(question.text));
+        QCOMPARE(question.buttons,
+                 (QStringList{QStringLiteral("保存"), QStringLiteral("保存しない"), QStringLiteral("キャンセル")}));
     }
     QCOMPARE(!ui.window().isVisible(), closes);
 }
@@ -147,7 +140,7 @@ void ReportCloseTest::closePromptSaysWhatIsUnsaved()
         if (verb == QStringLiteral("save")) {
             const QString name = QStringLiteral("unsaved-%1.pdf").arg(++saves);
             const QString path = savesFolder().filePath(name);
-            onModal(QStringLiteral("ReportSaveDialog"), [path](QWidget* dialog) { answerSaveDialog(dialog, path); });
+            setNextAnswer(QStringLiteral("ReportSaveDialog"), path);
             QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
             QTRY_VERIFY(QFileInfo::exists(path));
             m_saved << savedName(name);
@@ -160,8 +153,7 @@ void ReportCloseTest::closePromptSaysWhatIsUnsaved()
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, entry.rect().center());
             QTest::keyClick(tree, Qt::Key_Delete);
         } else if (verb == QStringLiteral("clear")) {
-            onModal(QStringLiteral("ReportClearConfirm"),
-                    [](QWidget* box) { clickButton(box, QStringLiteral("消去")); });
+            setNextAnswer(QStringLiteral("ReportClearConfirm"), QStringLiteral("消去"));
             auto* clear = report->findChild<QPushButton*>(QStringLiteral("ReportClear"));
             QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
             QCOMPARE(entries(report).count(), 0);
@@ -179,16 +171,12 @@ void ReportCloseTest::closePromptSaysWhatIsUnsaved()
             QCOMPARE(edit->text(), text);
         }
     }
-    bool asked = false;
-    QString shown;
-    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
-        asked = true;
-        shown = static_cast<QMessageBox*>(box)->text();
-        clickButton(box, QStringLiteral("キャンセル"));
-    });
+    if (!question.isEmpty())
+        setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("キャンセル"));
     ui.window().close();
+    const bool asked = timesAsked(QStringLiteral("CloseWithReport")) == 1;
     QCOMPARE(asked, !question.isEmpty());
-    QCOMPARE(shown, question);
+    QCOMPARE(said(QStringLiteral("CloseWithReport")), question);
     QCOMPARE(ui.window().isVisible(), asked); // キャンセル keeps it open
 }
 
@@ -215,15 +203,10 @@ void ReportCloseTest::terminationSignalAsksFirst()
     const CloseRequests requests(ui.window());
     press(ui, 0);
     press(ui, 1);
-    int asked = 0;
-    QString question;
-    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
-        ++asked;
-        question = static_cast<QMessageBox*>(box)->text();
-        clickButton(box, QStringLiteral("キャンセル"));
-    });
+    setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("キャンセル"));
     ::raise(signal);
-    QTRY_COMPARE(asked, 1);
+    QTRY_COMPARE(timesAsked(QStringLiteral("CloseWithReport")), 1);
+    const QString question = said(QStringLiteral("CloseWithReport"));
     QVERIFY2(question.contains(QStringLiteral("計算が 2 件あります")), qPrintable(question));
     QVERIFY(ui.window().isVisible());
     ReportWindow* report = openReport(ui);
@@ -232,14 +215,11 @@ void ReportCloseTest::terminationSignalAsksFirst()
 
     const QString name = QStringLiteral("signal-%1.ohmbrel").arg(signal);
     const QString path = savesFolder().filePath(name);
-    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
-        ++asked;
-        onModal(QStringLiteral("ReportFileSaveDialog"), [path](QWidget* dialog) { answerSaveDialog(dialog, path); });
-        clickButton(box, QStringLiteral("保存"));
-    });
+    setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("保存"));
+    setNextAnswer(QStringLiteral("ReportFileSaveDialog"), path);
     ::raise(signal);
     QTRY_VERIFY(!ui.window().isVisible());
-    QCOMPARE(asked, 2);
+    QCOMPARE(timesAsked(QStringLiteral("CloseWithReport")), 2);
     QVERIFY(QFileInfo(path).size() > 0);
     m_saved << savedName(name);
 #endif
@@ -284,16 +264,13 @@ void ReportCloseTest::sessionEndAsksFirst()
     WindowDriver ui;
     for (int i = 0; i < presses; ++i)
         press(ui, i);
-    int asked = 0;
-    QString question;
-    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
-        ++asked;
-        question = static_cast<QMessageBox*>(box)->text();
-        clickButton(box, answer);
-    });
+    if (!answer.isEmpty())
+        setNextAnswer(QStringLiteral("CloseWithReport"), answer);
     TestSessionEnd session(interaction);
     ui.window().commitSession(session);
+    const int asked = timesAsked(QStringLiteral("CloseWithReport"));
     QCOMPARE(asked, answer.isEmpty() ? 0 : 1);
+    const QString question = said(QStringLiteral("CloseWithReport"));
     if (asked)
         QVERIFY2(question.contains(QStringLiteral("計算が %1 件あります").arg(presses)), qPrintable(question));
     QCOMPARE(session.cancelled, cancelled);
@@ -309,13 +286,12 @@ void ReportCloseTest::sessionEndAsksFirst()
     // after キャンセル, or without an answer, it asks again.
     cleanup();
     const bool answered = answer == QStringLiteral("保存しない");
-    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
-        ++asked;
-        clickButton(box, QStringLiteral("保存しない"));
-    });
+    const bool asksAgain = presses > 0 && !answered;
+    if (asksAgain)
+        setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("保存しない"));
     ui.window().close();
     QVERIFY(!ui.window().isVisible());
-    QCOMPARE(asked, (answer.isEmpty() ? 0 : 1) + (presses > 0 && !answered ? 1 : 0));
+    QCOMPARE(timesAsked(QStringLiteral("CloseWithReport")), asksAgain ? 1 : 0);
 }
 
 void ReportCloseTest::requestDuringTheSaveAsksNothingMore()
@@ -327,27 +303,21 @@ void ReportCloseTest::requestDuringTheSaveAsksNothingMore()
     press(ui, 0);
     const QString name = QStringLiteral("during-the-save.ohmbrel");
     const QString path = savesFolder().filePath(name);
-    int asked = 0;
-    int askedAgain = 0;
     bool cancelled = false;
-    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
-        ++asked;
-        onModal(QStringLiteral("ReportFileSaveDialog"), [&, path](QWidget* dialog) {
-            onModal(QStringLiteral("CloseWithReport"), [&](QWidget* again) {
-                ++askedAgain;
-                clickButton(again, QStringLiteral("キャンセル"));
-            });
-            TestSessionEnd session(true);
-            ui.window().commitSession(session);
-            cancelled = session.cancelled;
-            answerSaveDialog(dialog, path);
-        });
-        clickButton(box, QStringLiteral("保存"));
+    int askedMeanwhile = -1;
+    setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("保存"));
+    // While the save dialog is up, the session's end: a second question
+    // would be a second CloseWithReport, which finds no answer.
+    setNextAnswer(QStringLiteral("ReportFileSaveDialog"), path, [&] {
+        TestSessionEnd session(true);
+        ui.window().commitSession(session);
+        cancelled = session.cancelled;
+        askedMeanwhile = timesAsked(QStringLiteral("CloseWithReport"));
     });
     ui.window().close();
     QTRY_VERIFY(!ui.window().isVisible());
-    QCOMPARE(asked, 1);
-    QCOMPARE(askedAgain, 0);
+    QCOMPARE(askedMeanwhile, 1);
+    QCOMPARE(timesAsked(QStringLiteral("CloseWithReport")), 1);
     QVERIFY(cancelled);
     QVERIFY(QFileInfo(path).size() > 0);
     m_saved << savedName(name);

@@ -9,7 +9,7 @@
 // like HTML shown and written as its characters everywhere.
 #include "report/report.h"
 #include "report/report_document.h"
-#include "support/modal_watch.h"
+#include "support/dialogs.h"
 #include "support/report_list.h"
 #include "support/window_driver.h"
 
@@ -26,8 +26,6 @@
 #include <memory>
 
 using namespace ohm;
-using ohm::test::modalWatches;
-using ohm::test::onModal;
 using ohm::test::WindowDriver;
 
 namespace {
@@ -166,9 +164,9 @@ private slots:
     void initTestCase()
     {
         WindowDriver::prepare();
-        modalWatches() = new QObject(this);
+        test::answerDialogs();
     }
-    void cleanup() { test::stopModalWatches(); }
+    void cleanup() { test::checkDialogsAnswered(); }
     void renameInPlace_data();
     void renameInPlace();
     void f2WithNothingChosenNamesTheNewest();
@@ -406,11 +404,7 @@ void ReportEditTest::undoAndRedoEachChange()
     } else if (change == QLatin1String("remove")) {
         s.key(Qt::Key_Delete);
     } else if (change == QLatin1String("clear")) {
-        onModal(QStringLiteral("ReportClearConfirm"), [](QWidget* box) {
-            for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-                if (b->text() == QStringLiteral("消去"))
-                    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-        });
+        setNextAnswer(QStringLiteral("ReportClearConfirm"), QStringLiteral("消去"));
         QWidget* clear = s.window()->findChild<QWidget*>(QStringLiteral("ReportClear"));
         QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
         s.window()->activateWindow();

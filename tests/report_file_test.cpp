@@ -13,7 +13,7 @@
 #include "report/report_file.h"
 #include "report/report_model.h"
 #include "shell/report_window.h"
-#include "support/modal_watch.h"
+#include "support/dialogs.h"
 #include "support/window_driver.h"
 
 #include <QAbstractButton>
@@ -129,16 +129,6 @@ void compareReports(const Report& a, const Report& b)
     }
 }
 
-void clickButton(QWidget* box, const QString& text)
-{
-    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-        if (b->text() == text && b->isVisible()) {
-            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-            return;
-        }
-    qWarning("no button %s", qPrintable(text));
-}
-
 void typeText(QWidget* widget, const QString& text)
 {
     QInputMethodEvent commit;
@@ -179,11 +169,11 @@ class ReportFileTest : public QObject {
 private slots:
     void initTestCase()
     {
-        modalWatches() = this;
+        answerDialogs();
         WindowDriver::prepare();
         QVERIFY(m_folder.isValid());
     }
-    void cleanup() { stopModalWatches(); }
+    void cleanup() { checkDialogsAnswered(); }
 
     void sampleReadsBackAsWritten();
     void pressesOfEveryBlockRoundTrip();
@@ -464,7 +454,9 @@ void ReportFileTest::ctrlSAsksForANameFirstThenSaves()
 
     const QString path = m_folder.filePath(QStringLiteral("第二倉庫.ohmbrel"));
     QString suggested;
-    onModal(QStringLiteral("ReportFileSaveDialog"), [&](QWidget* dialog) {
+    // Qt's own dialog, typed into: what it offers is what the user sees.
+    letNextShow(QStringLiteral("ReportFileSaveDialog"));
+    whenShown(QStringLiteral("ReportFileSaveDialog"), [&](QWidget* dialog) {
         QCOMPARE(static_cast<QFileDialog*>(dialog)->nameFilters(),
                  QStringList{QStringLiteral("Ohmbrel 計算書 (*.ohmbrel)")});
         answerFileDialog(dialog, path, &suggested);
@@ -500,19 +492,14 @@ void ReportFileTest::ctrlNAsksWhenUnsaved()
     ui.click(QStringLiteral("Command1"));
     ReportWindow* report = ui.openReport();
     QVERIFY(report);
-    QString question;
-    onModal(QStringLiteral("ReportReplaceUnsaved"), [&](QWidget* box) {
-        question = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
-        clickButton(box, QStringLiteral("キャンセル"));
-    });
+    setNextAnswer(QStringLiteral("ReportReplaceUnsaved"), QStringLiteral("キャンセル"));
     QTest::keyClick(report, Qt::Key_N, Qt::ControlModifier);
-    QTRY_VERIFY(!question.isEmpty());
-    QCOMPARE(question, QStringLiteral("計算書に、印刷も保存もしていない計算が 1 件あります。\n"
-                                      "新しい計算書にする前に保存しますか？"));
+    QCOMPARE(said(QStringLiteral("ReportReplaceUnsaved")),
+             QStringLiteral("計算書に、印刷も保存もしていない計算が 1 件あります。\n"
+                            "新しい計算書にする前に保存しますか？"));
     QCOMPARE(ui.window().reportIfMade()->entries().size(), std::size_t(1));
 
-    onModal(QStringLiteral("ReportReplaceUnsaved"),
-            [](QWidget* box) { clickButton(box, QStringLiteral("保存しない")); });
+    setNextAnswer(QStringLiteral("ReportReplaceUnsaved"), QStringLiteral("保存しない"));
     activate(report);
     QTest::keyClick(report, Qt::Key_N, Qt::ControlModifier);
     QTRY_VERIFY(ui.window().reportIfMade()->entries().empty());
@@ -520,7 +507,7 @@ void ReportFileTest::ctrlNAsksWhenUnsaved()
     // Nothing left to lose: the next one does not ask.
     activate(report);
     QTest::keyClick(report, Qt::Key_N, Qt::ControlModifier);
-    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(timesAsked(QStringLiteral("ReportReplaceUnsaved")), 2);
 }
 
 void ReportFileTest::ctrlOOpensAFile()
@@ -530,7 +517,7 @@ void ReportFileTest::ctrlOOpensAFile()
     WindowDriver ui;
     ReportWindow* report = ui.openReport();
     QVERIFY(report);
-    onModal(QStringLiteral("ReportFileOpenDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, path); });
+    setNextAnswer(QStringLiteral("ReportFileOpenDialog"), path);
     QTest::keyClick(report, Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(ui.window().reportIfMade()->entries().size(), allBlocks().size() + 1);
     QCOMPARE(report->windowTitle(), QStringLiteral("opened.ohmbrel[*] — 計算書 — Ohmbrel"));
@@ -555,7 +542,7 @@ void ReportFileTest::editsOfAnOpenedFileAreNotLostAfterAPrint()
     WindowDriver ui;
     ReportWindow* report = ui.openReport();
     QVERIFY(report);
-    onModal(QStringLiteral("ReportFileOpenDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, path); });
+    setNextAnswer(QStringLiteral("ReportFileOpenDialog"), path);
     QTest::keyClick(report, Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(ui.window().reportIfMade()->entries().size(), allBlocks().size() + 1);
     QCOMPARE(report->windowTitle(), title);
@@ -576,7 +563,7 @@ void ReportFileTest::editsOfAnOpenedFileAreNotLostAfterAPrint()
     };
     rename(QStringLiteral("2F 会議室"));
     const QString pdf = m_folder.filePath(QStringLiteral("見積.pdf"));
-    onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, pdf); });
+    setNextAnswer(QStringLiteral("ReportSaveDialog"), pdf);
     QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(QFileInfo::exists(pdf));
     const Report& opened = *ui.window().reportIfMade();
@@ -584,14 +571,10 @@ void ReportFileTest::editsOfAnOpenedFileAreNotLostAfterAPrint()
     QVERIFY(report->isWindowModified());
 
     // Printed or saved as PDF, the file still lacks the name: a new report asks.
-    QString question;
-    onModal(QStringLiteral("ReportReplaceUnsaved"), [&](QWidget* box) {
-        question = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
-        clickButton(box, QStringLiteral("キャンセル"));
-    });
+    setNextAnswer(QStringLiteral("ReportReplaceUnsaved"), QStringLiteral("キャンセル"));
     activate(report);
     QTest::keyClick(report, Qt::Key_N, Qt::ControlModifier);
-    QTRY_VERIFY(!question.isEmpty());
+    const QString question = said(QStringLiteral("ReportReplaceUnsaved"));
     QVERIFY2(question.startsWith(QStringLiteral("計算書のファイルに保存していない変更があります。")),
              qPrintable(question));
     QCOMPARE(opened.entries().size(), allBlocks().size() + 1);
@@ -603,13 +586,9 @@ void ReportFileTest::editsOfAnOpenedFileAreNotLostAfterAPrint()
     QVERIFY(!report->isWindowModified());
     QVERIFY(!ui.window().wouldAskOnClose());
     rename(QStringLiteral("2"));
-    bool asked = false;
-    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
-        asked = true;
-        clickButton(box, QStringLiteral("キャンセル"));
-    });
+    setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("キャンセル"));
     ui.window().close();
-    QVERIFY(asked);
+    QCOMPARE(timesAsked(QStringLiteral("CloseWithReport")), 1);
     QCOMPARE(opened.entries()[1].name, QStringLiteral("2"));
 }
 
@@ -668,7 +647,7 @@ void ReportFileTest::documentRoundTripByKeys()
     typeText(project, QStringLiteral("第三倉庫"));
 
     const QString path = m_folder.filePath(QStringLiteral("round-trip.ohmbrel"));
-    onModal(QStringLiteral("ReportFileSaveDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, path); });
+    setNextAnswer(QStringLiteral("ReportFileSaveDialog"), path);
     activate(report);
     QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(QFileInfo::exists(path));
@@ -692,11 +671,11 @@ void ReportFileTest::documentRoundTripByKeys()
     // Saved: Ctrl+N asks nothing and empties the report.
     activate(report);
     QTest::keyClick(report, Qt::Key_N, Qt::ControlModifier);
-    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(timesAsked(QStringLiteral("ReportReplaceUnsaved")), 0);
     QCOMPARE(doc.entries().size(), std::size_t(0));
     QVERIFY(project->text().isEmpty());
 
-    onModal(QStringLiteral("ReportFileOpenDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, path); });
+    setNextAnswer(QStringLiteral("ReportFileOpenDialog"), path);
     activate(report);
     QTest::keyClick(report, Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(doc.entries().size(), saved.size());
@@ -724,13 +703,9 @@ void ReportFileTest::calculatorKeysOpenAndSaveTheFile()
         QVERIFY(focus && focus->window() == &ui.window());
         QTest::keyClick(focus, key, Qt::ControlModifier);
     };
-    bool asked = false;
-    onModal(QStringLiteral("ReportFileOpenDialog"), [&](QWidget* dialog) {
-        asked = true;
-        answerFileDialog(dialog, path);
-    });
+    setNextAnswer(QStringLiteral("ReportFileOpenDialog"), path);
     calculatorKey(Qt::Key_O);
-    QTRY_VERIFY(asked);
+    QCOMPARE(timesAsked(QStringLiteral("ReportFileOpenDialog")), 1);
     ReportWindow* report = ui.window().reportWindow();
     QVERIFY(report && report->isVisible());
     const Report& doc = *ui.window().reportIfMade();
@@ -742,7 +717,7 @@ void ReportFileTest::calculatorKeysOpenAndSaveTheFile()
     QCOMPARE(doc.entries().size(), allBlocks().size() + 2);
     QVERIFY(report->isWindowModified());
     calculatorKey(Qt::Key_S);
-    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(timesAsked(QStringLiteral("ReportFileSaveDialog")), 0);
     QVERIFY(!report->isWindowModified());
     const QJsonArray items = QJsonDocument::fromJson(readAll(path)).object().value(u"items").toArray();
     QCOMPARE(items.size(), qsizetype(allBlocks().size() + 2));

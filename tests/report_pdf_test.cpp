@@ -13,8 +13,8 @@ class ReportPdfTest : public ReportSessionTest {
 private slots:
     void initTestCase() { startSession(); }
     void cleanupTestCase() { endSession(); }
-    // A watcher whose window never came must not act in a later test.
-    void cleanup() { stopModalWatches(); }
+    // Every dialog answered as the test meant, and nothing left for the next.
+    void cleanup() { checkDialogsAnswered(); }
 
     void savesAPdfThatReadsRight();
     void failedSaveLeavesNoFile_data();
@@ -55,7 +55,10 @@ void ReportPdfTest::savesAPdfThatReadsRight()
     const QDir documents = documentsFolder();
     const QString path = savesFolder().filePath(QStringLiteral("report.pdf"));
     QString suggested;
-    onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) { answerSaveDialog(dialog, path, &suggested); });
+    // Qt's own dialog, typed into: the name it offers, and the session's
+    // check that it leaves nothing behind.
+    letNextShow(QStringLiteral("ReportSaveDialog"));
+    whenShown(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) { answerSaveDialog(dialog, path, &suggested); });
     QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(QFileInfo::exists(path));
     m_saved << savedName(QStringLiteral("report.pdf"));
@@ -178,18 +181,14 @@ void ReportPdfTest::failedSaveLeavesNoFile()
     const QString path = folder + QStringLiteral("/計算書.pdf");
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
-    QString message;
-    onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) {
-        onModal(QStringLiteral("ReportSaveFailed"), [&](QWidget* box) {
-            message = static_cast<QMessageBox*>(box)->text();
-            // Then the dialog is back for another place: leave it.
-            onModal(QStringLiteral("ReportSaveDialog"), [](QWidget* again) { QTest::keyClick(again, Qt::Key_Escape); });
-            clickButton(box, QStringLiteral("OK"));
-        });
-        answerSaveDialog(dialog, path);
-    });
+    setNextAnswer(QStringLiteral("ReportSaveDialog"), path);
+    setNextAnswer(QStringLiteral("ReportSaveFailed"), QStringLiteral("OK"));
+    // Then the dialog is back for another place: leave it.
+    setNextAnswer(QStringLiteral("ReportSaveDialog"), QString());
     auto* save = report->findChild<QPushButton*>(QStringLiteral("ReportSave"));
     QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    QCOMPARE(timesAsked(QStringLiteral("ReportSaveDialog")), 2);
+    const QString message = said(QStringLiteral("ReportSaveFailed"));
 
     // A long path is broken into lines.
     QVERIFY2(QString(message).remove(QLatin1Char('\n')).contains(QDir::toNativeSeparators(path)), qPrintable(message));
@@ -201,13 +200,9 @@ void ReportPdfTest::failedSaveLeavesNoFile()
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     // The report is kept, and still counts as unsaved.
     QCOMPARE(entries(report).count(), 1);
-    bool asked = false;
-    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
-        asked = true;
-        clickButton(box, QStringLiteral("保存しない"));
-    });
+    setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("保存しない"));
     ui.window().close();
-    QVERIFY(asked);
+    QCOMPARE(timesAsked(QStringLiteral("CloseWithReport")), 1);
 }
 
 void ReportPdfTest::savesOverALongName()
@@ -226,11 +221,7 @@ void ReportPdfTest::savesOverALongName()
     for (int time = 0; time < 2; ++time) {
         press(ui, 1 + time); // another entry, so that the second file differs from the first
         QCOMPARE(openReport(ui), report);
-        onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) {
-            if (time > 0)
-                replaceWhenAsked();
-            answerSaveDialog(dialog, path);
-        });
+        setNextAnswer(QStringLiteral("ReportSaveDialog"), path);
         QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY2(status->text() == QStringLiteral("保存しました: ") + QDir::toNativeSeparators(path),
                  qPrintable(status->text()));
@@ -250,15 +241,15 @@ void ReportPdfTest::savesOverALongName()
     QCOMPARE(openReport(ui), report);
     QString message;
     QRect box;
-    onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) {
-        onModal(QStringLiteral("ReportSaveFailed"), [&](QWidget* failed) {
-            message = static_cast<QMessageBox*>(failed)->text();
-            box = failed->frameGeometry();
-            onModal(QStringLiteral("ReportSaveDialog"), [](QWidget* again) { QTest::keyClick(again, Qt::Key_Escape); });
-            clickButton(failed, QStringLiteral("OK"));
-        });
-        answerSaveDialog(dialog, QDir(unwritableFolder(m_scratch)).filePath(name));
+    setNextAnswer(QStringLiteral("ReportSaveDialog"), QDir(unwritableFolder(m_scratch)).filePath(name));
+    // The message itself, where it is on the screen.
+    letNextShow(QStringLiteral("ReportSaveFailed"));
+    whenShown(QStringLiteral("ReportSaveFailed"), [&](QWidget* failed) {
+        message = static_cast<QMessageBox*>(failed)->text();
+        box = failed->frameGeometry();
+        clickButton(failed, QStringLiteral("OK"));
     });
+    setNextAnswer(QStringLiteral("ReportSaveDialog"), QString());
     QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY2(stripped(message).contains(name), qPrintable(message));
     QVERIFY2(report->screen()->availableGeometry().contains(box),

@@ -14,8 +14,8 @@ class ReportPrintTest : public ReportSessionTest {
 private slots:
     void initTestCase() { startSession(); }
     void cleanupTestCase() { endSession(); }
-    // A watcher whose window never came must not act in a later test.
-    void cleanup() { stopModalWatches(); }
+    // Every dialog answered as the test meant, and nothing left for the next.
+    void cleanup() { checkDialogsAnswered(); }
 
     void printDialogsFileBrowserWritesNothing();
     void printsThroughTheSystemDialog();
@@ -35,19 +35,19 @@ void ReportPrintTest::printDialogsFileBrowserWritesNothing()
     ReportWindow* report = openReport(ui);
     QVERIFY(report);
     bool browsed = false;
-    onModal(QStringLiteral("ReportPrintDialog"), [&browsed](QWidget* dialog) {
+    whenShown(QStringLiteral("ReportPrintDialog"), [&browsed](QWidget* dialog) {
         // The file is the last choice of printers, and the only one that browses.
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
         auto* browse = dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
         if (printers && browse) {
             printers->setFocus(Qt::TabFocusReason);
             QTest::keyClick(printers, Qt::Key_End);
-            onModal([](QWidget* modal) { return qobject_cast<QFileDialog*>(modal) != nullptr; },
-                    QStringLiteral("the print dialog's file dialog"),
-                    [&browsed](QWidget* files) {
-                        browsed = true;
-                        QTest::keyClick(files, Qt::Key_Escape);
-                    });
+            whenShown([](QWidget* modal) { return qobject_cast<QFileDialog*>(modal) != nullptr; },
+                      QStringLiteral("the print dialog's file dialog"),
+                      [&browsed](QWidget* files) {
+                          browsed = true;
+                          QTest::keyClick(files, Qt::Key_Escape);
+                      });
             QTest::mouseClick(browse, Qt::LeftButton, {}, browse->rect().center());
         }
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -69,26 +69,21 @@ void ReportPrintTest::printsThroughTheSystemDialog()
     // none (as in the test's Wine prefix) the program says so and points to the PDF.
     bool shown = false;
     if (kQtPrintDialog)
-        onModal(QStringLiteral("ReportPrintDialog"), [&shown](QWidget* dialog) {
+        whenShown(QStringLiteral("ReportPrintDialog"), [&shown](QWidget* dialog) {
             shown = dialog->windowTitle() == QStringLiteral("計算書を印刷");
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
     else
-        onModal(QStringLiteral("ReportNoPrinter"), [&shown](QWidget* box) {
-            shown = static_cast<QMessageBox*>(box)->text().contains(QStringLiteral("Ctrl+Shift+S"));
-            QTest::keyClick(box, Qt::Key_Return);
-        });
+        setNextAnswer(QStringLiteral("ReportNoPrinter"), QStringLiteral("OK"));
     QTest::keyClick(report, Qt::Key_P, Qt::ControlModifier);
+    if (!kQtPrintDialog)
+        shown = said(QStringLiteral("ReportNoPrinter")).contains(QStringLiteral("Ctrl+Shift+S"));
     QVERIFY(shown);
     QVERIFY(printSupportLoaded());
     // Nothing was printed: the entry is still unsaved.
-    bool asked = false;
-    onModal(QStringLiteral("CloseWithReport"), [&asked](QWidget* box) {
-        asked = true;
-        clickButton(box, QStringLiteral("キャンセル"));
-    });
+    setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("キャンセル"));
     ui.window().close();
-    QVERIFY(asked);
+    QCOMPARE(timesAsked(QStringLiteral("CloseWithReport")), 1);
     if (!kQtPrintDialog)
         QSKIP("Windows' own print dialog: printing to a file is not driven by a test");
 
@@ -97,7 +92,7 @@ void ReportPrintTest::printsThroughTheSystemDialog()
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("printed.pdf"));
     bool toFile = false;
-    onModal(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
+    whenShown(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
         auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
         toFile = printers && printers->count() == 1 && file && file->isEnabled();
@@ -138,7 +133,7 @@ void ReportPrintTest::printToFileThatFailsKeepsTheOldFile()
     const QString path = out.filePath(QStringLiteral("r.pdf"));
     // The dialog offers the same file as the save does.
     QString offered;
-    onModal(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
+    whenShown(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
         if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
             offered = file->text();
         answerPrintDialogWithFile(dialog, path);
@@ -164,15 +159,11 @@ void ReportPrintTest::printToFileThatFailsKeepsTheOldFile()
     // Changed again, the report no longer says it was saved.
     QCOMPARE(status->text(), QString());
     QCOMPARE(openReport(ui), report);
-    QString message;
-    onModal(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
+    whenShown(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
         replaceWhenAsked();
-        onModal(QStringLiteral("ReportPrintFailed"), [&](QWidget* box) {
-            message = static_cast<QMessageBox*>(box)->text();
-            clickButton(box, QStringLiteral("OK"));
-        });
         answerPrintDialogWithFile(dialog, path);
     });
+    setNextAnswer(QStringLiteral("ReportPrintFailed"), QStringLiteral("OK"));
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);
     rlimit small = before;
@@ -183,6 +174,7 @@ void ReportPrintTest::printToFileThatFailsKeepsTheOldFile()
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
 
+    const QString message = said(QStringLiteral("ReportPrintFailed"));
     QVERIFY2(QString(message).remove(QLatin1Char('\n')).contains(path), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("理由: ファイルの大きさの上限を超えています（")), qPrintable(message));
     QVERIFY(contents(path) == good);
@@ -190,13 +182,9 @@ void ReportPrintTest::printToFileThatFailsKeepsTheOldFile()
              QStringList{QStringLiteral("r.pdf")});
     QCOMPARE(status->text(), QString()); // nothing new was saved
     // The report still counts as unsaved.
-    bool asked = false;
-    onModal(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
-        asked = true;
-        clickButton(box, QStringLiteral("保存しない"));
-    });
+    setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("保存しない"));
     ui.window().close();
-    QVERIFY(asked);
+    QCOMPARE(timesAsked(QStringLiteral("CloseWithReport")), 1);
 #endif
 }
 

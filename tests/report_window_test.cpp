@@ -20,8 +20,8 @@ class ReportWindowTest : public ReportSessionTest {
 private slots:
     void initTestCase() { startSession(); }
     void cleanupTestCase() { endSession(); }
-    // A watcher whose window never came must not act in a later test.
-    void cleanup() { stopModalWatches(); }
+    // Every dialog answered as the test meant, and nothing left for the next.
+    void cleanup() { checkDialogsAnswered(); }
 
     void nothingOfTheReportAtStart();
     void pressesAppendEntriesWithTheFieldsFigures();
@@ -319,10 +319,11 @@ void ReportWindowTest::removeAndClear()
 
     // すべて消去 asks first: キャンセル keeps every entry, 消去 empties the report.
     auto* clear = report->findChild<QPushButton*>(QStringLiteral("ReportClear"));
-    onModal(QStringLiteral("ReportClearConfirm"), [](QWidget* box) { clickButton(box, QStringLiteral("キャンセル")); });
+    setNextAnswer(QStringLiteral("ReportClearConfirm"), QStringLiteral("キャンセル"));
     QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
     QCOMPARE(list.count(), 2);
-    onModal(QStringLiteral("ReportClearConfirm"), [](QWidget* box) { clickButton(box, QStringLiteral("消去")); });
+    QCOMPARE(said(QStringLiteral("ReportClearConfirm")), QStringLiteral("計算書の 2 件の計算をすべて消去しますか？"));
+    setNextAnswer(QStringLiteral("ReportClearConfirm"), QStringLiteral("消去"));
     QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
     QCOMPARE(list.count(), 0);
     // An emptied report closes the calculator at once.
@@ -512,7 +513,7 @@ void ReportWindowTest::headFieldsTakeABoundedCleanText()
 
     // So does the PDF, its title too, with every entry after the head.
     const QString path = savesFolder().filePath(QStringLiteral("long-head.pdf"));
-    onModal(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) { answerSaveDialog(dialog, path); });
+    setNextAnswer(QStringLiteral("ReportSaveDialog"), path);
     QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(QFileInfo::exists(path));
     m_saved << savedName(QStringLiteral("long-head.pdf"));

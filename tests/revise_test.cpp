@@ -10,7 +10,7 @@
 // report cleared). An entry before it removed renumbers the banner and the
 // right entry is still replaced; an entry that gains or loses rows keeps the
 // list in step.
-#include "support/modal_watch.h"
+#include "support/dialogs.h"
 #include "support/report_list.h"
 #include "support/window_driver.h"
 
@@ -28,10 +28,7 @@
 
 using namespace ohm;
 using ohm::test::ListRow;
-using ohm::test::modalWatches;
-using ohm::test::onModal;
 using ohm::test::ReportList;
-using ohm::test::stopModalWatches;
 using ohm::test::WindowDriver;
 
 namespace {
@@ -153,9 +150,9 @@ private slots:
     {
         WindowDriver::prepare();
         QApplication::setQuitOnLastWindowClosed(false);
-        modalWatches() = new QObject(this);
+        test::answerDialogs();
     }
-    void cleanup() { stopModalWatches(); }
+    void cleanup() { test::checkDialogsAnswered(); }
 
     void reviseReplacesTheEntryInPlace_data();
     void reviseReplacesTheEntryInPlace();
@@ -403,11 +400,7 @@ void ReviseTest::revisingFollowsTheEntryAndEndsWithIt()
     openEntry(window, 0);
     QTRY_VERIFY(banner(window)->isVisible());
     activate(window);
-    onModal(QStringLiteral("ReportClearConfirm"), [](QWidget* box) {
-        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-            if (b->text() == QStringLiteral("消去"))
-                QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-    });
+    setNextAnswer(QStringLiteral("ReportClearConfirm"), QStringLiteral("消去"));
     ui.click(QStringLiteral("Command1")); // still revising: replaces, adds nothing
     QCOMPARE(report.entries().size(), std::size_t(2));
     auto* clear = window->findChild<QPushButton*>(QStringLiteral("ReportClear"));

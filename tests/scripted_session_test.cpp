@@ -9,6 +9,7 @@
 // shows what the pure calculators give.
 // memcheck_test runs this session under Valgrind's memcheck.
 #include "support/block_model.h"
+#include "support/dialogs.h"
 #include "support/window_driver.h"
 
 #include "shell/report_window.h"
@@ -16,7 +17,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -146,18 +146,8 @@ void ScriptedSessionTest::session()
     // go, and the application quits with its last window (the report's does
     // not count). Should it not, the guard ends the loop with 1 a minute on.
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-    int asked = 0;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, qApp, [&asked] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box->objectName() != QLatin1String("CloseWithReport"))
-            return;
-        ++asked;
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == QStringLiteral("保存しない"))
-                QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-    });
-    answer.start(10);
+    ohm::test::answerDialogs();
+    ohm::setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("保存しない"));
     QTimer::singleShot(0, &ui->window(), [&ui] { ui->window().close(); });
     QTimer guard;
     guard.setSingleShot(true);
@@ -165,7 +155,8 @@ void ScriptedSessionTest::session()
     guard.start(60'000);
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(lastClosed.count(), 1);
-    QCOMPARE(asked, 1);
+    QCOMPARE(ohm::test::timesAsked(QStringLiteral("CloseWithReport")), 1);
+    ohm::test::checkDialogsAnswered();
     QVERIFY(!ui->window().isVisible());
     QVERIFY(!ui->window().reportWindow()->isVisible());
     ui.reset();

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/guide.h"
 
+#include "shell/dialogs.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
 
@@ -25,10 +26,9 @@ void openGuide(const QString& path, QWidget* parent)
             "使い方を開くブラウザが見つかりません。\nファイルを直接開いてください。\n\nファイル: %1");
     else
         return;
-    QMessageBox box(QMessageBox::Warning, parent ? parent->window()->windowTitle() : QStringLiteral("Ohmbrel"),
-                    problem.arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("GuideMissing"));
-    box.exec();
+    ask(parent, {.objectName = QStringLiteral("GuideMissing"),
+                 .title = parent ? parent->window()->windowTitle() : QStringLiteral("Ohmbrel"),
+                 .text = problem.arg(QDir::toNativeSeparators(path))});
 }
 
 } // namespace ohm

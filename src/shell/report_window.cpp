@@ -6,6 +6,7 @@
 #include "report/report_document.h"
 #include "report/report_file.h"
 #include "report/report_model.h"
+#include "shell/dialogs.h"
 #include "shell/window_placement.h"
 
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -39,65 +38,20 @@
 #include <functional>
 #include <utility>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace ohm {
 namespace {
 
-// On Windows the file dialog writes to the registry
-// (HKEY_CURRENT_USER\Software\QtProject), which no path can move: there the
-// key is taken away again once the dialog is gone, unless it was there before
-// (another Qt program's).
-class FileDialogTraces {
-public:
-    FileDialogTraces()
-    {
-#ifdef Q_OS_WIN
-        HKEY key;
-        m_keyWasThere = RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) == ERROR_SUCCESS;
-        if (m_keyWasThere)
-            RegCloseKey(key);
-#endif
-    }
-    ~FileDialogTraces()
-    {
-#ifdef Q_OS_WIN
-        if (!m_keyWasThere)
-            RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
-#endif
-    }
-    FileDialogTraces(const FileDialogTraces&) = delete;
-    FileDialogTraces& operator=(const FileDialogTraces&) = delete;
-
-private:
-#ifdef Q_OS_WIN
-    static constexpr const wchar_t* kKey = L"Software\\QtProject";
-    bool m_keyWasThere = true;
-#endif
-};
-
-// Asks where to save, starting at `start`; empty when the user cancels. The
-// dialog and its traces are gone before anything is written, so the file the
-// user sees appear is the last thing a save does.
+// Asks where to save the PDF, starting at `start`; empty when the user cancels.
 QString askPdfPath(QWidget* parent, const QString& start)
 {
-    const FileDialogTraces traces; // outlives the dialog, which writes as it goes
-    QFileDialog dialog(parent, QStringLiteral("計算書をPDFに保存"));
-    dialog.setObjectName(QStringLiteral("ReportSaveDialog"));
-    // Qt's own dialog: a desktop's dialog may keep a list of recent files.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
     const QFileInfo suggested(start);
-    dialog.setDirectory(suggested.absolutePath());
-    dialog.selectFile(suggested.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return askFileName(parent, {.objectName = QStringLiteral("ReportSaveDialog"),
+                                .title = QStringLiteral("計算書をPDFに保存"),
+                                .mode = FileQuestion::Mode::Save,
+                                .nameFilter = QStringLiteral("PDF (*.pdf)"),
+                                .defaultSuffix = QStringLiteral("pdf"),
+                                .folder = suggested.absolutePath(),
+                                .fileName = suggested.fileName()});
 }
 
 // The folder the report's file was last saved in or opened from in this
@@ -115,27 +69,21 @@ QString startFolder()
     return QFileInfo(suggestedPdfPath()).absolutePath();
 }
 
-// Qt's own dialog for the report's file, as for the PDF: to save as (the
-// name suggested in `start`) or to open. Empty when the user cancels.
+// The report's file: to save as (the name suggested in `start`) or to open
+// (from the folder `start`). Empty when the user cancels.
 QString askReportFilePath(QWidget* parent, const QString& start, bool saving)
 {
-    const FileDialogTraces traces;
-    QFileDialog dialog(parent, saving ? QStringLiteral("計算書を保存") : QStringLiteral("計算書を開く"));
-    dialog.setObjectName(saving ? QStringLiteral("ReportFileSaveDialog") : QStringLiteral("ReportFileOpenDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Ohmbrel 計算書 (*.ohmbrel)"));
-    if (saving)
-        dialog.setDefaultSuffix(QLatin1String(kReportFileSuffix));
     const QFileInfo suggested(start);
-    dialog.setDirectory(saving ? suggested.absolutePath() : start);
-    if (saving)
-        dialog.selectFile(suggested.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const QString chosen = dialog.selectedFiles().constFirst();
-    lastReportFolder() = QFileInfo(chosen).absolutePath();
+    const QString chosen = askFileName(
+        parent, {.objectName = saving ? QStringLiteral("ReportFileSaveDialog") : QStringLiteral("ReportFileOpenDialog"),
+                 .title = saving ? QStringLiteral("計算書を保存") : QStringLiteral("計算書を開く"),
+                 .mode = saving ? FileQuestion::Mode::Save : FileQuestion::Mode::Open,
+                 .nameFilter = QStringLiteral("Ohmbrel 計算書 (*.ohmbrel)"),
+                 .defaultSuffix = saving ? QLatin1String(kReportFileSuffix) : QString(),
+                 .folder = saving ? suggested.absolutePath() : start,
+                 .fileName = saving ? suggested.fileName() : QString()});
+    if (!chosen.isEmpty())
+        lastReportFolder() = QFileInfo(chosen).absolutePath();
     return chosen;
 }
 
@@ -217,11 +165,12 @@ QString brokenPath(const QString& path, const QFontMetrics& fm)
 void tellWriteFailure(QWidget* parent, const QString& title, const QString& objectName, const QString& path,
                       const QString& reason, const QString& advice)
 {
-    QMessageBox box(QMessageBox::Warning, title, QString(), QMessageBox::Ok, parent);
-    box.setObjectName(objectName);
-    box.setText(QStringLiteral("計算書を保存できませんでした。\n\n保存先: %1\n理由: %2\n\n%3")
-                    .arg(brokenPath(path, box.fontMetrics()), reason, advice));
-    box.exec();
+    // The path broken as the message box's font lays it out.
+    const QFontMetrics fm(QApplication::font("QMessageBox"));
+    ask(parent, {.objectName = objectName,
+                 .title = title,
+                 .text = QStringLiteral("計算書を保存できませんでした。\n\n保存先: %1\n理由: %2\n\n%3")
+                             .arg(brokenPath(path, fm), reason, advice)});
 }
 
 // The entries' list: a title, a heading or a note is written across the row
@@ -410,18 +359,18 @@ constexpr int kMeasuredAtOpen = 100;
 SaveAnswer askToSave(QWidget* parent, const QString& title, const QString& objectName, const QStringList& unsaved,
                      const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, title, unsaved.join(QLatin1Char('\n')) + u'\n' + question,
-                    QMessageBox::NoButton, parent);
-    box.setObjectName(objectName);
-    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == save)
+    const int pressed = ask(parent, {.objectName = objectName,
+                                     .icon = Message::Icon::Question,
+                                     .title = title,
+                                     .text = unsaved.join(QLatin1Char('\n')) + u'\n' + question,
+                                     .buttons = {{QStringLiteral("保存"), Button::Role::Accept},
+                                                 {QStringLiteral("保存しない"), Button::Role::Destructive},
+                                                 {QStringLiteral("キャンセル"), Button::Role::Reject}},
+                                     .defaultButton = 0,
+                                     .escapeButton = 2});
+    if (pressed == 0)
         return SaveAnswer::Save;
-    return box.clickedButton() == discard ? SaveAnswer::Discard : SaveAnswer::Cancel;
+    return pressed == 1 ? SaveAnswer::Discard : SaveAnswer::Cancel;
 }
 
 QString suggestedPdfPath()
@@ -981,15 +930,15 @@ void ReportWindow::clearAll()
     finishEditing();
     if (m_report.entries().empty())
         return;
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("計算書の %1 件の計算をすべて消去しますか？").arg(m_report.entries().size()),
-                    QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("ReportClearConfirm"));
-    QPushButton* yes = box.addButton(QStringLiteral("消去"), QMessageBox::DestructiveRole);
-    QPushButton* no = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    box.setDefaultButton(no);
-    box.exec();
-    if (box.clickedButton() == yes)
+    const int pressed = ask(
+        this, {.objectName = QStringLiteral("ReportClearConfirm"),
+               .icon = Message::Icon::Question,
+               .title = windowTitle(),
+               .text = QStringLiteral("計算書の %1 件の計算をすべて消去しますか？").arg(m_report.entries().size()),
+               .buttons = {{QStringLiteral("消去"), Button::Role::Destructive},
+                           {QStringLiteral("キャンセル"), Button::Role::Reject}},
+               .defaultButton = 1});
+    if (pressed == 0)
         m_report.clear();
 }
 
@@ -1057,33 +1006,29 @@ bool ReportWindow::printed(PrintOutcome outcome, const PrintResult& result)
                 .arg(result.printer);
         if (!result.reason.isEmpty())
             text += QStringLiteral("（%1）").arg(result.reason);
-        QMessageBox box(QMessageBox::Warning, windowTitle(),
-                        text + QStringLiteral("\n\n計算書はそのまま残っています。"), QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("ReportPrintFailed"));
-        box.exec();
+        ask(this, {.objectName = QStringLiteral("ReportPrintFailed"),
+                   .title = windowTitle(),
+                   .text = text + QStringLiteral("\n\n計算書はそのまま残っています。")});
         return false;
     }
     case PrintOutcome::Cancelled:
         return false;
     case PrintOutcome::NoPrinter: {
-        QMessageBox box(QMessageBox::Information, windowTitle(),
-                        QStringLiteral("印刷できるプリンターがありません。\n\n"
-                                       "PDFに保存 (Ctrl+Shift+S) して、その PDF を印刷してください。"),
-                        QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("ReportNoPrinter"));
-        box.exec();
+        ask(this, {.objectName = QStringLiteral("ReportNoPrinter"),
+                   .icon = Message::Icon::Information,
+                   .title = windowTitle(),
+                   .text = QStringLiteral("印刷できるプリンターがありません。\n\n"
+                                          "PDFに保存 (Ctrl+Shift+S) して、その PDF を印刷してください。")});
         return false;
     }
     case PrintOutcome::NoModule:
         break;
     }
-    QMessageBox box(QMessageBox::Warning, windowTitle(),
-                    QStringLiteral("印刷の部品 (ohmbrel-print) を読み込めないため、印刷できません。"
-                                   "PDFに保存して印刷してください。\n\n%1")
-                        .arg(result.reason),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("ReportPrintMissing"));
-    box.exec();
+    ask(this, {.objectName = QStringLiteral("ReportPrintMissing"),
+               .title = windowTitle(),
+               .text = QStringLiteral("印刷の部品 (ohmbrel-print) を読み込めないため、印刷できません。"
+                                      "PDFに保存して印刷してください。\n\n%1")
+                           .arg(result.reason)});
     return false;
 }
 
@@ -1220,9 +1165,8 @@ bool ReportWindow::loadFile(const QString& path, QWidget* over)
 {
     QString message;
     if (!openReportFile(m_report, path, &message)) {
-        QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, over ? over : this);
-        box.setObjectName(QStringLiteral("ReportFileRefused"));
-        box.exec();
+        ask(over ? over : this,
+            {.objectName = QStringLiteral("ReportFileRefused"), .title = windowTitle(), .text = message});
         return false;
     }
     m_filePath = QFileInfo(path).absoluteFilePath();

@@ -9,7 +9,8 @@
 // Each test executable has its own run, and under Wine its own prefix.
 
 #include "report/report.h"
-#include "support/modal_watch.h"
+#include "shell/dialogs.h"
+#include "support/dialogs.h"
 #include "support/report_list.h"
 #include "support/window_driver.h"
 
@@ -111,10 +112,10 @@ inline void answerPrintDialogWithFile(QWidget* dialog, const QString& path)
     QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
 }
 
-// Answers the question whether to replace a file with Yes.
+// Answers Qt's own question whether to replace a file (its print dialog's) with Yes.
 inline void replaceWhenAsked()
 {
-    onModal(
+    whenShown(
         [](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             return box && box->button(QMessageBox::Yes);
@@ -421,7 +422,7 @@ protected:
         WindowDriver::prepare();
         // Closing a window in these tests must not end the application.
         QApplication::setQuitOnLastWindowClosed(false);
-        modalWatches() = new QObject(this);
+        answerDialogs();
         m_before = userTraces();
         QVERIFY2(!pdfTool(QStringLiteral("pdftotext")).isEmpty(),
                  "pdftotext is missing: scripts/setup.sh installs poppler-utils");
