@@ -4,6 +4,7 @@
 // its Change resets what it resets, and a press of the block's button shows at
 // once, before any other event is processed, what the pure calculators give
 // for the inputs as shown.
+#include "blocks/block_layout.h"
 #include "support/block_model.h"
 #include "support/window_driver.h"
 

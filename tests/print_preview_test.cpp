@@ -6,6 +6,9 @@
 // prints as Ctrl+P does, offering the same file, the report then counting as saved.
 #include "support/report_session.h"
 
+#include <QMenu>
+#include <QTimer>
+
 #include "report/report_document.h"
 
 #include <QPrintDialog>
@@ -66,11 +69,6 @@ class PrintPreviewTest : public ReportSessionTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startSession(); }
-    void cleanupTestCase() { endSession(); }
-    // Every dialog answered as the test meant, and nothing left for the next.
-    void cleanup() { checkDialogsAnswered(); }
-
     void previewShowsThePagesOfThePdf_data();
     void previewShowsThePagesOfThePdf();
     void previewsPrintButtonPrints();
@@ -196,9 +194,6 @@ void PrintPreviewTest::previewsPrintButtonPrints()
     QVERIFY(!ui.window().isVisible());
 }
 
-int main(int argc, char* argv[])
-{
-    return reportTestMain<PrintPreviewTest>(argc, argv);
-}
+OHM_REPORT_TEST_MAIN(PrintPreviewTest)
 
 #include "print_preview_test.moc"

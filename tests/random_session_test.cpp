@@ -15,6 +15,7 @@
 //   - no result the program wrote is empty, "inf" or "nan".
 // A failure prints the seed and the shortest list of events that still fails
 // on a fresh window.
+#include "blocks/block_layout.h"
 #include "support/block_model.h"
 #include "support/window_driver.h"
 

@@ -12,11 +12,6 @@ class ReportCloseTest : public ReportSessionTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startSession(); }
-    void cleanupTestCase() { endSession(); }
-    // Every dialog answered as the test meant, and nothing left for the next.
-    void cleanup() { checkDialogsAnswered(); }
-
     void closeAsksOnlyWithUnsavedEntries_data();
     void closeAsksOnlyWithUnsavedEntries();
     void closePromptSaysWhatIsUnsaved_data();
@@ -323,9 +318,6 @@ void ReportCloseTest::requestDuringTheSaveAsksNothingMore()
     m_saved << savedName(name);
 }
 
-int main(int argc, char* argv[])
-{
-    return reportTestMain<ReportCloseTest>(argc, argv);
-}
+OHM_REPORT_TEST_MAIN(ReportCloseTest)
 
 #include "report_close_test.moc"

@@ -13,6 +13,7 @@
 #include "support/report_list.h"
 #include "support/window_driver.h"
 
+#include <QTreeView>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QMenu>
@@ -26,17 +27,10 @@
 #include <memory>
 
 using namespace ohm;
+using ohm::test::typeText;
 using ohm::test::WindowDriver;
 
 namespace {
-
-// Types as the input method does: QTest's key clicks take Latin-1 only.
-void typeText(QWidget* widget, const QString& text)
-{
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(widget, &commit);
-}
 
 // A PDF's text, without spaces and line breaks.
 QString pdfText(const QString& pdf)

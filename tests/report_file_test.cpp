@@ -129,39 +129,6 @@ void compareReports(const Report& a, const Report& b)
     }
 }
 
-void typeText(QWidget* widget, const QString& text)
-{
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(widget, &commit);
-}
-
-// Types the path into a file dialog and presses its Save or Open button;
-// `suggested` gets the name it offered.
-// Keys go to the window that is active: after a dialog, the report's again.
-void activate(QWidget* window)
-{
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        qWarning("the report did not become active");
-}
-
-void answerFileDialog(QWidget* dialog, const QString& path, QString* suggested = nullptr)
-{
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (suggested)
-        *suggested = name->text();
-    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(name, Qt::Key_Delete);
-    typeText(name, path);
-    if (QWidget* completions = QApplication::activePopupWidget())
-        completions->close();
-    auto* buttons = dialog->findChild<QDialogButtonBox*>();
-    QAbstractButton* accept = buttons->button(QDialogButtonBox::Save) ? buttons->button(QDialogButtonBox::Save)
-                                                                      : buttons->button(QDialogButtonBox::Open);
-    QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
-}
-
 } // namespace
 
 class ReportFileTest : public QObject {
@@ -463,7 +430,7 @@ void ReportFileTest::ctrlSAsksForANameFirstThenSaves()
     });
     QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(QFileInfo::exists(path));
-    QCOMPARE(suggested, QStringLiteral("第二倉庫 A.ohmbrel"));
+    QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("第二倉庫 A.ohmbrel"));
     QCOMPARE(report->findChild<QLabel*>(QStringLiteral("ReportStatus"))->text(),
              QStringLiteral("保存しました: ") + QDir::toNativeSeparators(path));
     QCOMPARE(report->windowTitle(), QStringLiteral("第二倉庫.ohmbrel[*] — 計算書 — Ohmbrel"));

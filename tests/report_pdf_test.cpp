@@ -11,11 +11,6 @@ class ReportPdfTest : public ReportSessionTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startSession(); }
-    void cleanupTestCase() { endSession(); }
-    // Every dialog answered as the test meant, and nothing left for the next.
-    void cleanup() { checkDialogsAnswered(); }
-
     void savesAPdfThatReadsRight();
     void failedSaveLeavesNoFile_data();
     void failedSaveLeavesNoFile();
@@ -58,7 +53,7 @@ void ReportPdfTest::savesAPdfThatReadsRight()
     // Qt's own dialog, typed into: the name it offers, and the session's
     // check that it leaves nothing behind.
     letNextShow(QStringLiteral("ReportSaveDialog"));
-    whenShown(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) { answerSaveDialog(dialog, path, &suggested); });
+    whenShown(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) { answerFileDialog(dialog, path, &suggested); });
     QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(QFileInfo::exists(path));
     m_saved << savedName(QStringLiteral("report.pdf"));
@@ -256,9 +251,6 @@ void ReportPdfTest::savesOverALongName()
              qPrintable(QStringLiteral("%1×%2 at %3,%4").arg(box.width()).arg(box.height()).arg(box.x()).arg(box.y())));
 }
 
-int main(int argc, char* argv[])
-{
-    return reportTestMain<ReportPdfTest>(argc, argv);
-}
+OHM_REPORT_TEST_MAIN(ReportPdfTest)
 
 #include "report_pdf_test.moc"

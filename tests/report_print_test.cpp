@@ -12,11 +12,6 @@ class ReportPrintTest : public ReportSessionTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startSession(); }
-    void cleanupTestCase() { endSession(); }
-    // Every dialog answered as the test meant, and nothing left for the next.
-    void cleanup() { checkDialogsAnswered(); }
-
     void printDialogsFileBrowserWritesNothing();
     void printsThroughTheSystemDialog();
     void printToFileThatFailsKeepsTheOldFile();
@@ -188,9 +183,6 @@ void ReportPrintTest::printToFileThatFailsKeepsTheOldFile()
 #endif
 }
 
-int main(int argc, char* argv[])
-{
-    return reportTestMain<ReportPrintTest>(argc, argv);
-}
+OHM_REPORT_TEST_MAIN(ReportPrintTest)
 
 #include "report_print_test.moc"

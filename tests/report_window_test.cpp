@@ -18,11 +18,6 @@ class ReportWindowTest : public ReportSessionTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startSession(); }
-    void cleanupTestCase() { endSession(); }
-    // Every dialog answered as the test meant, and nothing left for the next.
-    void cleanup() { checkDialogsAnswered(); }
-
     void nothingOfTheReportAtStart();
     void pressesAppendEntriesWithTheFieldsFigures();
     void entryKeepsWhatThePressRead();
@@ -580,9 +575,6 @@ void ReportWindowTest::staysOnTopToggles()
     QVERIFY(!onTop());
 }
 
-int main(int argc, char* argv[])
-{
-    return reportTestMain<ReportWindowTest>(argc, argv);
-}
+OHM_REPORT_TEST_MAIN(ReportWindowTest)
 
 #include "report_window_test.moc"

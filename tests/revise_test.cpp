@@ -18,6 +18,7 @@
 #include "report/report_model.h"
 #include "shell/report_window.h"
 
+#include <QTreeView>
 #include <QAction>
 #include <QDateTime>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <map>
 
 using namespace ohm;
+using ohm::test::activate;
 using ohm::test::ListRow;
 using ohm::test::ReportList;
 using ohm::test::WindowDriver;
@@ -94,13 +96,6 @@ void clickRow(const ReportList& list, const ListRow& row)
 {
     row.scrollTo();
     QTest::mouseClick(list.view()->viewport(), Qt::LeftButton, {}, row.rect().center());
-}
-
-void activate(QWidget* window)
-{
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        qWarning("the window did not become active");
 }
 
 // Asks, the way given, to revise entry `entry` of the report's list.

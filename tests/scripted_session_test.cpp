@@ -8,6 +8,7 @@
 // window, and destroyed. Each press
 // shows what the pure calculators give.
 // memcheck_test runs this session under Valgrind's memcheck.
+#include "blocks/block_layout.h"
 #include "support/block_model.h"
 #include "support/dialogs.h"
 #include "support/window_driver.h"

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+using ohm::test::chooseFromContextMenu;
 using ohm::test::WindowDriver;
 
 namespace {
@@ -283,24 +284,7 @@ void SheetTest::contextMenuEntryCopies()
     ui.openPage(2);
     QLineEdit* field = ui.find<QLineEdit>("Text22");
     // The Menu key opens the field's context menu; walk up to the entry with the keyboard.
-    bool sawEntry = false;
-    QTimer::singleShot(0, this, [&sawEntry] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (qsizetype i = menu->actions().size(); i > 0; --i) {
-            QTest::keyClick(menu, Qt::Key_Up); // from the last entry up
-            if (menu->activeAction() && menu->activeAction()->text().startsWith(QStringLiteral("計算書をコピー"))) {
-                sawEntry = true;
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-    });
-    QContextMenuEvent press(QContextMenuEvent::Keyboard, field->rect().center(),
-                            field->mapToGlobal(field->rect().center()));
-    QApplication::sendEvent(field, &press);
-    QTRY_VERIFY(sawEntry);
+    QVERIFY(chooseFromContextMenu(field, QStringLiteral("計算書をコピー")));
     QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("【動力・電線】")));
 }
 

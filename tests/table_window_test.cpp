@@ -21,6 +21,7 @@
 #include <QTimer>
 
 using namespace ohm;
+using ohm::test::chooseFromContextMenu;
 using ohm::test::WindowDriver;
 
 namespace {
@@ -349,26 +350,7 @@ void TableWindowTest::contextMenuEntryOpensTheFieldsBlock()
     WindowDriver ui;
     ui.openPage(3);
     QLineEdit* field = ui.find<QLineEdit>("Text31"); // in the transformer block
-    bool sawEntry = false;
-    QTimer::singleShot(0, this, [&sawEntry] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        // Walk up from the last entry to 表を開く with the keyboard.
-        const QList<QAction*> entries = menu->actions();
-        for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-            QTest::keyClick(menu, Qt::Key_Up);
-            if (menu->activeAction() && menu->activeAction()->text().startsWith(QStringLiteral("表を開く"))) {
-                sawEntry = true;
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-    });
-    QContextMenuEvent press(QContextMenuEvent::Keyboard, field->rect().center(),
-                            field->mapToGlobal(field->rect().center()));
-    QApplication::sendEvent(field, &press);
-    QTRY_VERIFY(sawEntry);
+    QVERIFY(chooseFromContextMenu(field, QStringLiteral("表を開く")));
     QTRY_VERIFY(tableWindow(ui) && tableWindow(ui)->isVisible());
     QCOMPARE(tableWindow(ui)->windowTitle(), QStringLiteral("表 — 集合住宅Tr容量"));
 }

@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/dialogs.h"
 
+#include "support/window_driver.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
@@ -123,6 +132,68 @@ void checkDialogsAnswered()
     QCOMPARE(unanswered.join(u' '), QString());
     QCOMPARE(pending.join(u' '), QString());
     QCOMPARE(unmet.join(u' '), QString());
+}
+
+void clickButton(QWidget* box, const QString& text)
+{
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (b->text() == text && b->isVisible()) {
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+            return;
+        }
+    qWarning("no button %s", qPrintable(text));
+}
+
+// Types the path into the save dialog and presses its Save button.
+void answerFileDialog(QWidget* dialog, const QString& path, QString* suggested)
+{
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (suggested)
+        *suggested = static_cast<QFileDialog*>(dialog)->directory().filePath(name->text());
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_Delete);
+    typeText(name, path);
+    if (QWidget* completions = QApplication::activePopupWidget())
+        completions->close(); // the path completer's list, which would take the click
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QAbstractButton* accept = buttons->button(QDialogButtonBox::Save) ? buttons->button(QDialogButtonBox::Save)
+                                                                      : buttons->button(QDialogButtonBox::Open);
+    QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
+}
+
+// Chooses the print dialog's file output (the last of its printers), types
+// the path and presses its Print button.
+void answerPrintDialogWithFile(QWidget* dialog, const QString& path)
+{
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!printers || !file) {
+        qWarning("the print dialog has no printers or file name");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return;
+    }
+    printers->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(printers, Qt::Key_End);
+    QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(file, Qt::Key_Delete);
+    typeText(file, path);
+    QAbstractButton* print = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+}
+
+// Answers Qt's own question whether to replace a file (its print dialog's) with Yes.
+void replaceWhenAsked()
+{
+    whenShown(
+        [](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            return box && box->button(QMessageBox::Yes);
+        },
+        QStringLiteral("the question whether to replace the file"),
+        [](QWidget* box) {
+            QAbstractButton* yes = static_cast<QMessageBox*>(box)->button(QMessageBox::Yes);
+            QTest::mouseClick(yes, Qt::LeftButton, {}, yes->rect().center());
+        });
 }
 
 } // namespace ohm::test

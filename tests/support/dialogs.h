@@ -25,6 +25,20 @@ void whenShown(const QString& name, std::function<void(QWidget*)> act);
 // The watches that found no window, by what they waited for; forgets them.
 QStringList unmetWatches();
 
+// Clicks the button of `box` that shows `text`.
+void clickButton(QWidget* box, const QString& text);
+
+// Types the path into Qt's file dialog and presses its Save or Open button;
+// `suggested` gets the path it offered (its folder and the name in it).
+void answerFileDialog(QWidget* dialog, const QString& path, QString* suggested = nullptr);
+
+// Chooses the print dialog's file output (the last of its printers), types
+// the path and presses its Print button.
+void answerPrintDialogWithFile(QWidget* dialog, const QString& path);
+
+// Answers Qt's own question whether to replace a file (its print dialog's) with Yes.
+void replaceWhenAsked();
+
 // Answers the program's dialogs from now on (shell/dialogs.h).
 void answerDialogs();
 // The latest dialog named `name` as it was asked for; empty when none was.

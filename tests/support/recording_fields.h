@@ -15,23 +15,9 @@ namespace ohm::test {
 
 class RecordingFields : public Fields {
 public:
-    std::string text(std::string_view field) const override
-    {
-        touched.emplace(field);
-        const auto it = texts.find(field);
-        return it == texts.end() ? std::string("1") : it->second;
-    }
-    void setText(std::string_view field, std::string_view text) override
-    {
-        touched.emplace(field);
-        written.emplace_back(field);
-        texts[std::string(field)] = std::string(text);
-    }
-    bool isChecked(std::string_view radio) const override
-    {
-        touched.emplace(radio);
-        return checked.count(radio) > 0;
-    }
+    std::string text(std::string_view field) const override;
+    void setText(std::string_view field, std::string_view text) override;
+    bool isChecked(std::string_view radio) const override;
 
     std::set<std::string, std::less<>> checked;
     std::map<std::string, std::string, std::less<>> texts;

@@ -3,13 +3,15 @@
 // The report window's list of entries as the tests read it, through its
 // view: an entry's title row at the top, its sheet's rows beneath it.
 
-#include "report/report_model.h"
-
-#include <QAbstractItemModel>
-#include <QItemSelectionModel>
-#include <QTreeView>
+#include <QModelIndex>
+#include <QPersistentModelIndex>
+#include <QRect>
+#include <QVariant>
 
 #include <vector>
+
+class QTreeView;
+class QWidget;
 
 namespace ohm::test {
 
@@ -25,56 +27,34 @@ public:
     }
 
     bool isValid() const { return m_index.isValid(); }
-    QString text(int column) const { return QModelIndex(m_index).siblingAtColumn(column).data().toString(); }
-    QVariant data(int role, int column = 0) const { return QModelIndex(m_index).siblingAtColumn(column).data(role); }
-    int childCount() const
-    {
-        const int entry = m_index.data(ReportModel::EntryRole).toInt();
-        int rows = 0;
-        while (row(m_index.row() + 1 + rows).data(ReportModel::EntryRole) == entry)
-            ++rows;
-        return rows;
-    }
-    ListRow child(int at) const { return {m_view, row(m_index.row() + 1 + at)}; }
-    bool isSelected() const { return m_view->selectionModel()->isSelected(m_index); }
+    QString text(int column) const;
+    QVariant data(int role, int column = 0) const;
+    int childCount() const;
+    ListRow child(int at) const;
+    bool isSelected() const;
     // Where the row's first cell is, on the view's viewport.
-    QRect rect() const { return m_view->visualRect(m_index); }
-    void scrollTo() const { m_view->scrollTo(m_index); }
+    QRect rect() const;
+    void scrollTo() const;
     bool operator==(const ListRow& other) const { return m_index == other.m_index; }
 
 private:
-    QModelIndex row(int at) const { return m_view->model()->index(at, 0); }
+    QModelIndex row(int at) const;
     QTreeView* m_view = nullptr;
     QPersistentModelIndex m_index;
 };
 
 class ReportList {
 public:
-    explicit ReportList(QWidget* report)
-        : m_view(report->findChild<QTreeView*>(QStringLiteral("ReportEntries")))
-    {
-    }
+    explicit ReportList(QWidget* report);
 
     QTreeView* view() const { return m_view; }
     int count() const { return static_cast<int>(titles().size()); }
-    ListRow entry(int i) const
-    {
-        const std::vector<int> rows = titles();
-        return i >= 0 && i < static_cast<int>(rows.size()) ? ListRow(m_view, m_view->model()->index(rows[i], 0))
-                                                           : ListRow();
-    }
-    ListRow current() const { return {m_view, m_view->currentIndex().siblingAtColumn(0)}; }
-    bool nothingSelected() const { return m_view->selectionModel()->selectedIndexes().isEmpty(); }
+    ListRow entry(int i) const;
+    ListRow current() const;
+    bool nothingSelected() const;
 
 private:
-    std::vector<int> titles() const
-    {
-        std::vector<int> rows;
-        for (int row = 0; row < m_view->model()->rowCount(); ++row)
-            if (m_view->model()->index(row, 0).data(ReportModel::SheetRowRole).toInt() < 0)
-                rows.push_back(row);
-        return rows;
-    }
+    std::vector<int> titles() const;
     QTreeView* m_view;
 };
 

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the report's tests share: the calculator's presses and the report
-// window reached the same way, the save and print dialogs answered as a user
+// window reached the same way, Qt's print and file dialogs driven as a user
 // would, poppler's tools on the saved PDFs, and a scratch home for the whole
 // run, which must hold nothing afterwards but the PDFs that were saved (its
 // cache home, kept beside it, nothing but the font library's own cache); on
 // Windows the user's own folders and Qt's registry key gain nothing else.
 // Each test executable has its own run, and under Wine its own prefix.
 
-#include "report/report.h"
 #include "shell/dialogs.h"
 #include "support/dialogs.h"
 #include "support/report_list.h"
@@ -16,374 +15,82 @@
 
 #include "blocks/block_layout.h"
 #include "blocks/pages.h"
-#include "blocks/sheet.h"
 #include "shell/report_window.h"
 
+#include <QByteArray>
+#include <QDir>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <span>
+
+// What most of the report's tests reach for besides.
+#include "report/report.h"
+#include "report/report_model.h"
+
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QDialogButtonBox>
-#include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
-#include <span>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
-#include <unistd.h>
 #endif
 
 namespace ohm::test {
 
-inline QString g_home;  // the scratch home (not on Windows), set up before the application
-inline QString g_cache; // its cache home ($XDG_CACHE_HOME), kept apart from it
+// The text without its spaces and line breaks.
+QString stripped(QString s);
 
-inline QString stripped(QString s)
-{
-    s.remove(QRegularExpression(QStringLiteral("\\s")));
-    return s;
-}
-
-// Types as the input method does: QTest's key clicks take Latin-1 only.
-inline void typeText(QWidget* widget, const QString& text)
-{
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(widget, &commit);
-}
-
-inline void clickButton(QWidget* box, const QString& text)
-{
-    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-        if (b->text() == text && b->isVisible()) {
-            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-            return;
-        }
-    qWarning("no button %s", qPrintable(text));
-}
-
-// Types the path into the save dialog and presses its Save button.
-inline void answerSaveDialog(QWidget* dialog, const QString& path, QString* suggested = nullptr)
-{
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (suggested)
-        *suggested = static_cast<QFileDialog*>(dialog)->directory().filePath(name->text());
-    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(name, Qt::Key_Delete);
-    typeText(name, path);
-    if (QWidget* completions = QApplication::activePopupWidget())
-        completions->close(); // the path completer's list, which would take the click
-    QAbstractButton* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
-    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
-}
-
-// Chooses the print dialog's file output (the last of its printers), types
-// the path and presses its Print button.
-inline void answerPrintDialogWithFile(QWidget* dialog, const QString& path)
-{
-    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-    if (!printers || !file) {
-        qWarning("the print dialog has no printers or file name");
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        return;
-    }
-    printers->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(printers, Qt::Key_End);
-    QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(file, Qt::Key_Delete);
-    typeText(file, path);
-    QAbstractButton* print = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-    QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
-}
-
-// Answers Qt's own question whether to replace a file (its print dialog's) with Yes.
-inline void replaceWhenAsked()
-{
-    whenShown(
-        [](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            return box && box->button(QMessageBox::Yes);
-        },
-        QStringLiteral("the question whether to replace the file"),
-        [](QWidget* box) {
-            QAbstractButton* yes = static_cast<QMessageBox*>(box)->button(QMessageBox::Yes);
-            QTest::mouseClick(yes, Qt::LeftButton, {}, yes->rect().center());
-        });
-}
-
-inline QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-#ifdef Q_OS_WIN
-// The Windows build runs its tests under Wine, whose Z: drive is the host's
-// root: the host's own programs and folders are reached through Wine's
-// translation of paths. Empty where there is none (not under Wine).
-template <typename Function>
-inline Function wineFunction(const char* name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
-}
-
-inline QString hostPath(const QString& path)
-{
-    const auto toHost = wineFunction<char*(CDECL*)(LPCWSTR)>("wine_get_unix_file_name");
-    char* host = toHost ? toHost(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16())) : nullptr;
-    if (!host)
-        return {};
-    const QString out = QString::fromUtf8(host);
-    HeapFree(GetProcessHeap(), 0, host);
-    return out;
-}
-
-inline QString pathOfHost(const QString& path)
-{
-    const auto fromHost = wineFunction<WCHAR*(CDECL*)(LPCSTR)>("wine_get_dos_file_name");
-    WCHAR* local = fromHost ? fromHost(path.toUtf8().constData()) : nullptr;
-    if (!local)
-        return {};
-    const QString out = QDir::fromNativeSeparators(QString::fromWCharArray(local));
-    HeapFree(GetProcessHeap(), 0, local);
-    return out;
-}
-#endif
-
-// One of poppler's tools (pdftotext, pdfinfo, pdffonts); empty when missing.
-inline QString pdfTool(const QString& name)
-{
-#ifdef Q_OS_WIN
-    const QString tool = pathOfHost(QStringLiteral("/usr/bin/") + name);
-    return QFileInfo(tool).isFile() ? tool : QString();
-#else
-    return QStandardPaths::findExecutable(name);
-#endif
-}
-
-// A PDF's path as the tools read it.
-inline QString pdfArgument(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return hostPath(path);
-#else
-    return path;
-#endif
-}
+// A file's bytes; empty when it cannot be read.
+QByteArray contents(const QString& path);
 
 // Runs a poppler tool on `pdf` with the arguments before it (`args`) and after it (`tail`).
-inline QString run(const QString& program, const QStringList& args, const QString& pdf, const QStringList& tail = {})
-{
-#ifdef Q_OS_WIN
-    // Wine starts a host program but cannot wait for it: the host's shell runs
-    // the tool and renames its output into place once the tool has succeeded.
-    QTemporaryDir out;
-    const QString done = out.filePath(QStringLiteral("out"));
-    QStringList shell{
-        QStringLiteral("-c"),
-        QStringLiteral("out=$1; shift; \"$@\" >\"$out.part\" 2>\"$out.err\" && mv \"$out.part\" \"$out\""),
-        QStringLiteral("sh"), hostPath(out.path()) + QStringLiteral("/out"), QStringLiteral("/usr/bin/") + program};
-    shell << args << pdfArgument(pdf) << tail;
-    if (!QProcess::startDetached(pathOfHost(QStringLiteral("/bin/sh")), shell)
-        || !QTest::qWaitFor([&done] { return QFileInfo::exists(done); }, 30'000)) {
-        QFile errors(done + QStringLiteral(".err"));
-        errors.open(QIODevice::ReadOnly);
-        qWarning("%s failed: %s", qPrintable(program), errors.readAll().constData());
-        return {};
-    }
-    QFile text(done);
-    text.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(text.readAll());
-#else
-    QProcess p;
-    p.start(pdfTool(program), QStringList(args) << pdfArgument(pdf) << tail);
-    if (!p.waitForFinished(30'000) || p.exitCode() != 0)
-        qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput());
-#endif
-}
+QString run(const QString& program, const QStringList& args, const QString& pdf, const QStringList& tail = {});
 
-inline std::span<const Block* const> blocksOn(int page)
-{
-    return allPages()[static_cast<std::size_t>(page)].blocks;
-}
+// The blocks of a page, in its order.
+std::span<const Block* const> blocksOn(int page);
 
 // Whether Qt Print Support has been loaded into this process.
-inline bool printSupportLoaded()
-{
-#ifdef Q_OS_WIN
-    // The print module and the Qt DLL it brings, by the names the build gave them.
-    const bool module = GetModuleHandleW(L"" OHMBREL_PRINT_MODULE_DLL) != nullptr;
-    const bool qt = GetModuleHandleW(L"" OHMBREL_PRINT_SUPPORT_DLL) != nullptr;
-    if (module != qt)
-        qWarning("the print module is %s, Qt Print Support %s", module ? "loaded" : "not loaded",
-                 qt ? "loaded" : "not loaded");
-    return module || qt;
-#else
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    maps.open(QIODevice::ReadOnly);
-    return maps.readAll().contains("libQt6PrintSupport");
-#endif
-}
-
-inline QStringList filesUnder(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
+bool printSupportLoaded();
 
 // What a PDF of the report can hold of a text. The Windows tests see no fonts
 // but the program's own (IPA Gothic and IPA P Gothic), which lack a few signs
 // that a system's other fonts supply to the PDF; elsewhere the text whole.
-inline QString drawable(const QString& text)
-{
-#ifdef Q_OS_WIN
-    const QFont font(QStringLiteral("IPAGothic"));
-    if (QFontInfo(font).family() != font.family())
-        return text; // not the fonts this expects: nothing left out
-    const QFontMetrics ipa(font);
-    QString out;
-    for (QChar c : text)
-        if (ipa.inFont(c))
-            out += c;
-    return out;
-#else
-    return text;
-#endif
-}
+QString drawable(const QString& text);
 
 // The user's documents folder, where saving starts.
-inline QDir documentsFolder()
-{
-#ifdef Q_OS_WIN
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-#else
-    return QDir(g_home + QStringLiteral("/Documents"));
-#endif
-}
-
-#ifdef Q_OS_WIN
-// A file by its place on its volume: Wine links several of the profile's
-// folders to one host folder, and a file reached through two of them is one.
-inline QString fileIdentity(const QString& path)
-{
-    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), 0,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return path;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(file, &info);
-    CloseHandle(file);
-    return known ? QStringLiteral("%1:%2:%3")
-                       .arg(info.dwVolumeSerialNumber)
-                       .arg(info.nFileIndexHigh)
-                       .arg(info.nFileIndexLow)
-                 : path;
-}
-#endif
+QDir documentsFolder();
 
 // Where the test saves, and each saved file's name below the home. On Windows
 // the user's documents outlive the run (a second run in the same prefix would
 // find its files there and be asked whether to replace them): there it saves
 // into a folder of this run's own within them, removed at the end.
-inline QDir savesFolder()
-{
-#ifdef Q_OS_WIN
-    static const QTemporaryDir run(
-        documentsFolder().filePath(QCoreApplication::applicationName() + QStringLiteral("-XXXXXX")));
-    return QDir(run.path());
-#else
-    return documentsFolder();
-#endif
-}
+QDir savesFolder();
 
-inline QString savedName(const QString& file)
-{
-    return QStringLiteral("Documents/") + documentsFolder().relativeFilePath(savesFolder().filePath(file));
-}
-
-// Whatever a session could leave for the user, each by its name below the
-// home ("Documents/report.pdf"). Elsewhere the run has a scratch home; Windows
-// keeps the user's folders where the profile says (for the test suite a
-// throwaway Wine prefix of this test's own), and Qt's file dialog writes to
-// the registry rather than to a file.
-inline QStringList userTraces()
-{
-#ifdef Q_OS_WIN
-    QStringList traces;
-    QSet<QString> seen;
-    const auto add = [&](const QDir& folder, const QString& name, const QString& file) {
-        if (!seen.contains(fileIdentity(folder.filePath(file)))) {
-            seen << fileIdentity(folder.filePath(file));
-            traces << name + file;
-        }
-    };
-    const QDir documents = documentsFolder();
-    for (const QString& file : filesUnder(documents.path()))
-        add(documents, QStringLiteral("Documents/"), file);
-    const QDir appData(QDir::home().filePath(QStringLiteral("AppData")));
-    const QString temporary = appData.relativeFilePath(QDir::tempPath()) + QLatin1Char('/');
-    for (const QString& file : filesUnder(appData.path()))
-        if (!file.startsWith(temporary))
-            add(appData, QStringLiteral("AppData/"), file);
-    HKEY key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\QtProject", 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        RegCloseKey(key);
-        traces << QStringLiteral("HKEY_CURRENT_USER\\Software\\QtProject");
-    }
-    return traces;
-#else
-    // The system's font library refreshes its own cache in the cache home's
-    // fontconfig/ when a font folder's system cache is stale, for any program
-    // that draws text: not a file of the program's. Anything else there counts.
-    QStringList traces = filesUnder(g_home);
-    for (const QString& file : filesUnder(g_cache))
-        if (!file.startsWith(QStringLiteral("fontconfig/")))
-            traces << QStringLiteral(".cache/") + file;
-    traces.sort();
-    return traces;
-#endif
-}
+QString savedName(const QString& file);
 
 // A folder that no file can be created in.
-inline QString unwritableFolder(const QTemporaryDir& scratch)
-{
-#ifdef Q_OS_WIN
-    // A read-only attribute keeps no file out of a Windows folder, and under
-    // Wine the tests run as whoever runs the suite, often root, whom no mode
-    // stops; but the host's sysfs, on Wine's Z: drive, takes no new files from
-    // anyone. Empty where there is none.
-    Q_UNUSED(scratch);
-    return pathOfHost(QStringLiteral("/sys"));
-#else
-    // Root may write into any folder whatever its mode; sysfs takes no new files even from root.
-    QDir readOnly(scratch.filePath(QStringLiteral("read-only")));
-    readOnly.mkpath(QStringLiteral("."));
-    QFile::setPermissions(readOnly.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    return geteuid() == 0 ? QStringLiteral("/sys") : readOnly.path();
-#endif
-}
+QString unwritableFolder(const QTemporaryDir& scratch);
 
 #ifdef Q_OS_WIN
 // Windows' print dialog is its own, not Qt's widgets, and no test can leave it
@@ -393,82 +100,41 @@ inline constexpr bool kQtPrintDialog = false;
 inline constexpr bool kQtPrintDialog = true;
 #endif
 
-// The base of each report test's class: its initTestCase() calls
-// startSession(), its cleanupTestCase() endSession().
+// The base of each report test's class: the session starts before its first
+// test and is checked after its last; after each test every dialog was
+// answered as it meant. Its main() is OHM_REPORT_TEST_MAIN.
 class ReportSessionTest : public QObject {
+    Q_OBJECT
 protected:
-    static const ControlDef& buttonOnPage(int page, int block = 0)
-    {
-        return *buttonOf(*blocksOn(page)[static_cast<std::size_t>(block)]);
-    }
+    static const ControlDef& buttonOnPage(int page, int block = 0);
     static ReportWindow* openReport(WindowDriver& ui) { return ui.openReport(); }
     static ReportList entries(ReportWindow* report) { return ReportList(report); }
-    static QStringList titles(ReportWindow* report)
-    {
-        QStringList out;
-        const ReportList list = entries(report);
-        for (int i = 0; i < list.count(); ++i)
-            out << list.entry(i).text(0).section(QStringLiteral("（"), 0, 0);
-        return out;
-    }
-    static void press(WindowDriver& ui, int page, int block = 0)
-    {
-        ui.openPage(page);
-        ui.click(QString::fromUtf8(buttonOnPage(page, block).name));
-    }
+    // The entries' titles without their time.
+    static QStringList titles(ReportWindow* report);
+    // Presses the button of a block (the page's first by default).
+    static void press(WindowDriver& ui, int page, int block = 0);
 
-    void startSession()
-    {
-        WindowDriver::prepare();
-        // Closing a window in these tests must not end the application.
-        QApplication::setQuitOnLastWindowClosed(false);
-        answerDialogs();
-        m_before = userTraces();
-        QVERIFY2(!pdfTool(QStringLiteral("pdftotext")).isEmpty(),
-                 "pdftotext is missing: scripts/setup.sh installs poppler-utils");
-    }
-    void endSession()
-    {
-        // Nothing but what the user saved: no settings of Qt's file dialog, no cache, no history.
-        QStringList expected = m_saved;
-        expected.sort();
-        QCOMPARE(newTraces().join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
-    }
-
-    QStringList m_saved;  // every PDF this run saved, relative to the home
-    QStringList m_before; // what the user's folders held before (on Windows)
-    QStringList newTraces() const
-    {
-        QStringList traces = userTraces();
-        for (const QString& old : m_before)
-            traces.removeOne(old);
-        return traces;
-    }
+    QStringList m_saved; // every file this run saved, relative to the home
+    // What the user's folders hold now that they did not before the run.
+    QStringList newTraces() const;
     QTemporaryDir m_scratch;
+
+protected slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+private:
+    QStringList m_before; // what the user's folders held before (on Windows)
 };
 
-// The test's main(): the scratch home first, then the application and the test.
-template <typename Test>
-int reportTestMain(int argc, char* argv[])
-{
-#ifndef Q_OS_WIN
-    // A scratch home and XDG folders, before Qt or the font library reads any
-    // of them; the cache home outside the home, where the font library's cache
-    // can be told from everything else (see userTraces).
-    QTemporaryDir home;
-    QTemporaryDir cache;
-    g_home = home.path();
-    g_cache = cache.path();
-    qputenv("HOME", home.path().toUtf8());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-        qunsetenv(name);
-    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
-    QDir(home.path()).mkpath(QStringLiteral("Documents"));
-#endif
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    Test test;
-    return QTest::qExec(&test, argc, argv);
-}
+// Runs a report test: the scratch home first, then the application and the test.
+int reportTestMain(int argc, char* argv[], const std::function<std::unique_ptr<QObject>()>& makeTest);
 
 } // namespace ohm::test
+
+#define OHM_REPORT_TEST_MAIN(Test) \
+    int main(int argc, char* argv[]) \
+    { \
+        return ohm::test::reportTestMain(argc, argv, [] { return std::make_unique<Test>(); }); \
+    }

@@ -3,15 +3,16 @@
 // Drives a real CalcWindow through input events, the way a user would: finds
 // controls by object name, types with key clicks, presses with mouse clicks.
 
-#include "shell/application.h"
 #include "shell/calc_window.h"
 #include "shell/page_container.h"
 #include "shell/report_window.h"
 
+// What every test that drives the window reaches for.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
 #include <QStringList>
 #include <QTabBar>
 #include <QTest>
@@ -22,18 +23,7 @@ namespace ohm::test {
 
 class WindowDriver {
 public:
-    WindowDriver()
-        : m_window(std::make_unique<CalcWindow>())
-    {
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            qFatal("the window was not exposed");
-        // The hidden pages are built after the first frame: every test sees the
-        // whole window, as a user does by the time a tab can be clicked. (Under
-        // Valgrind on a loaded machine the first frame can take seconds.)
-        if (!QTest::qWaitFor([this] { return m_window->pagesBuilt(); }, 60000))
-            qFatal("the hidden pages were not built after the first frame");
-    }
+    WindowDriver();
 
     CalcWindow& window() { return *m_window; }
 
@@ -46,65 +36,33 @@ public:
         return w;
     }
 
-    QString text(const QString& field) const { return find<QLineEdit>(field)->text(); }
+    QString text(const QString& field) const;
 
     // Replaces a field's text as a user would: click into it, select all, type.
     // An empty text deletes the selection instead.
-    void type(const QString& field, const QString& text)
-    {
-        QLineEdit* edit = find<QLineEdit>(field);
-        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, text);
-    }
-
-    void click(const QString& control)
-    {
-        QWidget* w = find(control);
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
-
+    void type(const QString& field, const QString& text);
+    void click(const QString& control);
     // A list of steps, each "Text1=6.5" (type into a field) or "Command1" (click it).
-    void run(const QStringList& actions)
-    {
-        for (const QString& action : actions) {
-            const auto parts = action.split(QLatin1Char('='));
-            if (parts.size() == 2)
-                type(parts[0], parts[1]);
-            else
-                click(action);
-        }
-    }
-
+    void run(const QStringList& actions);
     // Ctrl+R from the calculator, as a user presses it: the report's window,
     // once it has taken the keyboard (null when none opened).
-    ReportWindow* openReport()
-    {
-        m_window->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_window.get()))
-            qWarning("the calculator did not become active");
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_R,
-                        Qt::ControlModifier);
-        ReportWindow* report = m_window->reportWindow();
-        if (report && !QTest::qWaitForWindowActive(report))
-            qWarning("the report did not become active");
-        return report;
-    }
-
+    ReportWindow* openReport();
     // Clicks a tab of the page container (0-based).
-    void openPage(int page)
-    {
-        QTabBar* bar = m_window->pages()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-    }
+    void openPage(int page);
 
-    static void prepare() { prepareApplication(*static_cast<QApplication*>(QCoreApplication::instance())); }
+    static void prepare();
 
 private:
     std::unique_ptr<CalcWindow> m_window;
 };
+
+// Types as the input method does: QTest's key clicks take Latin-1 only.
+void typeText(QWidget* widget, const QString& text);
+// Keys go to the window that is active: after a dialog, the window again.
+void activate(QWidget* window);
+// Opens the widget's context menu by the Menu key and walks up from its last
+// entry to the first whose text starts with `entry`, then presses Return.
+// False when the menu did not come or had no such entry.
+bool chooseFromContextMenu(QWidget* widget, const QString& entry);
 
 } // namespace ohm::test
