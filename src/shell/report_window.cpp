@@ -7,6 +7,7 @@
 #include "report/report_file.h"
 #include "report/report_model.h"
 #include "shell/dialogs.h"
+#include "shell/report_view.h"
 #include "shell/window_placement.h"
 
 #include <QAction>
@@ -18,7 +19,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,11 +28,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStandardPaths>
-#include <QStyledItemDelegate>
-#include <QTreeView>
 #include <QUndoStack>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include <algorithm>
 #include <functional>
@@ -86,32 +83,6 @@ QString askReportFilePath(QWidget* parent, const QString& start, bool saving)
         lastReportFolder() = QFileInfo(chosen).absolutePath();
     return chosen;
 }
-
-// Keeps a head field's text as the report keeps it, so that the field shows
-// what the pages and the copy will: no control characters, pasted or typed,
-// and no more than kHeadFieldLength units. What went in ends at the cursor, so
-// a paste or a key beyond the limit loses its own end, not the field's.
-class HeadFieldValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override
-    {
-        QString before = withoutControls(input.left(pos));
-        const QString after = withoutControls(input.mid(pos));
-        if (const qsizetype excess = before.size() + after.size() - kHeadFieldLength; excess > 0) {
-            m_cut = true;
-            before = withoutControls(before.left(std::max<qsizetype>(0, before.size() - excess)));
-        }
-        input = headFieldText(before + after);
-        pos = static_cast<int>(std::min(before.size(), input.size()));
-        return Acceptable;
-    }
-    // Whether a text was cut since the last call.
-    bool takeCut() { return std::exchange(m_cut, false); }
-
-private:
-    mutable bool m_cut = false;
-};
 
 // The one-line status at the window's foot: a long path loses its middle,
 // not its file name, and never widens the window; the tooltip has it whole.
@@ -172,175 +143,6 @@ void tellWriteFailure(QWidget* parent, const QString& title, const QString& obje
                  .text = QStringLiteral("計算書を保存できませんでした。\n\n保存先: %1\n理由: %2\n\n%3")
                              .arg(brokenPath(path, fm), reason, advice)});
 }
-
-// The entries' list: a title, a heading or a note is written across the row
-// from the first column, as one cell, and asks no width of that column; an
-// entry's sheet rows stand in from its title.
-class EntryDelegate : public QStyledItemDelegate {
-public:
-    EntryDelegate(int indent, QObject* parent)
-        : QStyledItemDelegate(parent)
-        , m_indent(indent)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (index.data(ReportModel::SpansRole).toBool())
-            size.setWidth(0);
-        else if (indented(index))
-            size.rwidth() += m_indent;
-        return size;
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (!indented(index)) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        // The row's ground under the indent too, then the cell beside it.
-        QStyleOptionViewItem ground = option;
-        initStyleOption(&ground, index);
-        ground.text.clear();
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &ground, painter, widget);
-        QStyleOptionViewItem cell = option;
-        cell.rect.setLeft(cell.rect.left() + m_indent);
-        QStyledItemDelegate::paint(painter, cell, index);
-    }
-
-    // A name is edited in a line over its whole row, cleaned as a head field
-    // is; Enter keeps it, Esc leaves the name as it was.
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
-    {
-        auto* edit = new QLineEdit(parent);
-        edit->setObjectName(QStringLiteral("ReportNameEdit"));
-        edit->setValidator(new HeadFieldValidator(edit));
-        const bool heading = index.data(ReportModel::HeadingRole).toBool();
-        edit->setPlaceholderText(heading ? QStringLiteral("見出し") : QStringLiteral("名称（例: 1F 事務室）"));
-        edit->setAccessibleName(heading ? QStringLiteral("見出し") : QStringLiteral("計算の名称"));
-        return edit;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::setEditorData(editor, index);
-        static_cast<QLineEdit*>(editor)->selectAll();
-    }
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        const auto* view = qobject_cast<const QTreeView*>(option.widget);
-        const int width = view ? view->header()->length() - option.rect.left() : option.rect.width();
-        editor->setGeometry(option.rect.left(), option.rect.top(), std::max(width, option.rect.width()),
-                            option.rect.height());
-    }
-
-private:
-    static bool indented(const QModelIndex& index)
-    {
-        return index.column() == 0 && index.data(ReportModel::SheetRowRole).toInt() >= 0;
-    }
-    int m_indent;
-};
-
-class EntryView : public QTreeView {
-public:
-    explicit EntryView(QWidget* parent)
-        : QTreeView(parent)
-    {
-        setItemDelegate(new EntryDelegate(indentation(), this));
-        // A title or heading row drags its item to another place in the list.
-        setDragEnabled(true);
-        setAcceptDrops(true);
-        setDropIndicatorShown(true);
-        setDragDropMode(QAbstractItemView::InternalMove);
-        setDefaultDropAction(Qt::MoveAction);
-    }
-
-    // A cell's options as the list paints it: its font, its style's margins.
-    QStyleOptionViewItem cellOption() const
-    {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        return option;
-    }
-
-    // Called with the dragged item and the place (from 0, the count for the
-    // end) before which it was dropped.
-    std::function<void(int item, int before)> dropped;
-
-protected:
-    // The item a drag from this list carries, or -1.
-    int carried(const QDropEvent* event) const
-    {
-        return static_cast<const ReportModel*>(model())->draggedEntry(event->mimeData());
-    }
-    void dragEnterEvent(QDragEnterEvent* event) override
-    {
-        QTreeView::dragEnterEvent(event);
-        if (carried(event) >= 0) {
-            event->setDropAction(Qt::MoveAction);
-            event->accept();
-        }
-    }
-    void dragMoveEvent(QDragMoveEvent* event) override
-    {
-        QTreeView::dragMoveEvent(event);
-        if (carried(event) >= 0) {
-            event->setDropAction(Qt::MoveAction);
-            event->accept();
-        }
-    }
-    void dropEvent(QDropEvent* event) override
-    {
-        stopAutoScroll();
-        setState(NoState);
-        viewport()->update();
-        const int item = carried(event);
-        if (item < 0) {
-            event->ignore();
-            return;
-        }
-        // On the upper half of an item's first row: before it; anywhere else
-        // on it: after it; below the list: at the end.
-        const QPoint at = event->position().toPoint();
-        const QModelIndex row = indexAt(at);
-        int before = static_cast<const ReportModel*>(model())->entryCount();
-        if (row.isValid()) {
-            const int target = row.data(ReportModel::EntryRole).toInt();
-            const bool upper = row.data(ReportModel::SheetRowRole).toInt() < 0 && at.y() < visualRect(row).center().y();
-            before = upper ? target : target + 1;
-        }
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-        if (dropped)
-            dropped(item, before);
-    }
-
-    // Qt's own spanning rows are kept beside the model as persistent
-    // indexes and each one set lays the whole list out again; the model says
-    // which rows span, and they are drawn so here. (The rows are one flat
-    // list for the same reason: a tree view lays out an entry's children by
-    // moving every row after them.)
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QModelIndex first = index.siblingAtColumn(0);
-        if (!first.data(ReportModel::SpansRole).toBool()) {
-            QTreeView::drawRow(painter, option, index);
-            return;
-        }
-        const int left = header()->sectionViewportPosition(header()->logicalIndex(0));
-        QStyleOptionViewItem cell = option;
-        cell.rect = QRect(left, option.rect.y(), header()->length(), option.rect.height());
-        cell.viewItemPosition = QStyleOptionViewItem::OnlyOne;
-        cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        if (selectionModel() && selectionModel()->isSelected(first))
-            cell.state |= QStyle::State_Selected;
-        if (currentIndex().siblingAtColumn(0) == first && hasFocus())
-            cell.state |= QStyle::State_HasFocus;
-        itemDelegateForIndex(first)->paint(painter, cell, first);
-    }
-};
 
 // Whether the entry at `index` can be opened in the calculator: a
 // calculation, which names its block (a heading names none).
@@ -404,7 +206,7 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     , m_designer(new QLineEdit(this))
     , m_date(new QLineEdit(this))
     , m_model(new ReportModel(report, this))
-    , m_entries(new EntryView(this))
+    , m_entries(new ReportView(this))
     , m_status(new StatusLine(this))
     , m_undo(report.undoStack().createUndoAction(this, QStringLiteral("元に戻す")))
     , m_redo(report.undoStack().createRedoAction(this, QStringLiteral("やり直し")))
@@ -533,7 +335,7 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
         if (index.data(ReportModel::SheetRowRole).toInt() < 0)
             startRename(m_model->entryOf(index));
     });
-    static_cast<EntryView*>(m_entries)->dropped = [this](int item, int before) {
+    m_entries->dropped = [this](int item, int before) {
         const int to = before > item ? before - 1 : before;
         if (to == item)
             return;
@@ -823,7 +625,7 @@ void ReportWindow::fitColumns(int from, int to)
     // lays its text out as the style paints it: in the row's own font, with
     // the style's margins and the fractions of a pixel that whole-pixel
     // advances would drop (and the item then elides).
-    const QStyleOptionViewItem option = static_cast<const EntryView*>(m_entries)->cellOption();
+    const QStyleOptionViewItem option = m_entries->cellOption();
     const QAbstractItemDelegate* delegate = m_entries->itemDelegate();
     for (int c : {0, 1, 3, 4})
         m_widths[c] = std::max(m_widths[c], m_entries->header()->sectionSizeHint(c));

@@ -20,12 +20,12 @@ class QCloseEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QTreeView;
 
 namespace ohm {
 
 class Report;
 class ReportModel;
+class ReportView;
 
 class ReportWindow : public QWidget {
     Q_OBJECT
@@ -137,7 +137,7 @@ private:
     QLineEdit* m_designer;
     QLineEdit* m_date;
     ReportModel* m_model;
-    QTreeView* m_entries;
+    ReportView* m_entries;
     QLabel* m_status; // what the latest save or print did
     QAction* m_undo;
     QAction* m_redo;
