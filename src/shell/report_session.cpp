@@ -2,6 +2,7 @@
 #include "shell/report_session.h"
 
 #include "report/report.h"
+#include "shell/open_report.h"
 #include "shell/report_window.h"
 #include "shell/window_placement.h"
 
@@ -18,19 +19,28 @@ ReportSession::ReportSession(QWidget& calculator)
 ReportSession::~ReportSession()
 {
     m_window.reset(); // before the report it shows
+    m_document.reset();
 }
 
 Report& ReportSession::report()
 {
-    if (!m_report)
+    if (!m_report) {
         m_report = std::make_unique<Report>();
+        m_document = std::make_unique<OpenReport>(*m_report);
+    }
     return *m_report;
+}
+
+OpenReport& ReportSession::document()
+{
+    report();
+    return *m_document;
 }
 
 ReportWindow& ReportSession::windowMade()
 {
     if (!m_window) {
-        m_window = std::make_unique<ReportWindow>(report());
+        m_window = std::make_unique<ReportWindow>(document());
         QObject::connect(m_window.get(), &ReportWindow::reviseRequested, m_window.get(), [this](std::uint64_t serial) {
             if (m_revise)
                 m_revise(serial);
@@ -57,7 +67,8 @@ void ReportSession::open()
 
 bool ReportSession::openFile(const QString& path)
 {
-    if (!windowMade().loadFile(path, &m_calculator))
+    windowMade(); // first, to show what the opening says
+    if (!document().loadFile(path, &m_calculator))
         return false;
     open();
     return true;
@@ -76,18 +87,19 @@ void ReportSession::onReviseRequested(std::function<void(std::uint64_t)> revise)
 
 std::optional<std::uint64_t> ReportSession::revising() const
 {
-    return m_window ? m_window->revising() : std::nullopt;
+    return m_document ? m_document->revising() : std::nullopt;
 }
 
 void ReportSession::startRevising(std::uint64_t serial, const QString& button)
 {
-    windowMade().startRevising(serial, button);
+    windowMade(); // whose banner shows it
+    document().startRevising(serial, button);
 }
 
 void ReportSession::endRevising()
 {
-    if (m_window)
-        m_window->endRevising();
+    if (m_document)
+        m_document->endRevising();
 }
 
 bool ReportSession::wouldAsk() const

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace ohm {
 
+class OpenReport;
 class Report;
 class ReportWindow;
 
@@ -27,6 +28,8 @@ public:
     ReportSession& operator=(const ReportSession&) = delete;
 
     Report& report();
+    // The report as the user has it open: its file, its revising, its flows.
+    OpenReport& document();
     // The report once something made it, else null.
     const Report* reportIfMade() const { return m_report.get(); }
     // The report's window once it has been opened, else null.
@@ -44,7 +47,7 @@ public:
 
     // Who answers the window's request to revise an entry (the calculator).
     void onReviseRequested(std::function<void(std::uint64_t serial)> revise);
-    // The entry being revised (its serial), as the report's window shows it; none when not.
+    // The entry being revised (its serial), as the open report holds it; none when not.
     std::optional<std::uint64_t> revising() const;
     void startRevising(std::uint64_t serial, const QString& button);
     void endRevising();
@@ -62,8 +65,9 @@ private:
     ReportWindow& windowMade();
 
     QWidget& m_calculator;
-    // The window goes first, as it shows the report.
+    // The window goes first, as it shows the report; the open report before it.
     std::unique_ptr<Report> m_report;
+    std::unique_ptr<OpenReport> m_document;
     std::unique_ptr<ReportWindow> m_window;
     std::function<void(std::uint64_t)> m_revise;
     bool m_asking = false;                    // from the question to the end of the save it led to

@@ -1,21 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/report_window.h"
 
-#include "report/print_module.h"
 #include "report/report.h"
 #include "report/report_document.h"
-#include "report/report_file.h"
 #include "report/report_model.h"
 #include "shell/dialogs.h"
+#include "shell/open_report.h"
 #include "shell/report_view.h"
 #include "shell/window_placement.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDate>
-#include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,7 +23,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -37,52 +32,6 @@
 
 namespace ohm {
 namespace {
-
-// Asks where to save the PDF, starting at `start`; empty when the user cancels.
-QString askPdfPath(QWidget* parent, const QString& start)
-{
-    const QFileInfo suggested(start);
-    return askFileName(parent, {.objectName = QStringLiteral("ReportSaveDialog"),
-                                .title = QStringLiteral("計算書をPDFに保存"),
-                                .mode = FileQuestion::Mode::Save,
-                                .nameFilter = QStringLiteral("PDF (*.pdf)"),
-                                .defaultSuffix = QStringLiteral("pdf"),
-                                .folder = suggested.absolutePath(),
-                                .fileName = suggested.fileName()});
-}
-
-// The folder the report's file was last saved in or opened from in this
-// run; nothing of it is written down.
-QString& lastReportFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-QString startFolder()
-{
-    if (!lastReportFolder().isEmpty() && QFileInfo(lastReportFolder()).isDir())
-        return lastReportFolder();
-    return QFileInfo(suggestedPdfPath()).absolutePath();
-}
-
-// The report's file: to save as (the name suggested in `start`) or to open
-// (from the folder `start`). Empty when the user cancels.
-QString askReportFilePath(QWidget* parent, const QString& start, bool saving)
-{
-    const QFileInfo suggested(start);
-    const QString chosen = askFileName(
-        parent, {.objectName = saving ? QStringLiteral("ReportFileSaveDialog") : QStringLiteral("ReportFileOpenDialog"),
-                 .title = saving ? QStringLiteral("計算書を保存") : QStringLiteral("計算書を開く"),
-                 .mode = saving ? FileQuestion::Mode::Save : FileQuestion::Mode::Open,
-                 .nameFilter = QStringLiteral("Ohmbrel 計算書 (*.ohmbrel)"),
-                 .defaultSuffix = saving ? QLatin1String(kReportFileSuffix) : QString(),
-                 .folder = saving ? suggested.absolutePath() : start,
-                 .fileName = saving ? suggested.fileName() : QString()});
-    if (!chosen.isEmpty())
-        lastReportFolder() = QFileInfo(chosen).absolutePath();
-    return chosen;
-}
 
 // The one-line status at the window's foot: a long path loses its middle,
 // not its file name, and never widens the window; the tooltip has it whole.
@@ -107,43 +56,6 @@ protected:
     }
 };
 
-// A path as a message shows it: broken into lines of a readable width, after
-// the line's last folder separator, or within a name longer than a line, so
-// that a message with a name of 255 characters stays on the screen.
-QString brokenPath(const QString& path, const QFontMetrics& fm)
-{
-    const QString native = QDir::toNativeSeparators(path);
-    const int limit = 56 * fm.horizontalAdvance(QLatin1Char('x'));
-    QStringList lines;
-    QString line;
-    qsizetype lastBreak = -1; // in `line`, after a separator
-    for (const QChar c : native) {
-        if (fm.horizontalAdvance(line + c) > limit && !line.isEmpty()) {
-            const qsizetype cut = lastBreak > 0 ? lastBreak : line.size();
-            lines << line.left(cut);
-            line = line.mid(cut);
-            lastBreak = -1;
-        }
-        line += c;
-        if (c == QDir::separator())
-            lastBreak = line.size();
-    }
-    lines << line;
-    return lines.join(QLatin1Char('\n'));
-}
-
-// Says that the report could not be written to `path`, and why.
-void tellWriteFailure(QWidget* parent, const QString& title, const QString& objectName, const QString& path,
-                      const QString& reason, const QString& advice)
-{
-    // The path broken as the message box's font lays it out.
-    const QFontMetrics fm(QApplication::font("QMessageBox"));
-    ask(parent, {.objectName = objectName,
-                 .title = title,
-                 .text = QStringLiteral("計算書を保存できませんでした。\n\n保存先: %1\n理由: %2\n\n%3")
-                             .arg(brokenPath(path, fm), reason, advice)});
-}
-
 // Whether the entry at `index` can be opened in the calculator: a
 // calculation, which names its block (a heading names none).
 bool revisable(const Report& report, int index)
@@ -158,58 +70,18 @@ constexpr int kMeasuredAtOpen = 100;
 
 } // namespace
 
-SaveAnswer askToSave(QWidget* parent, const QString& title, const QString& objectName, const QStringList& unsaved,
-                     const QString& question)
-{
-    const int pressed = ask(parent, {.objectName = objectName,
-                                     .icon = Message::Icon::Question,
-                                     .title = title,
-                                     .text = unsaved.join(QLatin1Char('\n')) + u'\n' + question,
-                                     .buttons = {{QStringLiteral("保存"), Button::Role::Accept},
-                                                 {QStringLiteral("保存しない"), Button::Role::Destructive},
-                                                 {QStringLiteral("キャンセル"), Button::Role::Reject}},
-                                     .defaultButton = 0,
-                                     .escapeButton = 2});
-    if (pressed == 0)
-        return SaveAnswer::Save;
-    return pressed == 1 ? SaveAnswer::Discard : SaveAnswer::Cancel;
-}
-
-QString suggestedPdfPath()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(
-        QStringLiteral("計算書_%1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
-}
-
-QString reportFileBaseName(const QString& project)
-{
-    QString name;
-    for (const QChar c : withoutControls(project))
-        if (!QStringLiteral("/\\:*?\"<>|").contains(c))
-            name += c;
-    name = name.left(120).trimmed();
-    // A leading dot hides the file; Windows drops trailing dots and spaces.
-    while (!name.isEmpty() && (name.front() == u'.' || name.back() == u'.' || name.back().isSpace()))
-        name = (name.front() == u'.' ? name.mid(1) : name.chopped(1)).trimmed();
-    if (name.isEmpty())
-        name = QStringLiteral("計算書_%1").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
-    return name;
-}
-
-ReportWindow::ReportWindow(Report& report, QWidget* parent)
+ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_report(report)
+    , m_document(document)
+    , m_report(document.report())
     , m_project(new QLineEdit(this))
     , m_designer(new QLineEdit(this))
     , m_date(new QLineEdit(this))
-    , m_model(new ReportModel(report, this))
+    , m_model(new ReportModel(m_report, this))
     , m_entries(new ReportView(this))
     , m_status(new StatusLine(this))
-    , m_undo(report.undoStack().createUndoAction(this, QStringLiteral("元に戻す")))
-    , m_redo(report.undoStack().createRedoAction(this, QStringLiteral("やり直し")))
+    , m_undo(m_report.undoStack().createUndoAction(this, QStringLiteral("元に戻す")))
+    , m_redo(m_report.undoStack().createRedoAction(this, QStringLiteral("やり直し")))
     , m_revisingBanner(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("計算書 — Ohmbrel"));
@@ -221,9 +93,9 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     m_project->setObjectName(QStringLiteral("ReportProject"));
     m_designer->setObjectName(QStringLiteral("ReportDesigner"));
     m_date->setObjectName(QStringLiteral("ReportDate"));
-    m_project->setText(report.head().project);
-    m_designer->setText(report.head().designer);
-    m_date->setText(report.head().date);
+    m_project->setText(m_report.head().project);
+    m_designer->setText(m_report.head().designer);
+    m_date->setText(m_report.head().date);
     auto* head = new QFormLayout;
     const std::pair<const char*, QLineEdit*> fields[] = {
         {"件名(&J)", m_project}, {"作成者(&D)", m_designer}, {"日付(&A)", m_date}};
@@ -441,7 +313,11 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     // "保存しました" holds only until the report changes again.
     connect(&m_report, &Report::entriesChanged, this, &ReportWindow::forgetSavedStatus);
     // The entry revised is followed by its serial wherever it goes.
-    connect(&m_report, &Report::entriesChanged, this, &ReportWindow::followRevised);
+    connect(&m_report, &Report::entriesChanged, this, &ReportWindow::showRevising);
+    connect(&m_document, &OpenReport::revisingChanged, this, &ReportWindow::showRevising);
+    connect(&m_document, &OpenReport::said, this,
+            [this](const QString& status) { static_cast<StatusLine*>(m_status)->say(status); });
+    connect(&m_document, &OpenReport::fileChanged, this, &ReportWindow::updateTitle);
     connect(&m_report, &Report::entryChanged, this,
             [this](std::size_t index) { fitColumns(static_cast<int>(index), static_cast<int>(index) + 1); });
     connect(&m_report, &Report::cleared, this, [this] {
@@ -450,8 +326,8 @@ ReportWindow::ReportWindow(Report& report, QWidget* parent)
     });
     // A file opened or a new report: everything the window shows is new.
     connect(&m_report, &Report::reset, this, [this] {
-        // Its entries are others, whatever their serials.
-        endRevising();
+        // Its entries are others, whatever their serials: revising ended.
+        showRevising();
         m_project->setText(m_report.head().project);
         m_designer->setText(m_report.head().designer);
         m_date->setText(m_report.head().date);
@@ -531,8 +407,8 @@ void ReportWindow::keyPressEvent(QKeyEvent* event)
 {
     // Esc anywhere in the window that nothing else took (an open editor or
     // menu takes its own) ends the revising.
-    if (event->key() == Qt::Key_Escape && m_revising) {
-        endRevising();
+    if (event->key() == Qt::Key_Escape && m_document.revising()) {
+        m_document.endRevising();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -541,7 +417,7 @@ void ReportWindow::keyPressEvent(QKeyEvent* event)
 void ReportWindow::closeEvent(QCloseEvent* event)
 {
     // Without the banner in sight a press would replace an entry unseen.
-    endRevising();
+    m_document.endRevising();
     QWidget::closeEvent(event);
 }
 
@@ -551,42 +427,26 @@ void ReportWindow::requestRevise(int entry)
         emit reviseRequested(m_report.entries()[static_cast<std::size_t>(entry)].serial);
 }
 
-void ReportWindow::startRevising(std::uint64_t serial, const QString& button)
+void ReportWindow::showRevising()
 {
-    if (!m_report.indexOfSerial(serial))
-        return;
-    m_revising = serial;
-    m_revisingButton = button;
-    followRevised();
-}
-
-void ReportWindow::endRevising()
-{
-    if (!m_revising)
-        return;
-    m_revising.reset();
-    m_model->setMarked(std::nullopt);
-    m_revisingBanner->hide();
-    m_revisingBanner->clear();
-}
-
-void ReportWindow::followRevised()
-{
-    if (!m_revising)
-        return;
-    const std::optional<std::size_t> index = m_report.indexOfSerial(*m_revising);
-    if (!index) {
-        endRevising();
-        return;
-    }
     // Its number and name as the report heads it (its title when it has no
     // name), and the button whose press replaces it.
+    const std::optional<std::uint64_t> serial = m_document.revising();
+    const std::optional<std::size_t> index = serial ? m_report.indexOfSerial(*serial) : std::nullopt;
+    if (!index) {
+        m_model->setMarked(std::nullopt);
+        if (!m_revisingBanner->isHidden()) {
+            m_revisingBanner->hide();
+            m_revisingBanner->clear();
+        }
+        return;
+    }
     const ReportEntry& entry = m_report.entries()[*index];
     m_revisingBanner->setText(QStringLiteral("%1. %2 を修正中 — %3 で置き換え（Esc で終了）")
                                   .arg(*index + 1)
-                                  .arg(entry.name.isEmpty() ? entry.title() : entry.name, m_revisingButton));
+                                  .arg(entry.name.isEmpty() ? entry.title() : entry.name, m_document.revisingButton()));
     m_revisingBanner->show();
-    m_model->setMarked(m_revising);
+    m_model->setMarked(serial);
 }
 
 void ReportWindow::present()
@@ -744,6 +604,62 @@ void ReportWindow::clearAll()
         m_report.clear();
 }
 
+void ReportWindow::updateTitle()
+{
+    setWindowTitle(m_document.title());
+    setWindowModified(m_document.fileModified());
+}
+
+// The flows are the open report's; the window commits a name being typed
+// first, and its questions sit over `over` (the calculator, when it asks on
+// closing), else over this window.
+bool ReportWindow::saveAsPdf(QWidget* over)
+{
+    finishEditing();
+    return m_document.saveAsPdf(over ? over : this);
+}
+
+bool ReportWindow::saveFile(QWidget* over)
+{
+    finishEditing();
+    return m_document.saveFile(over ? over : this);
+}
+
+bool ReportWindow::saveFileAs(QWidget* over)
+{
+    finishEditing();
+    return m_document.saveFileAs(over ? over : this);
+}
+
+bool ReportWindow::openFile()
+{
+    finishEditing();
+    return m_document.openFile(this);
+}
+
+bool ReportWindow::newReport()
+{
+    finishEditing();
+    return m_document.newReport(this);
+}
+
+bool ReportWindow::loadFile(const QString& path, QWidget* over)
+{
+    return m_document.loadFile(path, over ? over : this);
+}
+
+bool ReportWindow::print()
+{
+    finishEditing();
+    return m_document.print(this);
+}
+
+bool ReportWindow::preview()
+{
+    finishEditing();
+    return m_document.preview(this);
+}
+
 void ReportWindow::copyAll()
 {
     finishEditing();
@@ -751,231 +667,6 @@ void ReportWindow::copyAll()
     data->setText(reportText(m_report));
     data->setHtml(reportHtml(m_report));
     QGuiApplication::clipboard()->setMimeData(data);
-}
-
-PrintRequest ReportWindow::printRequest(const QString& title)
-{
-    return PrintRequest{
-        .parent = this,
-        .layout = reportPageLayout(),
-        .documentName = QStringLiteral("計算書"),
-        .dialogTitle = title,
-        .suggestedFile = suggestedPdfPath(),
-        .paint = [](QPagedPaintDevice& printer,
-                    void* report) { return paintReport(*static_cast<Report*>(report), printer) > 0; },
-        .context = &m_report,
-    };
-}
-
-bool ReportWindow::print()
-{
-    finishEditing();
-    PrintResult result;
-    const PrintOutcome outcome = printThroughDialog(printRequest(QStringLiteral("計算書を印刷")), &result);
-    return printed(outcome, result);
-}
-
-bool ReportWindow::preview()
-{
-    finishEditing();
-    PrintResult result;
-    const PrintOutcome outcome = previewThroughDialog(printRequest(QStringLiteral("計算書の印刷プレビュー")), &result);
-    return printed(outcome, result);
-}
-
-bool ReportWindow::printed(PrintOutcome outcome, const PrintResult& result)
-{
-    switch (outcome) {
-    case PrintOutcome::Printed:
-        m_report.markSaved();
-        static_cast<StatusLine*>(m_status)->say(QStringLiteral("印刷しました: %1").arg(result.printer));
-        return true;
-    case PrintOutcome::ToFile: {
-        // Written as a save is, so that a failure leaves a file there as it was.
-        QString reason;
-        if (saveReportPdf(m_report, result.file, &reason, result.layout)) {
-            saved(result.file);
-            return true;
-        }
-        tellWriteFailure(this, windowTitle(), QStringLiteral("ReportPrintFailed"), result.file, reason,
-                         QStringLiteral("計算書はそのまま残っています。"));
-        return false;
-    }
-    case PrintOutcome::Failed: {
-        QString text =
-            QStringLiteral(
-                "計算書を印刷できませんでした。\n\nプリンター: %1\n理由: プリンターが印刷を受け付けませんでした")
-                .arg(result.printer);
-        if (!result.reason.isEmpty())
-            text += QStringLiteral("（%1）").arg(result.reason);
-        ask(this, {.objectName = QStringLiteral("ReportPrintFailed"),
-                   .title = windowTitle(),
-                   .text = text + QStringLiteral("\n\n計算書はそのまま残っています。")});
-        return false;
-    }
-    case PrintOutcome::Cancelled:
-        return false;
-    case PrintOutcome::NoPrinter: {
-        ask(this, {.objectName = QStringLiteral("ReportNoPrinter"),
-                   .icon = Message::Icon::Information,
-                   .title = windowTitle(),
-                   .text = QStringLiteral("印刷できるプリンターがありません。\n\n"
-                                          "PDFに保存 (Ctrl+Shift+S) して、その PDF を印刷してください。")});
-        return false;
-    }
-    case PrintOutcome::NoModule:
-        break;
-    }
-    ask(this, {.objectName = QStringLiteral("ReportPrintMissing"),
-               .title = windowTitle(),
-               .text = QStringLiteral("印刷の部品 (ohmbrel-print) を読み込めないため、印刷できません。"
-                                      "PDFに保存して印刷してください。\n\n%1")
-                           .arg(result.reason)});
-    return false;
-}
-
-void ReportWindow::saved(const QString& path)
-{
-    m_report.markSaved();
-    static_cast<StatusLine*>(m_status)->say(QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(path)));
-}
-
-bool ReportWindow::saveAsPdf(QWidget* over)
-{
-    finishEditing();
-    QWidget* parent = over ? over : this;
-    QString path = suggestedPdfPath();
-    for (;;) {
-        path = askPdfPath(parent, path);
-        if (path.isEmpty())
-            return false;
-        QString reason;
-        if (saveReportPdf(m_report, path, &reason)) {
-            saved(path);
-            return true;
-        }
-        tellWriteFailure(parent, windowTitle(), QStringLiteral("ReportSaveFailed"), path, reason,
-                         QStringLiteral("計算書はそのまま残っています。別の場所を選んでください。"));
-        // Ask again with the same name; a folder that is not there is no place to start from.
-        if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-            path = QFileInfo(suggestedPdfPath()).dir().filePath(QFileInfo(path).fileName());
-    }
-}
-
-} // namespace ohm
-
-namespace ohm {
-
-void ReportWindow::updateTitle()
-{
-    if (m_filePath.isEmpty()) {
-        setWindowModified(false);
-        setWindowTitle(QStringLiteral("計算書 — Ohmbrel"));
-        return;
-    }
-    // A name's own "[*]" is no mark of Qt's.
-    QString name = QFileInfo(m_filePath).fileName();
-    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(QStringLiteral("%1[*] — 計算書 — Ohmbrel").arg(name));
-    setWindowModified(m_report.fileModified());
-}
-
-bool ReportWindow::writeFile(const QString& path, QWidget* parent)
-{
-    QString reason;
-    if (!saveReportFile(m_report, path, &reason)) {
-        tellWriteFailure(parent, windowTitle(), QStringLiteral("ReportFileSaveFailed"), path, reason,
-                         QStringLiteral("計算書はそのまま残っています。"));
-        return false;
-    }
-    m_filePath = QFileInfo(path).absoluteFilePath();
-    lastReportFolder() = QFileInfo(path).absolutePath();
-    m_report.markFileSaved();
-    static_cast<StatusLine*>(m_status)->say(QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(path)));
-    updateTitle();
-    return true;
-}
-
-bool ReportWindow::saveFile(QWidget* over)
-{
-    finishEditing();
-    if (m_filePath.isEmpty())
-        return saveFileAs(over);
-    return writeFile(m_filePath, over ? over : this);
-}
-
-bool ReportWindow::saveFileAs(QWidget* over)
-{
-    finishEditing();
-    QWidget* parent = over ? over : this;
-    QString path = m_filePath.isEmpty() ? QDir(startFolder())
-                                              .filePath(reportFileBaseName(m_report.head().project) + u'.'
-                                                        + QLatin1String(kReportFileSuffix))
-                                        : m_filePath;
-    for (;;) {
-        path = askReportFilePath(parent, path, true);
-        if (path.isEmpty())
-            return false;
-        if (writeFile(path, parent))
-            return true;
-        // Asked again with the same name, from a folder that is there.
-        if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-            path = QDir(startFolder()).filePath(QFileInfo(path).fileName());
-    }
-}
-
-bool ReportWindow::mayReplace(const QString& before)
-{
-    if (!m_report.hasUnsavedChanges())
-        return true;
-    switch (
-        askToSave(this, windowTitle(), QStringLiteral("ReportReplaceUnsaved"), m_report.describeUnsaved(), before)) {
-    case SaveAnswer::Discard:
-        return true;
-    case SaveAnswer::Save:
-        return saveFile();
-    case SaveAnswer::Cancel:
-        break;
-    }
-    return false;
-}
-
-bool ReportWindow::openFile()
-{
-    finishEditing();
-    if (!mayReplace(QStringLiteral("別の計算書を開く前に保存しますか？")))
-        return false;
-    const QString path = askReportFilePath(this, startFolder(), false);
-    return !path.isEmpty() && loadFile(path);
-}
-
-bool ReportWindow::newReport()
-{
-    finishEditing();
-    if (!mayReplace(QStringLiteral("新しい計算書にする前に保存しますか？")))
-        return false;
-    m_filePath.clear();
-    // A new report's head, today's date included.
-    m_report.load(Report().head(), {});
-    m_report.forgetFile();
-    static_cast<StatusLine*>(m_status)->say({});
-    updateTitle();
-    return true;
-}
-
-bool ReportWindow::loadFile(const QString& path, QWidget* over)
-{
-    QString message;
-    if (!openReportFile(m_report, path, &message)) {
-        ask(over ? over : this,
-            {.objectName = QStringLiteral("ReportFileRefused"), .title = windowTitle(), .text = message});
-        return false;
-    }
-    m_filePath = QFileInfo(path).absoluteFilePath();
-    lastReportFolder() = QFileInfo(path).absolutePath();
-    static_cast<StatusLine*>(m_status)->say(QStringLiteral("開きました: %1").arg(QDir::toNativeSeparators(path)));
-    updateTitle();
-    return true;
 }
 
 } // namespace ohm
