@@ -135,39 +135,33 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     m_entries->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_entries->header()->setSectionResizeMode(2, QHeaderView::Stretch);
 
-    auto* remove = new QPushButton(QStringLiteral("削除"), this);
-    remove->setObjectName(QStringLiteral("ReportRemove"));
-    auto* clear = new QPushButton(QStringLiteral("すべて消去…"), this);
-    clear->setObjectName(QStringLiteral("ReportClear"));
-    auto* copy = new QPushButton(QStringLiteral("コピー"), this);
-    copy->setObjectName(QStringLiteral("ReportCopy"));
-    copy->setToolTip(QStringLiteral("計算書全体をコピー (Ctrl+Shift+C)"));
-    auto* print = new QPushButton(QStringLiteral("印刷…"), this);
-    print->setObjectName(QStringLiteral("ReportPrint"));
-    print->setToolTip(QStringLiteral("Ctrl+P"));
-    auto* preview = new QPushButton(QStringLiteral("印刷プレビュー…"), this);
-    preview->setObjectName(QStringLiteral("ReportPreview"));
-    preview->setToolTip(QStringLiteral("Ctrl+Shift+P"));
-    auto* save = new QPushButton(QStringLiteral("PDFに保存…"), this);
-    save->setObjectName(QStringLiteral("ReportSave"));
-    save->setToolTip(QStringLiteral("Ctrl+Shift+S"));
-    for (QPushButton* b : {remove, clear, copy, print, preview, save})
-        b->setAutoDefault(false);
-    connect(remove, &QPushButton::clicked, this, &ReportWindow::removeSelected);
-    connect(clear, &QPushButton::clicked, this, &ReportWindow::clearAll);
-    connect(copy, &QPushButton::clicked, this, &ReportWindow::copyAll);
-    connect(print, &QPushButton::clicked, this, &ReportWindow::print);
-    connect(preview, &QPushButton::clicked, this, &ReportWindow::preview);
-    connect(save, &QPushButton::clicked, this, [this] { saveAsPdf(); });
-
+    // The buttons under the list, left to right: what edits the list, then
+    // past a stretch what copies, prints and saves it.
+    const struct {
+        const char* name;
+        const char* text;
+        const char* tip;
+        std::function<void()> act;
+        bool stretchAfter = false;
+    } buttonDefs[] = {
+        {"ReportRemove", "削除", "", [this] { removeSelected(); }},
+        {"ReportClear", "すべて消去…", "", [this] { clearAll(); }, true},
+        {"ReportCopy", "コピー", "計算書全体をコピー (Ctrl+Shift+C)", [this] { copyAll(); }},
+        {"ReportPrint", "印刷…", "Ctrl+P", [this] { print(); }},
+        {"ReportPreview", "印刷プレビュー…", "Ctrl+Shift+P", [this] { preview(); }},
+        {"ReportSave", "PDFに保存…", "Ctrl+Shift+S", [this] { saveAsPdf(); }},
+    };
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(remove);
-    buttons->addWidget(clear);
-    buttons->addStretch();
-    buttons->addWidget(copy);
-    buttons->addWidget(print);
-    buttons->addWidget(preview);
-    buttons->addWidget(save);
+    for (const auto& def : buttonDefs) {
+        auto* button = new QPushButton(QString::fromUtf8(def.text), this);
+        button->setObjectName(QString::fromUtf8(def.name));
+        button->setToolTip(QString::fromUtf8(def.tip));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, def.act);
+        buttons->addWidget(button);
+        if (def.stretchAfter)
+            buttons->addStretch();
+    }
 
     m_revisingBanner->setObjectName(QStringLiteral("ReportRevising"));
     m_revisingBanner->setTextFormat(Qt::PlainText); // a name is shown as its characters
@@ -186,20 +180,19 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(m_status);
 
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, this, &ReportWindow::print);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this), &QShortcut::activated, this,
-            &ReportWindow::preview);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, this,
-            [this] { saveAsPdf(); });
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
-            &ReportWindow::copyAll);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
-            [this] { saveFile(); });
-    connect(new QShortcut(QKeySequence(Qt::Key_F12), this), &QShortcut::activated, this, [this] { saveFileAs(); });
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this,
-            &ReportWindow::openFile);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this), &QShortcut::activated, this,
-            &ReportWindow::newReport);
+    // The keys of the buttons above and of the report's file, anywhere in the window.
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {Qt::CTRL | Qt::Key_P, [this] { print(); }},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_P, [this] { preview(); }},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_S, [this] { saveAsPdf(); }},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_C, [this] { copyAll(); }},
+        {Qt::CTRL | Qt::Key_S, [this] { saveFile(); }},
+        {Qt::Key_F12, [this] { saveFileAs(); }},
+        {Qt::CTRL | Qt::Key_O, [this] { openFile(); }},
+        {Qt::CTRL | Qt::Key_N, [this] { newReport(); }},
+    };
+    for (const auto& [key, act] : keys)
+        connect(new QShortcut(key, this), &QShortcut::activated, this, act);
     // Delete removes an entry only where entries are chosen, not in a head field.
     m_entries->installEventFilter(this);
     m_entries->setEditTriggers(QAbstractItemView::NoEditTriggers);
