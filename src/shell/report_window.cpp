@@ -243,63 +243,7 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     connect(&m_report, &Report::cleared, this, [this] { m_touched = -1; });
     connect(&m_report, &Report::headChanged, this, &ReportWindow::showHead);
 
-    connect(m_entries, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (const QModelIndex row = m_entries->indexAt(at); row.isValid())
-            m_entries->setCurrentIndex(row);
-        auto* menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        const int selected = selectedEntry();
-        const bool onHeading = selected >= 0
-                               && m_report.entries()[static_cast<std::size_t>(selected)].kind
-                                      == ReportEntry::Kind::Heading;
-        QAction* removeEntry = menu->addAction(onHeading ? QStringLiteral("この見出しを削除\tDel")
-                                                         : QStringLiteral("この計算を削除\tDel"),
-                                               this, &ReportWindow::removeSelected);
-        removeEntry->setObjectName(QStringLiteral("ReportRemoveEntry"));
-        removeEntry->setEnabled(selectedEntry() >= 0);
-        // Its inputs back in the calculator, where the next press replaces it.
-        QAction* revise = menu->addAction(QStringLiteral("計算機で開く\tEnter"), this,
-                                          [this] { requestRevise(selectedEntry()); });
-        revise->setObjectName(QStringLiteral("ReportReviseEntry"));
-        revise->setEnabled(revisable(m_report, selectedEntry()));
-        QAction* clearAll = menu->addAction(QStringLiteral("すべて消去…"), this, &ReportWindow::clearAll);
-        clearAll->setObjectName(QStringLiteral("ReportClearAll"));
-        clearAll->setEnabled(!m_report.entries().empty());
-        menu->addSeparator();
-        // The editor they open takes the focus once the menu has given it back.
-        QAction* heading = menu->addAction(QStringLiteral("見出しを挿入\tCtrl+Enter"));
-        connect(heading, &QAction::triggered, this, &ReportWindow::insertHeading, Qt::QueuedConnection);
-        heading->setObjectName(QStringLiteral("ReportMenuInsertHeading"));
-        QAction* rename = menu->addAction(QStringLiteral("名前を変更\tF2"));
-        connect(rename, &QAction::triggered, this, &ReportWindow::renameSelected, Qt::QueuedConnection);
-        rename->setObjectName(QStringLiteral("ReportMenuRename"));
-        rename->setEnabled(selectedEntry() >= 0);
-        menu->addAction(m_undo);
-        menu->addAction(m_redo);
-        menu->addSeparator();
-        menu->addAction(QStringLiteral("上書き保存\tCtrl+S"), this, [this] { saveFile(); })
-            ->setObjectName(QStringLiteral("ReportFileSave"));
-        menu->addAction(QStringLiteral("名前を付けて保存…\tF12"), this, [this] { saveFileAs(); })
-            ->setObjectName(QStringLiteral("ReportFileSaveAs"));
-        menu->addAction(QStringLiteral("開く…\tCtrl+O"), this, &ReportWindow::openFile)
-            ->setObjectName(QStringLiteral("ReportFileOpen"));
-        menu->addAction(QStringLiteral("新規\tCtrl+N"), this, &ReportWindow::newReport)
-            ->setObjectName(QStringLiteral("ReportFileNew"));
-        menu->addSeparator();
-        // Rounded as a 計算書 is written, or every figure as its field showed it.
-        QAction* exact = menu->addAction(QStringLiteral("全桁で表示"));
-        exact->setObjectName(QStringLiteral("ReportExactFigures"));
-        exact->setCheckable(true);
-        exact->setChecked(m_report.figures() == Figures::Exact);
-        connect(exact, &QAction::toggled, this, [this](bool on) {
-            m_report.setFigures(on ? Figures::Exact : Figures::Rounded);
-            fitColumns(m_model->entryCount() - kMeasuredAtOpen);
-        });
-        menu->addSeparator();
-        menu->addAction(QStringLiteral("印刷プレビュー…\tCtrl+Shift+P"), this, &ReportWindow::preview)
-            ->setObjectName(QStringLiteral("ReportPreviewAction"));
-        menu->popup(m_entries->viewport()->mapToGlobal(at));
-    });
+    connect(m_entries, &QWidget::customContextMenuRequested, this, &ReportWindow::showContextMenu);
 
     // The model has heard of each change before these run.
     connect(&m_report, &Report::entryAppended, this, &ReportWindow::showAppended);
@@ -336,6 +280,69 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     fitColumns(m_model->entryCount() - kMeasuredAtOpen);
     if (const int count = m_model->entryCount(); count > 0)
         showEntry(count - 1);
+}
+
+void ReportWindow::showContextMenu(const QPoint& at)
+{
+    if (const QModelIndex row = m_entries->indexAt(at); row.isValid())
+        m_entries->setCurrentIndex(row);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const int selected = selectedEntry();
+    const bool onHeading = selected >= 0
+                           && m_report.entries()[static_cast<std::size_t>(selected)].kind == ReportEntry::Kind::Heading;
+    QAction* removeEntry = menu->addAction(onHeading ? QStringLiteral("この見出しを削除\tDel")
+                                                     : QStringLiteral("この計算を削除\tDel"),
+                                           this, &ReportWindow::removeSelected);
+    removeEntry->setObjectName(QStringLiteral("ReportRemoveEntry"));
+    removeEntry->setEnabled(selectedEntry() >= 0);
+    // Its inputs back in the calculator, where the next press replaces it.
+    QAction* revise = menu->addAction(QStringLiteral("計算機で開く\tEnter"), this,
+                                      [this] { requestRevise(selectedEntry()); });
+    revise->setObjectName(QStringLiteral("ReportReviseEntry"));
+    revise->setEnabled(revisable(m_report, selectedEntry()));
+    QAction* clearAll = menu->addAction(QStringLiteral("すべて消去…"), this, &ReportWindow::clearAll);
+    clearAll->setObjectName(QStringLiteral("ReportClearAll"));
+    clearAll->setEnabled(!m_report.entries().empty());
+    menu->addSeparator();
+    // The editor they open takes the focus once the menu has given it back.
+    QAction* heading = menu->addAction(QStringLiteral("見出しを挿入\tCtrl+Enter"));
+    connect(heading, &QAction::triggered, this, &ReportWindow::insertHeading, Qt::QueuedConnection);
+    heading->setObjectName(QStringLiteral("ReportMenuInsertHeading"));
+    QAction* rename = menu->addAction(QStringLiteral("名前を変更\tF2"));
+    connect(rename, &QAction::triggered, this, &ReportWindow::renameSelected, Qt::QueuedConnection);
+    rename->setObjectName(QStringLiteral("ReportMenuRename"));
+    rename->setEnabled(selectedEntry() >= 0);
+    menu->addAction(m_undo);
+    menu->addAction(m_redo);
+    menu->addSeparator();
+    // The report's file, with the keys the window takes for it.
+    const struct {
+        const char* name;
+        const char* text;
+        std::function<void()> act;
+    } fileEntries[] = {
+        {"ReportFileSave", "上書き保存\tCtrl+S", [this] { saveFile(); }},
+        {"ReportFileSaveAs", "名前を付けて保存…\tF12", [this] { saveFileAs(); }},
+        {"ReportFileOpen", "開く…\tCtrl+O", [this] { openFile(); }},
+        {"ReportFileNew", "新規\tCtrl+N", [this] { newReport(); }},
+    };
+    for (const auto& entry : fileEntries)
+        menu->addAction(QString::fromUtf8(entry.text), this, entry.act)->setObjectName(QString::fromUtf8(entry.name));
+    menu->addSeparator();
+    // Rounded as a 計算書 is written, or every figure as its field showed it.
+    QAction* exact = menu->addAction(QStringLiteral("全桁で表示"));
+    exact->setObjectName(QStringLiteral("ReportExactFigures"));
+    exact->setCheckable(true);
+    exact->setChecked(m_report.figures() == Figures::Exact);
+    connect(exact, &QAction::toggled, this, [this](bool on) {
+        m_report.setFigures(on ? Figures::Exact : Figures::Rounded);
+        fitColumns(m_model->entryCount() - kMeasuredAtOpen);
+    });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("印刷プレビュー…\tCtrl+Shift+P"), this, &ReportWindow::preview)
+        ->setObjectName(QStringLiteral("ReportPreviewAction"));
+    menu->popup(m_entries->viewport()->mapToGlobal(at));
 }
 
 bool ReportWindow::eventFilter(QObject* watched, QEvent* event)

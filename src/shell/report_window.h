@@ -79,6 +79,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The list's menu at `at` (on its viewport), for the row there.
+    void showContextMenu(const QPoint& at);
     void readHead();
     // The head fields showing the report's head, as an undo left it.
     void showHead();
