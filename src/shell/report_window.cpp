@@ -84,7 +84,7 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     , m_redo(m_report.undoStack().createRedoAction(this, QStringLiteral("やり直し")))
     , m_revisingBanner(new QLabel(this))
 {
-    setWindowTitle(QStringLiteral("計算書 — Ohmbrel"));
+    updateTitle(); // 計算書 — Ohmbrel, or the open file's name
     setObjectName(QStringLiteral("ReportWindow"));
     // Closing the calculator ends the program even while the report is open.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -96,6 +96,53 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     m_project->setText(m_report.head().project);
     m_designer->setText(m_report.head().designer);
     m_date->setText(m_report.head().date);
+    QFormLayout* head = makeHead();
+
+    m_entries->setObjectName(QStringLiteral("ReportEntries"));
+    m_entries->setAccessibleName(QStringLiteral("計算書の計算"));
+    m_entries->setModel(m_model);
+    m_entries->setRootIsDecorated(false);
+    m_entries->setItemsExpandable(false);
+    m_entries->setUniformRowHeights(true);
+    m_entries->setAlternatingRowColors(false);
+    m_entries->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_entries->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_entries->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The substituted formulas take what room is left; the rest fit their contents.
+    m_entries->header()->setStretchLastSection(false);
+    m_entries->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_entries->header()->setSectionResizeMode(2, QHeaderView::Stretch);
+
+    QHBoxLayout* buttons = makeButtons();
+
+    m_revisingBanner->setObjectName(QStringLiteral("ReportRevising"));
+    m_revisingBanner->setTextFormat(Qt::PlainText); // a name is shown as its characters
+    m_revisingBanner->setWordWrap(true);
+    m_revisingBanner->setFrameShape(QFrame::StyledPanel);
+    m_revisingBanner->setMargin(4);
+    m_revisingBanner->hide();
+
+    m_status->setObjectName(QStringLiteral("ReportStatus"));
+    m_status->setForegroundRole(QPalette::PlaceholderText);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(m_revisingBanner);
+    layout->addWidget(m_entries, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(m_status);
+
+    addKeysAndActions();
+    followReport();
+
+    // The latest entries, which the window shows first.
+    fitColumns(m_model->entryCount() - kMeasuredAtOpen);
+    if (const int count = m_model->entryCount(); count > 0)
+        showEntry(count - 1);
+}
+
+QFormLayout* ReportWindow::makeHead()
+{
     auto* head = new QFormLayout;
     const std::pair<const char*, QLineEdit*> fields[] = {
         {"件名(&J)", m_project}, {"作成者(&D)", m_designer}, {"日付(&A)", m_date}};
@@ -119,22 +166,11 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
             readHead();
         });
     }
+    return head;
+}
 
-    m_entries->setObjectName(QStringLiteral("ReportEntries"));
-    m_entries->setAccessibleName(QStringLiteral("計算書の計算"));
-    m_entries->setModel(m_model);
-    m_entries->setRootIsDecorated(false);
-    m_entries->setItemsExpandable(false);
-    m_entries->setUniformRowHeights(true);
-    m_entries->setAlternatingRowColors(false);
-    m_entries->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_entries->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_entries->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The substituted formulas take what room is left; the rest fit their contents.
-    m_entries->header()->setStretchLastSection(false);
-    m_entries->header()->setSectionResizeMode(QHeaderView::Interactive);
-    m_entries->header()->setSectionResizeMode(2, QHeaderView::Stretch);
-
+QHBoxLayout* ReportWindow::makeButtons()
+{
     // The buttons under the list, left to right: what edits the list, then
     // past a stretch what copies, prints and saves it.
     const struct {
@@ -162,24 +198,11 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
         if (def.stretchAfter)
             buttons->addStretch();
     }
+    return buttons;
+}
 
-    m_revisingBanner->setObjectName(QStringLiteral("ReportRevising"));
-    m_revisingBanner->setTextFormat(Qt::PlainText); // a name is shown as its characters
-    m_revisingBanner->setWordWrap(true);
-    m_revisingBanner->setFrameShape(QFrame::StyledPanel);
-    m_revisingBanner->setMargin(4);
-    m_revisingBanner->hide();
-
-    m_status->setObjectName(QStringLiteral("ReportStatus"));
-    m_status->setForegroundRole(QPalette::PlaceholderText);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(head);
-    layout->addWidget(m_revisingBanner);
-    layout->addWidget(m_entries, 1);
-    layout->addLayout(buttons);
-    layout->addWidget(m_status);
-
+void ReportWindow::addKeysAndActions()
+{
     // The keys of the buttons above and of the report's file, anywhere in the window.
     const std::pair<QKeySequence, std::function<void()>> keys[] = {
         {Qt::CTRL | Qt::Key_P, [this] { print(); }},
@@ -227,6 +250,10 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     connect(rename, &QAction::triggered, this, &ReportWindow::renameSelected);
     addActions({m_undo, m_redo, heading});
     m_entries->addAction(rename);
+}
+
+void ReportWindow::followReport()
+{
     // An undo or redo selects and shows what it changed (the actions undo
     // first: the stack connected to them first).
     for (QAction* action : {m_undo, m_redo})
@@ -276,10 +303,6 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     connect(&m_report, &Report::entriesChanged, this, &ReportWindow::updateTitle);
     connect(&m_report.undoStack(), &QUndoStack::indexChanged, this, &ReportWindow::updateTitle);
     connect(&m_report.undoStack(), &QUndoStack::cleanChanged, this, &ReportWindow::updateTitle);
-    // The latest entries, which the window shows first.
-    fitColumns(m_model->entryCount() - kMeasuredAtOpen);
-    if (const int count = m_model->entryCount(); count > 0)
-        showEntry(count - 1);
 }
 
 void ReportWindow::showContextMenu(const QPoint& at)

@@ -19,6 +19,8 @@
 
 class QAction;
 class QCloseEvent;
+class QFormLayout;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -79,6 +81,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The parts of the window, made in this order by the constructor: the
+    // head fields, the buttons under the list, the window's keys and
+    // actions, and what follows the report's changes (after the model).
+    QFormLayout* makeHead();
+    QHBoxLayout* makeButtons();
+    void addKeysAndActions();
+    void followReport();
     // The list's menu at `at` (on its viewport), for the row there.
     void showContextMenu(const QPoint& at);
     void readHead();
