@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/report_window.h"
 
-#include "report/print_module.h"
+#include "print/print_loader.h"
 #include "report/report.h"
 #include "report/report_document.h"
 #include "report/report_file.h"
@@ -1010,17 +1010,32 @@ PrintRequest ReportWindow::printRequest(const QString& title)
         .documentName = QStringLiteral("計算書"),
         .dialogTitle = title,
         .suggestedFile = suggestedPdfPath(),
-        .paint = [](QPagedPaintDevice& printer,
-                    void* report) { return paintReport(*static_cast<Report*>(report), printer) > 0; },
-        .context = &m_report,
     };
 }
+
+namespace {
+
+// The report's pages, as the print module paints them.
+class ReportPages : public PrintDocument {
+public:
+    explicit ReportPages(const Report& report)
+        : m_report(report)
+    {
+    }
+    bool paint(QPagedPaintDevice& printer) const override { return paintReport(m_report, printer) > 0; }
+
+private:
+    const Report& m_report;
+};
+
+} // namespace
 
 bool ReportWindow::print()
 {
     finishEditing();
     PrintResult result;
-    const PrintOutcome outcome = printThroughDialog(printRequest(QStringLiteral("計算書を印刷")), &result);
+    const PrintOutcome outcome = printThroughDialog(printRequest(QStringLiteral("計算書を印刷")), ReportPages(m_report),
+                                                    &result);
     return printed(outcome, result);
 }
 
@@ -1028,7 +1043,8 @@ bool ReportWindow::preview()
 {
     finishEditing();
     PrintResult result;
-    const PrintOutcome outcome = previewThroughDialog(printRequest(QStringLiteral("計算書の印刷プレビュー")), &result);
+    const PrintOutcome outcome = previewThroughDialog(printRequest(QStringLiteral("計算書の印刷プレビュー")),
+                                                      ReportPages(m_report), &result);
     return printed(outcome, result);
 }
 

@@ -6,7 +6,7 @@
 // it holds no widget of the calculator and sees the blocks only as the
 // sheets in its Report.
 
-#include "report/print_module.h"
+#include "print/print_request.h"
 
 #include <QStringList>
 #include <QWidget>
