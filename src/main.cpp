@@ -2,16 +2,14 @@
 #include "shell/application.h"
 #include "shell/calc_window.h"
 #include "shell/close_requests.h"
+#include "shell/window_placement.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -107,61 +105,6 @@ void complain(const QString& message)
     std::fprintf(stderr, "%s\n", qPrintable(line));
 }
 
-// Runs `then` once the shown window is on the screen, where the window
-// manager has put it by then: a window placed beside it any earlier would
-// stand beside the place Qt guessed, and the manager's place may be anywhere
-// (Openbox puts the calculator in the middle of the screen, over it). Should
-// no sign come within two seconds, it runs anyway.
-class WhenOnScreen : public QObject {
-public:
-    // `then` once the window is on screen; `moved` at each move of the window
-    // and a few times a second for a few seconds after, while a window
-    // manager may still place or frame the windows.
-    WhenOnScreen(QWidget& window, std::function<void()> then, std::function<void()> moved)
-        : QObject(&window)
-        , m_window(window)
-        , m_then(std::move(then))
-        , m_moved(std::move(moved))
-    {
-        QWindow* handle = window.windowHandle();
-        if (handle && !handle->isExposed())
-            handle->installEventFilter(this);
-        QTimer::singleShot(handle && !handle->isExposed() ? 2000 : 0, this, &WhenOnScreen::run);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_window.windowHandle() && event->type() == QEvent::Expose
-            && static_cast<QWindow*>(watched)->isExposed())
-            QTimer::singleShot(0, this, &WhenOnScreen::run);
-        if (watched == &m_window && event->type() == QEvent::Move && !m_then)
-            QTimer::singleShot(0, this, [this] { m_moved(); });
-        return false;
-    }
-
-private:
-    void run()
-    {
-        if (!m_then)
-            return;
-        const std::function<void()> then = std::exchange(m_then, {});
-        m_window.installEventFilter(this);
-        // Also a few times a second: a window placed while the manager is
-        // still framing it is placed by a frame Qt does not know yet (it
-        // lands a title bar too high), and no move of the calculator may
-        // follow to place it again.
-        auto* again = new QTimer(this);
-        connect(again, &QTimer::timeout, this, [this] { m_moved(); });
-        again->start(250);
-        QTimer::singleShot(3000, this, &QObject::deleteLater);
-        then();
-    }
-    QWidget& m_window;
-    std::function<void()> m_then;
-    std::function<void()> m_moved;
-};
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -213,7 +156,7 @@ int main(int argc, char* argv[])
     // Once the calculator shows where it stays, so that the report window
     // opens beside it, as Ctrl+R opens it, and a message about the file sits over it.
     if (!parser.positionalArguments().isEmpty())
-        new WhenOnScreen(
+        ohm::whenOnScreen(
             window, [&window, path = parser.positionalArguments().constFirst()] { window.openReportFile(path); },
             [&window] { window.placeReportBeside(); });
     return app.exec();
