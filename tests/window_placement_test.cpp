@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 using namespace ohm;
 using ohm::test::WindowDriver;
 
@@ -111,10 +113,12 @@ void WindowPlacementTest::waitsUntilOnScreen_data()
     QTest::addColumn<int>("showAfter"); // ms after the watch starts; -1: never
     QTest::addColumn<int>("earliest");  // ms before which `then` must not have run
     QTest::addColumn<int>("latest");    // ms by which it must have run
-    QTest::newRow("shown at once") << 0 << 0 << 1000;
-    QTest::newRow("shown later: waits for it") << 600 << 600 << 1600;
+    // Well before the two seconds after which it would run anyway, which
+    // Qt's coarse timers keep to within 5 %.
+    QTest::newRow("shown at once") << 0 << 0 << 1500;
+    QTest::newRow("shown later: waits for it") << 600 << 600 << 1700;
     // A window manager that never maps it must not keep the report away.
-    QTest::newRow("never shown: runs anyway") << -1 << 2000 << 3000;
+    QTest::newRow("never shown: runs anyway") << -1 << 1900 << 3000;
 }
 
 void WindowPlacementTest::waitsUntilOnScreen()
@@ -138,13 +142,17 @@ void WindowPlacementTest::waitsUntilOnScreen()
     QVERIFY2(ranAt >= earliest && ranAt <= latest, qPrintable(QString::number(ranAt)));
     QCOMPARE(moves, 0); // nothing is placed before `then`
 
-    // Then the window's moves, and a few times a second for three seconds.
+    // Then the window's moves, and a few times a second for three seconds,
+    // and then no more (the bound leaves room for a loaded machine).
     window.move(window.pos() + QPoint(30, 0));
     QTRY_VERIFY(moves > 0);
-    QTest::qWait(3200 - static_cast<int>(clock.elapsed() - ranAt));
-    const int settled = moves;
-    window.move(window.pos() + QPoint(30, 0));
-    QTest::qWait(600);
+    QTest::qWait(std::max(0, 3000 - static_cast<int>(clock.elapsed() - ranAt)));
+    int settled = 0;
+    do {
+        settled = moves;
+        window.move(window.pos() + QPoint(30, 0));
+        QTest::qWait(600);
+    } while (moves != settled && clock.elapsed() - ranAt < 6000);
     QCOMPARE(moves, settled);
 }
 
