@@ -62,6 +62,12 @@ QString entryTitle(const ReportEntry& entry)
 
 } // namespace
 
+void readRows(ReportEntry& entry)
+{
+    entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
+    entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
+}
+
 // The undo stack's commands, each holding its raw change. Report lets this
 // one class reach the raw changes; the commands below go through it.
 class ReportEdit : public QUndoCommand {
@@ -424,8 +430,8 @@ void Report::load(ReportHead head, std::vector<ReportEntry> items)
             entry.titleText = entry.name;
             continue;
         }
-        entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
-        entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
+        if (entry.exactRows.empty())
+            readRows(entry);
         entry.titleText = entryTitle(entry);
         if (!entry.changedFigures.isEmpty())
             ++m_changedOnLoad;

@@ -76,6 +76,11 @@ struct ReportEntry {
     QString titleText = {};
 };
 
+// Reads the sheet's rows in both figure modes into the entry's caches
+// (roundedRows, exactRows), once: the report does it as it takes an entry,
+// a report file as it computes one again.
+void readRows(ReportEntry& entry);
+
 class Report : public QObject {
     Q_OBJECT
 public:
@@ -118,8 +123,9 @@ public:
     void remove(std::size_t index);
     void clear();
     // Replaces the whole report at once (a report file opened, a new report):
-    // not undoable, so the undo stack is emptied. The report then counts as
-    // saved, unless an entry's figures changed on the way (changedFigures).
+    // not undoable, so the undo stack is emptied. A calculation whose rows
+    // were read (readRows) keeps them. The report then counts as saved,
+    // unless an entry's figures changed on the way (changedFigures).
     void load(ReportHead head, std::vector<ReportEntry> items);
     // Whether the report differs from its file as last opened or saved: the
     // window's title marks it so.
