@@ -346,8 +346,15 @@ bool Report::replace(std::size_t index, ReportEntry entry)
     return true;
 }
 
+void Report::settleChangedFigures(ReportEntry& entry) const
+{
+    if (!entry.changedFigures.isEmpty() && !m_saved.figuresDifferFromFile(entry.serial))
+        entry.changedFigures.clear();
+}
+
 void Report::insertRaw(std::size_t index, ReportEntry entry, bool appended, bool announced)
 {
+    settleChangedFigures(entry);
     m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
     ++m_revision;
     if (appended)
@@ -371,6 +378,7 @@ ReportEntry Report::removeRaw(std::size_t index)
 
 ReportEntry Report::setRaw(std::size_t index, ReportEntry entry)
 {
+    settleChangedFigures(entry);
     std::swap(m_entries[index], entry);
     ++m_revision;
     emit entryChanged(index);

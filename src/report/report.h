@@ -182,6 +182,9 @@ private:
     void moveRaw(std::size_t from, std::size_t to);
     std::vector<ReportEntry> clearRaw();
     void setHeadRaw(const ReportHead& head);
+    // An entry an undo brings back holds the changedFigures it had when its
+    // command took it: after a file save they say nothing true.
+    void settleChangedFigures(ReportEntry& entry) const;
 
     ReportHead m_head;
     std::vector<ReportEntry> m_entries;
