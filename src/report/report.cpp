@@ -13,11 +13,8 @@ namespace ohm {
 
 Report::Report(QObject* parent)
     : QObject(parent)
-    // Set before the saved state takes its first picture of the head.
-    , m_head{.project = {},
-             .designer = {},
-             .date = QLocale(QLocale::Japanese).toString(QDate::currentDate(), QStringLiteral("yyyy年M月d日"))}
 {
+    m_head.date = QLocale(QLocale::Japanese).toString(QDate::currentDate(), QStringLiteral("yyyy年M月d日"));
 }
 
 QString withoutControls(const QString& text)

@@ -192,7 +192,6 @@ private:
     std::uint64_t m_revision = 0;
     std::uint64_t m_taken = 0; // items ever taken: the next one's serial less one
     Figures m_figures = Figures::Rounded;
-    // Last: it takes the head and the items as they start.
     SavedState m_saved{*this};
 };
 

@@ -37,11 +37,20 @@ struct SavedState::Difference {
     bool any() const { return added || removed || replaced || names || headings || order || !head.isEmpty(); }
 };
 
-SavedState::Difference SavedState::compare(const Picture& was, const Report& report)
+SavedState::Difference SavedState::compare(const Picture& was, const Report& report, bool whetherOnly)
 {
     const ReportHead& head = report.head();
     const std::vector<ReportEntry>& entries = report.entries();
     Difference out;
+    // Before the first save the head is part of the entries' unsaved report.
+    if (was.head) {
+        if (head.project != was.head->project)
+            out.head << QStringLiteral("件名");
+        if (head.designer != was.head->designer)
+            out.head << QStringLiteral("作成者");
+        if (head.date != was.head->date)
+            out.head << QStringLiteral("日付");
+    }
     std::size_t keptCalculations = 0;
     std::size_t keptHeadings = 0;
     // Where the next kept item is looked for first: most changes (a press at
@@ -49,6 +58,8 @@ SavedState::Difference SavedState::compare(const Picture& was, const Report& rep
     // so that few need the table.
     std::size_t next = 0;
     for (const ReportEntry& e : entries) {
+        if (whetherOnly && out.any())
+            return out;
         const bool calculation = e.kind == ReportEntry::Kind::Calculation;
         std::size_t at = next;
         if (at >= was.items.size() || was.items[at].serial != e.serial) {
@@ -83,32 +94,21 @@ SavedState::Difference SavedState::compare(const Picture& was, const Report& rep
     out.removed = was.calculations - keptCalculations;
     if (was.items.size() - was.calculations > keptHeadings)
         out.headings = true;
-    // Before the first save the head is part of the entries' unsaved report.
-    if (was.head) {
-        if (head.project != was.head->project)
-            out.head << QStringLiteral("件名");
-        if (head.designer != was.head->designer)
-            out.head << QStringLiteral("作成者");
-        if (head.date != was.head->date)
-            out.head << QStringLiteral("日付");
-    }
     return out;
 }
 
 SavedState::SavedState(const Report& report)
     : m_report(report)
     , m_kept(std::make_shared<const Picture>())
-    , m_file(picture(true))
 {
 }
 
 SavedState::~SavedState() = default;
 
-std::shared_ptr<const SavedState::Picture> SavedState::picture(bool withHead) const
+std::shared_ptr<const SavedState::Picture> SavedState::picture() const
 {
     auto out = std::make_shared<Picture>();
-    if (withHead)
-        out->head = m_report.head();
+    out->head = m_report.head();
     const std::vector<ReportEntry>& entries = m_report.entries();
     out->items.reserve(entries.size());
     out->places.reserve(static_cast<qsizetype>(entries.size()));
@@ -126,17 +126,16 @@ std::shared_ptr<const SavedState::Picture> SavedState::picture(bool withHead) co
 
 void SavedState::printed()
 {
-    m_kept = picture(true);
+    m_kept = picture();
     m_answer.reset();
 }
 
 void SavedState::fileSaved()
 {
     // One picture for both, taken once.
-    m_kept = picture(true);
+    m_kept = picture();
     m_file = m_kept;
     m_figuresDiffer.clear();
-    m_hasFile = true;
     m_answer.reset();
 }
 
@@ -150,8 +149,8 @@ void SavedState::opened()
 
 void SavedState::forgetFile()
 {
-    m_file = picture(true);
-    m_hasFile = false;
+    m_file.reset();
+    m_figuresDiffer.clear();
     m_answer.reset();
 }
 
@@ -161,7 +160,8 @@ const SavedState::Unsaved& SavedState::unsaved() const
         return *m_answer;
     const std::vector<ReportEntry>& entries = m_report.entries();
     const Difference kept = compare(*m_kept, m_report);
-    const bool fileDiffers = m_file == m_kept ? kept.any() : compare(*m_file, m_report).any();
+    // Of the file only whether: the walk ends at the first difference.
+    const bool fileDiffers = m_file && (m_file == m_kept ? kept.any() : compare(*m_file, m_report, true).any());
 
     Unsaved out;
     out.added = kept.added;
@@ -178,11 +178,11 @@ const SavedState::Unsaved& SavedState::unsaved() const
         for (const ReportEntry& e : entries)
             if (!e.changedFigures.isEmpty() && m_figuresDiffer.contains(e.serial))
                 ++out.changedFigures;
-    out.fileModified = m_hasFile && (fileDiffers || out.changedFigures > 0);
+    out.fileModified = fileDiffers || out.changedFigures > 0;
     // A report of a file keeps what it holds there: what was printed since is
     // still to be saved into the file, and what equals the file is lost by
     // no close, whatever was printed since.
-    out.closeWouldLose = !entries.empty() && (m_hasFile ? out.fileModified : kept.any());
+    out.closeWouldLose = !entries.empty() && (m_file ? out.fileModified : kept.any());
     m_answer = std::move(out);
     m_answeredAt = m_report.revision();
     return *m_answer;

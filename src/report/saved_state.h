@@ -8,7 +8,8 @@
 //
 // It keeps two pictures of the report, shared while they are the same:
 //   kept  the last print, PDF save or file save (what a close would lose);
-//   file  the report's file as last opened or saved (the title's mark).
+//   file  the report's file as last opened or saved (the title's mark), none
+//         while the report belongs to no file.
 // Opening a file with two entries and pressing once gives
 // { added 1, fileModified true, lines "計算書に、印刷も保存もしていない計算が 1 件あります。" };
 // deleting that entry again gives { all zero, fileModified false, no lines }.
@@ -53,7 +54,8 @@ public:
         QStringList lines() const;
     };
 
-    // Watches `report` as it is now: no file, nothing printed or saved.
+    // Watches `report`, which belongs to no file and was never printed or
+    // saved; it reads nothing of it until asked.
     explicit SavedState(const Report& report);
     ~SavedState();
     SavedState(const SavedState&) = delete;
@@ -71,7 +73,7 @@ public:
     // and saves count for what a close would lose.
     void forgetFile();
 
-    bool hasFile() const { return m_hasFile; }
+    bool hasFile() const { return m_file != nullptr; }
     // Whether the changedFigures of the entry of `serial` still say how it
     // differs from the file; an entry that an undo brings back after a file
     // save holds lines that are no longer true.
@@ -83,14 +85,16 @@ public:
 private:
     struct Picture;
     struct Difference;
-    std::shared_ptr<const Picture> picture(bool withHead) const;
-    static Difference compare(const Picture& was, const Report& report);
+    // The report as it is now.
+    std::shared_ptr<const Picture> picture() const;
+    // How the report differs from `was`; with `whetherOnly`, as far as the
+    // first difference.
+    static Difference compare(const Picture& was, const Report& report, bool whetherOnly = false);
 
     const Report& m_report;
-    std::shared_ptr<const Picture> m_kept;
-    std::shared_ptr<const Picture> m_file;
-    QSet<std::uint64_t> m_figuresDiffer; // serials of entries opened with changed figures
-    bool m_hasFile = false;
+    std::shared_ptr<const Picture> m_kept; // never null: at first a report of nothing, no head
+    std::shared_ptr<const Picture> m_file; // null while the report belongs to no file
+    QSet<std::uint64_t> m_figuresDiffer;   // serials of entries opened with changed figures
     mutable std::optional<Unsaved> m_answer;
     mutable std::uint64_t m_answeredAt = 0; // the report's revision m_answer is for
 };
