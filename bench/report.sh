@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The report's growth benchmark: builds Ohmbrel optimised with the benchmark in
 # a folder of its own and prints what a press, Ctrl+R, a scroll, the PDF save
-# and the copy, the report file's save and opening cost at each report size,
-# and a key press in a long field.
+# and the copy, the report file's save and opening and its export to PDF cost at
+# each report size, and a key press in a long field.
 # It never fails on a figure.
 #
 #   bench/report.sh [N ...]     report sizes (default 10 100 1000 3000)

@@ -12,6 +12,7 @@
 // The calculator runs as the user sees it (offscreen unless QT_QPA_PLATFORM
 // says otherwise), driven by key and mouse events.
 #include "report/report.h"
+#include "report/exports.h"
 #include "report/report_document.h"
 #include "report/report_file.h"
 #include "shell/report_window.h"
@@ -163,6 +164,13 @@ void reportGrowth(int entries)
         if (!ohm::openReportFile(opened, file, &reason))
             std::fprintf(stderr, "report_growth: file not opened: %s\n", qPrintable(reason));
     });
+    // ohmbrel --export of that file to PDF, as a script runs it: the file read
+    // and computed again, then the document written, with no window.
+    const QString exported = folder.filePath(QStringLiteral("e.pdf"));
+    const Cost exportPdf = measure([&] {
+        if (const QString failed = ohm::exportReportFile(file, exported); !failed.isEmpty())
+            std::fprintf(stderr, "report_growth: not exported: %s\n", qPrintable(failed));
+    });
     // Ctrl+Z in the window after one change each, as the user undoes it.
     double undoRename = 0;
     double undoRemove = 0;
@@ -185,6 +193,8 @@ void reportGrowth(int entries)
         QFileInfo(file).size() / 1024.0, undoRename, undoRemove);
     std::printf("          PDF save rounds: %.0f, %.0f, %.0f ms (CPU %.0f, %.0f, %.0f ms)\n", saves[0].wallMs,
                 saves[1].wallMs, saves[2].wallMs, saves[0].cpuMs, saves[1].cpuMs, saves[2].cpuMs);
+    std::printf("          --export to PDF: %.0f ms (CPU %.0f ms), the file read, computed again and written\n",
+                exportPdf.wallMs, exportPdf.cpuMs);
     std::fflush(stdout);
 }
 

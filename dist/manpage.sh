@@ -21,16 +21,21 @@ ohmbrel \\- $(head -n1 <<<"$description" | roff)
 .SH SYNOPSIS
 .B ohmbrel
 .RI [ options ] " [" FILE ]
+.br
+.B ohmbrel \\-\\-export
+.I OUT FILE
 .SH DESCRIPTION
 $(head -n1 <<<"$description" | roff)
 .PP
 $(tail -n +2 <<<"$description" | roff)
 .SH OPTIONS
 ROFF
-# "  -h, --help     Displays help." -> .TP / .B option / text
-awk '/^Options:/ { on = 1; next } on && /^  -/ {
+# "  -h, --help     Displays help." -> .TP / .B option / text; a text that Qt
+# wrapped goes on on lines indented to the text's column.
+awk '/^Options:/ { on = 1; next } on && /^$/ { on = 0 } on && /^  -/ {
        line = substr($0, 3); split(line, parts, /  +/)
-       print ".TP"; print ".B " parts[1]; print parts[2] }' <<<"$help" | {
+       print ".TP"; print ".B " parts[1]; print parts[2]; next }
+     on && /^   +[^ ]/ { sub(/^ +/, ""); print }' <<<"$help" | {
   while IFS= read -r line; do
     case "$line" in
       .TP) echo .TP ;;
@@ -39,6 +44,14 @@ awk '/^Options:/ { on = 1; next } on && /^  -/ {
     esac
   done
 }
+cat <<'ROFF'
+.SH EXAMPLES
+Every report file of a folder as a PDF beside it, from a shell:
+.PP
+.nf
+for f in *.ohmbrel; do ohmbrel \-\-export "${f%.ohmbrel}.pdf" "$f" || break; done
+.fi
+ROFF
 cat <<ROFF
 .SH FILES
 .TP

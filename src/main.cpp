@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/exports.h"
 #include "shell/application.h"
+#include "shell/bundled_fonts.h"
 #include "shell/calc_window.h"
 #include "shell/close_requests.h"
+#include "shell/window_placement.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QTimer>
-#include <QWindow>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -32,9 +33,20 @@ void describe(QCommandLineParser& parser)
                        "Given a report file (.ohmbrel, saved from its report window with Ctrl+S),\n"
                        "opens it in the report window, every entry computed again from its inputs;\n"
                        "a file it cannot open is told in a message and the report starts empty.\n"
-                       "Qt's own options (-platform, -style, ...) work too; --help-all lists them."));
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a report file to open (.ohmbrel)"),
+                       "With --export OUT it opens no window and needs no display: it writes the\n"
+                       "report of FILE to OUT in the format that OUT's suffix names, in any case\n"
+                       "(%1), a PDF as the report window saves it,\n"
+                       "and prints nothing. A file it cannot read, a suffix it does not know or an\n"
+                       "OUT it cannot write is told in one line on stderr, with exit status 1, and\n"
+                       "OUT is left as it was.\n"
+                       "Qt's own options (-platform, -style, ...) work too; --help-all lists them.")
+            .arg(ohm::exportSuffixes()));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("a report file (.ohmbrel) to open, or to export"),
                                  QStringLiteral("[FILE]"));
+    parser.addOption(QCommandLineOption(QStringLiteral("export"),
+                                        QStringLiteral("writes FILE's report to OUT, opening no window"),
+                                        QStringLiteral("OUT")));
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -107,60 +119,54 @@ void complain(const QString& message)
     std::fprintf(stderr, "%s\n", qPrintable(line));
 }
 
-// Runs `then` once the shown window is on the screen, where the window
-// manager has put it by then: a window placed beside it any earlier would
-// stand beside the place Qt guessed, and the manager's place may be anywhere
-// (Openbox puts the calculator in the middle of the screen, over it). Should
-// no sign come within two seconds, it runs anyway.
-class WhenOnScreen : public QObject {
-public:
-    // `then` once the window is on screen; `moved` at each move of the window
-    // and a few times a second for a few seconds after, while a window
-    // manager may still place or frame the windows.
-    WhenOnScreen(QWidget& window, std::function<void()> then, std::function<void()> moved)
-        : QObject(&window)
-        , m_window(window)
-        , m_then(std::move(then))
-        , m_moved(std::move(moved))
-    {
-        QWindow* handle = window.windowHandle();
-        if (handle && !handle->isExposed())
-            handle->installEventFilter(this);
-        QTimer::singleShot(handle && !handle->isExposed() ? 2000 : 0, this, &WhenOnScreen::run);
-    }
+// Whether the command line asks for an export: --export OUT or --export=OUT.
+bool asksForExport(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--export") == 0 || std::strncmp(argv[i], "--export=", 9) == 0)
+            return true;
+    return false;
+}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_window.windowHandle() && event->type() == QEvent::Expose
-            && static_cast<QWindow*>(watched)->isExposed())
-            QTimer::singleShot(0, this, &WhenOnScreen::run);
-        if (watched == &m_window && event->type() == QEvent::Move && !m_then)
-            QTimer::singleShot(0, this, [this] { m_moved(); });
-        return false;
+// ohmbrel --export OUT FILE: the report of FILE written to OUT with no window
+// and no display, its pages drawn as the window's PDF save draws them, in the
+// same fonts (the ones beside the program included).
+int exportReport(int argc, char* argv[])
+{
+#ifndef Q_OS_WIN
+    // Off screen even where a display is named: nothing is shown, and a
+    // display that cannot be reached is no reason to fail. On Windows the
+    // platform of the desktop opens no window either, and is the one the
+    // Windows package carries.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    // What Qt says while it sets up a platform that shows nothing (that
+    // XDG_RUNTIME_DIR is not set, under cron) is none of the user's concern,
+    // and a success prints nothing; a platform that fails still ends in one line.
+    const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    heldMessages.clear();
+    QCommandLineParser parser;
+    describe(parser);
+    parser.process(app);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        complain(QStringLiteral("Unexpected argument '%1'.").arg(files.at(1)));
+        return 1;
     }
-
-private:
-    void run()
-    {
-        if (!m_then)
-            return;
-        const std::function<void()> then = std::exchange(m_then, {});
-        m_window.installEventFilter(this);
-        // Also a few times a second: a window placed while the manager is
-        // still framing it is placed by a frame Qt does not know yet (it
-        // lands a title bar too high), and no move of the calculator may
-        // follow to place it again.
-        auto* again = new QTimer(this);
-        connect(again, &QTimer::timeout, this, [this] { m_moved(); });
-        again->start(250);
-        QTimer::singleShot(3000, this, &QObject::deleteLater);
-        then();
+    if (files.isEmpty()) {
+        complain(QStringLiteral("--export needs the report file to write out: ohmbrel --export OUT FILE"));
+        return 1;
     }
-    QWidget& m_window;
-    std::function<void()> m_then;
-    std::function<void()> m_moved;
-};
+    ohm::loadBundledFonts();
+    const QString message = ohm::exportReportFile(files.constFirst(), parser.value(QStringLiteral("export")));
+    if (message.isEmpty())
+        return 0;
+    // The message as the window would show it, on one line.
+    complain(message.split(u'\n', Qt::SkipEmptyParts).join(u' '));
+    return 1;
+}
 
 } // namespace
 
@@ -177,6 +183,8 @@ int main(int argc, char* argv[])
         parser.process(core); // prints and exits
         return 0;
     }
+    if (asksForExport(argc, argv))
+        return exportReport(argc, argv);
 
     // With no display the command line is still read, on the offscreen
     // platform, so that a bad option reports itself first.
@@ -213,7 +221,7 @@ int main(int argc, char* argv[])
     // Once the calculator shows where it stays, so that the report window
     // opens beside it, as Ctrl+R opens it, and a message about the file sits over it.
     if (!parser.positionalArguments().isEmpty())
-        new WhenOnScreen(
+        ohm::whenOnScreen(
             window, [&window, path = parser.positionalArguments().constFirst()] { window.openReportFile(path); },
             [&window] { window.placeReportBeside(); });
     return app.exec();

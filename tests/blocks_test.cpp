@@ -324,7 +324,14 @@ void tablesReadingRadioAsField(const Block&, const Fields& f, BlockTables&)
     f.text("Option1");
 }
 
-constexpr Block kSound{"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Label1"};
+constexpr FileName kNames[] = {{"Text1", "width"}, {"Choice", "choice"}, {"Option1", "one"}, {"Option2", "two"}};
+constexpr FileName kUnnamedInput[] = {{"Choice", "choice"}, {"Option1", "one"}, {"Option2", "two"}};
+constexpr FileName kNameTwice[] = {{"Text1", "width"}, {"Choice", "choice"}, {"Option1", "one"}, {"Option2", "one"}};
+constexpr FileName kResultNamed[] = {
+    {"Text1", "width"}, {"Text2", "area"}, {"Choice", "choice"}, {"Option1", "one"}, {"Option2", "two"}};
+constexpr FileName kNotWords[] = {{"Text1", "Width"}, {"Choice", "choice"}, {"Option1", "one"}, {"Option2", "two"}};
+
+constexpr Block kSound{"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Label1", kNames};
 
 } // namespace fake
 
@@ -336,17 +343,21 @@ void BlocksTest::aWrongNameIsFound_data()
     using namespace fake;
     static constexpr Block kBlocks[] = {
         kSound,
-        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Label9"},
-        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Text1"},
-        {"fake", kControls, kClickOnField, kGroups, {}, goodSheet, nullptr, "Label1"},
-        {"fake", kControls, kChangeOfNone, kGroups, {}, goodSheet, nullptr, "Label1"},
-        {"fake", kControls, kWritesLabel, kGroups, {}, goodSheet, nullptr, "Label1"},
-        {"fake", kControls, kInOneState, kGroups, {}, goodSheet, nullptr, "Label1"},
-        {"fake", kControls, kHandlers, kWrongGroups, {}, goodSheet, nullptr, "Label1"},
-        {"fake", kControls, kHandlers, kWrongStart, {}, goodSheet, nullptr, "Label1"},
-        {"fake", kControls, kHandlers, kGroups, kWrongNotes, goodSheet, nullptr, "Label1"},
-        {"fake", kControls, kHandlers, kGroups, {}, sheetWithWrongCaption, nullptr, "Label1"},
-        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, tablesReadingRadioAsField, "Label1"},
+        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Label9", kNames},
+        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Text1", kNames},
+        {"fake", kControls, kClickOnField, kGroups, {}, goodSheet, nullptr, "Label1", kNames},
+        {"fake", kControls, kChangeOfNone, kGroups, {}, goodSheet, nullptr, "Label1", kNames},
+        {"fake", kControls, kWritesLabel, kGroups, {}, goodSheet, nullptr, "Label1", kNames},
+        {"fake", kControls, kInOneState, kGroups, {}, goodSheet, nullptr, "Label1", kNames},
+        {"fake", kControls, kHandlers, kWrongGroups, {}, goodSheet, nullptr, "Label1", kNames},
+        {"fake", kControls, kHandlers, kWrongStart, {}, goodSheet, nullptr, "Label1", kNames},
+        {"fake", kControls, kHandlers, kGroups, kWrongNotes, goodSheet, nullptr, "Label1", kNames},
+        {"fake", kControls, kHandlers, kGroups, {}, sheetWithWrongCaption, nullptr, "Label1", kNames},
+        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, tablesReadingRadioAsField, "Label1", kNames},
+        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Label1", kUnnamedInput},
+        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Label1", kNameTwice},
+        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Label1", kResultNamed},
+        {"fake", kControls, kHandlers, kGroups, {}, goodSheet, nullptr, "Label1", kNotWords},
     };
     // clang-format off
     QTest::newRow("sound") << &kBlocks[0] << "";
@@ -361,6 +372,10 @@ void BlocksTest::aWrongNameIsFound_data()
     QTest::newRow("note on no control") << &kBlocks[9] << "fake: Text8 (a field note) is no control of the block";
     QTest::newRow("sheet caption of no control") << &kBlocks[10] << "fake: Text5 (a caption or unit lookup) is no control of the block";
     QTest::newRow("tables read a radio as a field") << &kBlocks[11] << "fake: Option1 (the tables) is no text field";
+    QTest::newRow("input without a file name") << &kBlocks[12] << "fake: Text1 (a file name) has no file name";
+    QTest::newRow("one file name for two") << &kBlocks[13] << "fake: one (a file name) names two controls";
+    QTest::newRow("result under a file name") << &kBlocks[14] << "fake: Text2 (a file name) is no input field, radio group or member";
+    QTest::newRow("file name not in lower-case words") << &kBlocks[15] << "fake: Width (a file name) is not lower-case words joined by '_'";
     // clang-format on
 }
 

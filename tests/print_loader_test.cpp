@@ -4,8 +4,8 @@
 // at all, or missing) is refused, says why, and is never loaded into the
 // process, so none of its code runs; the search goes on to the next place,
 // where the program's own module loads.
-#include "report/print_loader.h"
-#include "report/printing.h"
+#include "print/print_loader.h"
+#include "print/printing.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,7 @@
 // a file never becomes markup. Then the window's keys for it, through real
 // key presses and the real dialogs.
 
+#include "blocks/apply_inputs.h"
 #include "blocks/pages.h"
 #include "blocks/replay.h"
 #include "report/qt_text.h"
@@ -94,7 +95,8 @@ std::vector<ReportEntry> pressesOfEveryBlock()
             t.text = std::to_string(12 + second) + ",5"; // read as 12 and more: the comma ends the number
         for (std::size_t g = 0; g < block->radioGroups.size(); ++g)
             inputs.choices[g].member = std::string(block->radioGroups[g].members.back());
-        if (!fields.apply(inputs).empty())
+        applyInputs(*block, inputs, fields);
+        if (!(pressedInputs(*block, fields) == inputs))
             qFatal("the block's own inputs did not apply");
         ReportEntry entry;
         entry.time = QDateTime(QDate(2025, 4, 1), QTime(9, 30, second++), QTimeZone(-5 * 3600));
@@ -235,19 +237,25 @@ void ReportFileTest::badFilesAreRefused_data()
     }) << QStringLiteral("項目 2: この Ohmbrel にない計算「solar panel」です");
     QTest::newRow("an input missing") << withFirstCalculation([](QJsonObject& o) {
         QJsonObject inputs = o.value(u"inputs").toObject();
-        inputs.remove(u"Text1");
+        inputs.remove(u"width");
         o.insert(u"inputs", inputs);
-    }) << QStringLiteral("項目 2: 入力欄「Text1」の値がありません");
+    }) << QStringLiteral("項目 2: 入力欄「width」の値がありません");
     QTest::newRow("an input not a string") << withFirstCalculation([](QJsonObject& o) {
         QJsonObject inputs = o.value(u"inputs").toObject();
-        inputs.insert(u"Text1", 6.5);
+        inputs.insert(u"width", 6.5);
         o.insert(u"inputs", inputs);
-    }) << QStringLiteral("項目 2: 入力欄「Text1」の値が文字列ではありません");
+    }) << QStringLiteral("項目 2: 入力欄「width」の値が文字列ではありません");
     QTest::newRow("a field the block has not") << withFirstCalculation([](QJsonObject& o) {
         QJsonObject inputs = o.value(u"inputs").toObject();
-        inputs.insert(u"Text99", QStringLiteral("1"));
+        inputs.insert(u"ceiling_height", QStringLiteral("1"));
         o.insert(u"inputs", inputs);
-    }) << QStringLiteral("項目 2: 入力欄「Text99」はこの計算にありません");
+    }) << QStringLiteral("項目 2: 入力欄「ceiling_height」はこの計算にありません");
+    // A file written before the inputs had names of their own.
+    QTest::newRow("an input under its control's name") << withFirstCalculation([](QJsonObject& o) {
+        QJsonObject inputs = o.value(u"inputs").toObject();
+        inputs.insert(u"Text1", inputs.take(u"width"));
+        o.insert(u"inputs", inputs);
+    }) << QStringLiteral("項目 2: 入力欄「Text1」は以前の版の名前です。この版では「width」と書きます");
     // The voltage drop block is item 3 and has radio groups.
     QJsonObject member = sampleJson();
     QJsonArray items = member.value(u"items").toArray();
@@ -255,12 +263,21 @@ void ReportFileTest::badFilesAreRefused_data()
     QJsonObject choices = drop.value(u"choices").toObject();
     QVERIFY(!choices.isEmpty());
     const QString group = choices.begin().key();
-    choices.insert(group, QStringLiteral("Option99"));
+    choices.insert(group, QStringLiteral("two_phase"));
     drop.insert(u"choices", choices);
     items[2] = drop;
     member.insert(u"items", items);
     QTest::newRow("a member the group has not")
-        << json(member) << QStringLiteral("項目 3: 選択「%1」に「Option99」はありません").arg(group);
+        << json(member) << QStringLiteral("項目 3: 選択「%1」に「two_phase」はありません").arg(group);
+    choices.insert(group, QStringLiteral("Option2"));
+    drop.insert(u"choices", choices);
+    items[2] = drop;
+    member.insert(u"items", items);
+    QTest::newRow("a member under its radio button's name")
+        << json(member)
+        << QStringLiteral(
+               "項目 3: 選択「%1」の「Option2」は以前の版の名前です。この版では「three_phase_three_wire」と書きます")
+               .arg(group);
     QTest::newRow("no time") << withFirstCalculation([](QJsonObject& o) { o.remove(u"time"); })
                              << QStringLiteral("項目 2: time が日時");
     QTest::newRow("a time without its offset")

@@ -3,15 +3,22 @@
 // and F1's tables beside the calculator, to its right where the screen has
 // room, else to its left, within the screen; the report only the first time.
 // The offscreen screen is made wide enough to hold the calculator and the
-// report side by side.
+// report side by side. The report of a file named on the command line waits
+// for the calculator to be on the screen, or for two seconds.
 #include "support/window_driver.h"
 
 #include "shell/report_window.h"
 #include "shell/table_window.h"
+#include "shell/window_placement.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 using namespace ohm;
 using ohm::test::WindowDriver;
@@ -45,6 +52,8 @@ private slots:
     void opensBesideTheCalculator_data();
     void opensBesideTheCalculator();
     void reportKeepsWhereTheUserPutIt();
+    void waitsUntilOnScreen_data();
+    void waitsUntilOnScreen();
 };
 
 void WindowPlacementTest::opensBesideTheCalculator_data()
@@ -97,6 +106,54 @@ void WindowPlacementTest::reportKeepsWhereTheUserPutIt()
     QVERIFY(open(ui, "report") == report);
     QTRY_VERIFY(report->isVisible());
     QCOMPARE(report->pos(), QPoint(900, 300));
+}
+
+void WindowPlacementTest::waitsUntilOnScreen_data()
+{
+    QTest::addColumn<int>("showAfter"); // ms after the watch starts; -1: never
+    QTest::addColumn<int>("earliest");  // ms before which `then` must not have run
+    QTest::addColumn<int>("latest");    // ms by which it must have run
+    // Well before the two seconds after which it would run anyway, which
+    // Qt's coarse timers keep to within 5 %.
+    QTest::newRow("shown at once") << 0 << 0 << 1500;
+    QTest::newRow("shown later: waits for it") << 600 << 600 << 1700;
+    // A window manager that never maps it must not keep the report away.
+    QTest::newRow("never shown: runs anyway") << -1 << 1900 << 3000;
+}
+
+void WindowPlacementTest::waitsUntilOnScreen()
+{
+    QFETCH(int, showAfter);
+    QFETCH(int, earliest);
+    QFETCH(int, latest);
+    QWidget window;
+    window.resize(200, 100);
+    window.winId(); // a native window that is not on the screen yet
+    QVERIFY(!window.windowHandle()->isExposed());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 ranAt = -1;
+    int moves = 0;
+    whenOnScreen(
+        window, [&] { ranAt = clock.elapsed(); }, [&] { ++moves; });
+    if (showAfter >= 0)
+        QTimer::singleShot(showAfter, &window, [&] { window.show(); });
+    QTRY_VERIFY_WITH_TIMEOUT(ranAt >= 0, latest + 500);
+    QVERIFY2(ranAt >= earliest && ranAt <= latest, qPrintable(QString::number(ranAt)));
+    QCOMPARE(moves, 0); // nothing is placed before `then`
+
+    // Then the window's moves, and a few times a second for three seconds,
+    // and then no more (the bound leaves room for a loaded machine).
+    window.move(window.pos() + QPoint(30, 0));
+    QTRY_VERIFY(moves > 0);
+    QTest::qWait(std::max(0, 3000 - static_cast<int>(clock.elapsed() - ranAt)));
+    int settled = 0;
+    do {
+        settled = moves;
+        window.move(window.pos() + QPoint(30, 0));
+        QTest::qWait(600);
+    } while (moves != settled && clock.elapsed() - ranAt < 6000);
+    QCOMPARE(moves, settled);
 }
 
 int main(int argc, char* argv[])

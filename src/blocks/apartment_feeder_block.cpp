@@ -204,9 +204,15 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
     t.tables.push_back(std::move(switches));
 }
 
+// The names a report file keeps the inputs under.
+constexpr FileName kFileNames[] = {
+    {"Text24", "capacity_per_dwelling"},
+    {"Text25", "dwellings"},
+};
+
 } // namespace
 
 constinit const Block apartmentFeederBlock{
-    "apartment main feeder", kControls, kHandlers, {}, kNotes, writeSheet, writeTables, "Label57"};
+    "apartment main feeder", kControls, kHandlers, {}, kNotes, writeSheet, writeTables, "Label57", kFileNames};
 
 } // namespace ohm

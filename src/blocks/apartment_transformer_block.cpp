@@ -286,9 +286,18 @@ void writeTables(const Block&, const Fields& f, BlockTables& t)
     t.tables.push_back(std::move(transformer));
 }
 
+// The names a report file keeps the inputs under: the dwellings of the 3 KVA
+// row, then the excess per dwelling and the dwellings of rows 2 to 4.
+constexpr FileName kFileNames[] = {
+    {"Text29", "dwellings"},      {"Text31", "row2_excess_per_dwelling"},
+    {"Text32", "row2_dwellings"}, {"Text34", "row3_excess_per_dwelling"},
+    {"Text35", "row3_dwellings"}, {"Text37", "row4_excess_per_dwelling"},
+    {"Text38", "row4_dwellings"},
+};
+
 } // namespace
 
 constinit const Block apartmentTransformerBlock{
-    "apartment transformer", kControls, kHandlers, {}, kNotes, writeSheet, writeTables, "Label58"};
+    "apartment transformer", kControls, kHandlers, {}, kNotes, writeSheet, writeTables, "Label58", kFileNames};
 
 } // namespace ohm

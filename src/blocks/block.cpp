@@ -42,4 +42,20 @@ PressedInputs pressedInputs(const Block& block, const Fields& fields)
     return read;
 }
 
+std::string_view fileNameOf(const Block& block, std::string_view control)
+{
+    for (const FileName& n : block.fileNames)
+        if (n.control == control)
+            return n.name;
+    return {};
+}
+
+std::string_view controlOfFileName(const Block& block, std::string_view name)
+{
+    for (const FileName& n : block.fileNames)
+        if (n.name == name)
+            return n.control;
+    return {};
+}
+
 } // namespace ohm

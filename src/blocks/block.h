@@ -71,6 +71,15 @@ struct FieldNote {
     bool figures = false;
 };
 
+// The name a report file gives an input field, a radio group or a group's
+// member of the block: what it is ("current", "wiring_system",
+// "three_phase_three_wire"), never the widget's object name, so that a reader
+// of the file understands it. Once files exist a name never changes.
+struct FileName {
+    std::string_view control; // the field's, group's or radio button's name in the block, e.g. "Text13"
+    std::string_view name;    // lower-case words joined by '_', unique in the block, e.g. "current"
+};
+
 class Sheet;
 struct BlockTables;
 
@@ -90,6 +99,8 @@ struct Block {
     // "Label39"; empty for a block that fills its page. Its sheet and its
     // tables are headed by this label's text.
     std::string_view heading = {};
+    // The name in a report file of every input field, radio group and member.
+    std::span<const FileName> fileNames = {};
 };
 
 // Helpers every handler uses, so all blocks read and write values the same way.
@@ -119,5 +130,12 @@ struct PressedInputs {
     bool operator==(const PressedInputs&) const = default;
 };
 PressedInputs pressedInputs(const Block& block, const Fields& fields);
+
+// The file name of a field, group or member of the block ("Text13" gives
+// "current"); empty for a control that has none.
+std::string_view fileNameOf(const Block& block, std::string_view control);
+// The field, group or member a file name stands for ("current" gives
+// "Text13"); empty for a name the block does not give.
+std::string_view controlOfFileName(const Block& block, std::string_view name);
 
 } // namespace ohm

@@ -5,6 +5,7 @@
 #include "blocks/block_tables.h"
 #include "blocks/sheet.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -125,6 +126,39 @@ std::vector<std::string> controlNameFaults(const Block& block)
     }
     for (const FieldNote& note : block.notes)
         checker.expect("a field note", note.field, ControlKind::TextField);
+
+    // A report file names every input field, radio group and member, each by
+    // one name of lower-case words joined by '_' that no other control has.
+    std::set<std::string_view> named, names;
+    const auto isGroup = [&](std::string_view name) {
+        return std::any_of(block.radioGroups.begin(), block.radioGroups.end(),
+                           [&](const RadioGroupDef& g) { return g.name == name; });
+    };
+    for (const FileName& n : block.fileNames) {
+        const auto def = std::find_if(block.controls.begin(), block.controls.end(),
+                                      [&](const ControlDef& d) { return d.name == n.control; });
+        const bool kept = isGroup(n.control)
+                          || (def != block.controls.end() && (def->isInput() || def->kind == ControlKind::RadioButton));
+        if (!kept)
+            checker.fault("a file name", n.control, "is no input field, radio group or member");
+        if (!named.insert(n.control).second)
+            checker.fault("a file name", n.control, "has two file names");
+        const bool words = !n.name.empty() && n.name.front() != '_' && n.name.back() != '_'
+                           && std::all_of(n.name.begin(), n.name.end(), [](char c) {
+                                  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+                              });
+        if (!words)
+            checker.fault("a file name", n.name, "is not lower-case words joined by '_'");
+        if (!names.insert(n.name).second)
+            checker.fault("a file name", n.name, "names two controls");
+    }
+    for (const ControlDef& def : block.controls)
+        if (def.isInput() || def.kind == ControlKind::RadioButton)
+            if (!named.contains(def.name))
+                checker.fault("a file name", def.name, "has no file name");
+    for (const RadioGroupDef& group : block.radioGroups)
+        if (!named.contains(group.name))
+            checker.fault("a file name", group.name, "has no file name");
 
     // What the handlers, the sheet and the tables name as they run, in every
     // radio state the block's groups allow and with texts that take both

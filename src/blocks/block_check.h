@@ -2,7 +2,8 @@
 #pragma once
 // A block refers to its controls by name all over: its heading, its handlers,
 // its radio groups, its field notes, and whatever its handlers, its sheet and
-// its tables read and write. A name its control table does not hold, or one of
+// its tables read and write, and its file names (every input, group and member
+// under one, unique in the block). A name its control table does not hold, or one of
 // the wrong kind, is a programming error; this finds it by running the block
 // the way the window would, in every radio state, with no window.
 //

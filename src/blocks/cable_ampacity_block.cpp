@@ -109,9 +109,14 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
     t.tables.push_back(std::move(table));
 }
 
+// The names a report file keeps the input and the cable type under.
+constexpr FileName kFileNames[] = {
+    {"Text22", "size"}, {"CableType", "cable_type"}, {"Option4", "cv"}, {"Option5", "cvt"}, {"Option6", "iv"},
+};
+
 } // namespace
 
 constinit const Block cableAmpacityBlock{
-    "cable allowable current", kControls, kHandlers, kGroups, kNotes, writeSheet, writeTables, "Label39"};
+    "cable allowable current", kControls, kHandlers, kGroups, kNotes, writeSheet, writeTables, "Label39", kFileNames};
 
 } // namespace ohm

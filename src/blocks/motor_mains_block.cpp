@@ -115,9 +115,14 @@ void writeTables(const Block&, const Fields& f, BlockTables& t)
     t.tables.push_back(std::move(table));
 }
 
+// The name a report file keeps the input under.
+constexpr FileName kFileNames[] = {
+    {"Text19", "total_motor_output"},
+};
+
 } // namespace
 
-constinit const Block motorMainsBlock{"motor mains", kControls,  kHandlers,   {},
-                                      kNotes,        writeSheet, writeTables, "Label32"};
+constinit const Block motorMainsBlock{"motor mains", kControls,   kHandlers, {},        kNotes,
+                                      writeSheet,    writeTables, "Label32", kFileNames};
 
 } // namespace ohm

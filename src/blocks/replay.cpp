@@ -2,7 +2,6 @@
 #include "blocks/replay.h"
 
 #include "blocks/pages.h"
-#include "blocks/sheet.h"
 
 #include <algorithm>
 
@@ -17,7 +16,6 @@ const Block* blockNamed(std::string_view name)
 }
 
 ReplayFields::ReplayFields(const Block& block)
-    : m_block(block)
 {
     for (const ControlDef& def : block.controls)
         if (def.kind == ControlKind::TextField)
@@ -25,50 +23,6 @@ ReplayFields::ReplayFields(const Block& block)
     for (const RadioGroupDef& group : block.radioGroups)
         if (!group.checkedAtStart.empty())
             m_checked.emplace(group.checkedAtStart);
-}
-
-std::string ReplayFields::apply(const PressedInputs& inputs)
-{
-    std::map<std::string, std::string, std::less<>> texts = m_texts;
-    std::set<std::string, std::less<>> checked = m_checked;
-    std::set<std::string, std::less<>> given;
-    for (const PressedInputs::Text& t : inputs.texts) {
-        const auto def = std::find_if(m_block.controls.begin(), m_block.controls.end(),
-                                      [&](const ControlDef& d) { return d.name == t.field; });
-        if (def == m_block.controls.end() || !def->isInput())
-            return "入力欄「" + t.field + "」はこの計算にありません";
-        if (!given.insert(t.field).second)
-            return "入力欄「" + t.field + "」が二度あります";
-        texts[t.field] = t.text;
-    }
-    for (const ControlDef& def : m_block.controls)
-        if (def.isInput() && !given.contains(def.name))
-            return "入力欄「" + std::string(def.name) + "」の値がありません";
-
-    std::set<std::string, std::less<>> groups;
-    for (const PressedInputs::Choice& c : inputs.choices) {
-        const auto group = std::find_if(m_block.radioGroups.begin(), m_block.radioGroups.end(),
-                                        [&](const RadioGroupDef& g) { return g.name == c.group; });
-        if (group == m_block.radioGroups.end())
-            return "選択「" + c.group + "」はこの計算にありません";
-        if (!groups.insert(c.group).second)
-            return "選択「" + c.group + "」が二度あります";
-        if (c.member.empty())
-            continue; // the group as it starts
-        if (std::find(group->members.begin(), group->members.end(), c.member) == group->members.end())
-            return "選択「" + c.group + "」に「" + c.member + "」はありません";
-        // Exactly one member of a group is checked, as its buttons allow.
-        for (std::string_view member : group->members)
-            checked.erase(std::string(member));
-        checked.emplace(c.member);
-    }
-    for (const RadioGroupDef& group : m_block.radioGroups)
-        if (!groups.contains(group.name))
-            return "選択「" + std::string(group.name) + "」の値がありません";
-
-    m_texts = std::move(texts);
-    m_checked = std::move(checked);
-    return {};
 }
 
 std::string ReplayFields::text(std::string_view field) const
@@ -88,13 +42,127 @@ bool ReplayFields::isChecked(std::string_view radio) const
     return m_checked.contains(radio);
 }
 
-std::string replaySheet(const Block& block, const PressedInputs& inputs, Sheet& sheet)
+void ReplayFields::choose(const RadioGroupDef& group, std::string_view member)
+{
+    // Exactly one member of a group is checked, as its buttons allow, or none.
+    for (std::string_view m : group.members)
+        m_checked.erase(std::string(m));
+    if (!member.empty())
+        m_checked.emplace(member);
+}
+
+Sheet replaySheet(const Block& block, const PressedInputs& inputs)
 {
     ReplayFields fields(block);
-    if (std::string error = fields.apply(inputs); !error.empty())
-        return error;
+    applyInputs(block, inputs, fields);
+    Sheet sheet;
     if (block.sheet)
         block.sheet(block, fields, sheet);
+    return sheet;
+}
+
+NamedInputs namedInputs(const Block& block, const PressedInputs& inputs)
+{
+    NamedInputs named;
+    for (const PressedInputs::Text& t : inputs.texts)
+        named.texts.emplace_back(std::string(fileNameOf(block, t.field)), t.text);
+    for (const PressedInputs::Choice& c : inputs.choices)
+        named.choices.emplace_back(std::string(fileNameOf(block, c.group)),
+                                   c.member.empty() ? std::string() : std::string(fileNameOf(block, c.member)));
+    return named;
+}
+
+namespace {
+
+// "「Text13」は以前の版の名前です。この版では「current」と書きます" for a
+// control's own name where its file name belongs (a file of a build before
+// the names), else empty.
+std::string formerName(const Block& block, const std::string& given)
+{
+    const std::string_view name = fileNameOf(block, given);
+    if (name.empty())
+        return {};
+    return "「" + given + "」は以前の版の名前です。この版では「" + std::string(name) + "」と書きます";
+}
+
+const NamedInputs::Pair* findPair(const std::vector<NamedInputs::Pair>& pairs, std::string_view name)
+{
+    const auto it = std::find_if(pairs.begin(), pairs.end(),
+                                 [&](const NamedInputs::Pair& p) { return p.first == name; });
+    return it == pairs.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+std::string pressedFromNames(const Block& block, const NamedInputs& named, PressedInputs& out)
+{
+    // What the file holds and the block lacks comes first: a file of
+    // another build says so for its first name, not that every field is missing.
+    std::set<std::string, std::less<>> given;
+    for (const auto& [name, text] : named.texts) {
+        const ControlDef* def = nullptr;
+        const std::string_view control = controlOfFileName(block, name);
+        for (const ControlDef& d : block.controls)
+            if (d.name == control)
+                def = &d;
+        if (!def || !def->isInput()) {
+            const std::string former = formerName(block, name);
+            return "入力欄" + (former.empty() ? "「" + name + "」はこの計算にありません" : former);
+        }
+        if (!given.insert(name).second)
+            return "入力欄「" + name + "」が二度あります";
+    }
+    for (const auto& [name, member] : named.choices) {
+        const std::string_view control = controlOfFileName(block, name);
+        const auto group = std::find_if(block.radioGroups.begin(), block.radioGroups.end(),
+                                        [&](const RadioGroupDef& g) { return g.name == control; });
+        if (group == block.radioGroups.end()) {
+            const std::string former = formerName(block, name);
+            return "選択" + (former.empty() ? "「" + name + "」はこの計算にありません" : former);
+        }
+        if (!given.insert(name).second)
+            return "選択「" + name + "」が二度あります";
+        const std::string_view m = controlOfFileName(block, member);
+        if (!member.empty() && std::find(group->members.begin(), group->members.end(), m) == group->members.end()) {
+            const std::string former = formerName(block, member);
+            return "選択「" + name + "」" + (former.empty() ? "に「" + member + "」はありません" : "の" + former);
+        }
+    }
+
+    PressedInputs pressed;
+    for (const ControlDef& def : block.controls) {
+        if (!def.isInput())
+            continue;
+        const std::string_view name = fileNameOf(block, def.name);
+        const NamedInputs::Pair* text = findPair(named.texts, name);
+        if (!text)
+            return "入力欄「" + std::string(name) + "」の値がありません";
+        pressed.texts.push_back({std::string(def.name), text->second});
+    }
+    for (const RadioGroupDef& group : block.radioGroups) {
+        const std::string_view name = fileNameOf(block, group.name);
+        const NamedInputs::Pair* choice = findPair(named.choices, name);
+        if (!choice)
+            return "選択「" + std::string(name) + "」の値がありません";
+        const std::string_view member = choice->second.empty() ? group.checkedAtStart
+                                                               : controlOfFileName(block, choice->second);
+        pressed.choices.push_back({std::string(group.name), std::string(member)});
+    }
+    out = std::move(pressed);
+    return {};
+}
+
+std::string replayNamed(std::string_view block, const NamedInputs& named, Replayed& out)
+{
+    const Block* found = blockNamed(block);
+    if (!found)
+        return "この Ohmbrel にない計算「" + std::string(block) + "」です";
+    PressedInputs inputs;
+    if (std::string error = pressedFromNames(*found, named, inputs); !error.empty())
+        return error;
+    out.block = found;
+    out.sheet = replaySheet(*found, inputs);
+    out.inputs = std::move(inputs);
     return {};
 }
 

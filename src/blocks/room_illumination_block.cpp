@@ -202,9 +202,21 @@ void writeTables(const Block&, const Fields& f, BlockTables& t)
     t.tables.push_back(std::move(symbols));
 }
 
+// The names a report file keeps the inputs under.
+constexpr FileName kFileNames[] = {
+    {"Text1", "width"},
+    {"Text2", "depth"},
+    {"Text3", "fixture_height"},
+    {"Text6", "design_illuminance"},
+    {"Text7", "lamp_flux"},
+    {"Text8", "utilization_factor"},
+    {"Text9", "maintenance_factor"},
+    {"Text10", "lamps_installed"},
+};
+
 } // namespace
 
-constinit const Block roomIlluminationBlock{"room illumination", kControls,  kHandlers, {}, kNotes,
-                                            writeSheet,          writeTables};
+constinit const Block roomIlluminationBlock{"room illumination", kControls,   kHandlers, {},        kNotes,
+                                            writeSheet,          writeTables, {},        kFileNames};
 
 } // namespace ohm

@@ -378,8 +378,21 @@ void writeTables(const Block& b, const Fields& f, BlockTables& t)
     t.tables.push_back(std::move(sizes));
 }
 
+// The names a report file keeps the inputs and the wiring system under.
+constexpr FileName kFileNames[] = {
+    {"Text13", "current"},
+    {"Text14", "length"},
+    {"Text15", "size"},
+    {"Text18", "allowed_drop"},
+    {"WiringSystem", "wiring_system"},
+    {"Option1", "single_phase_three_wire"},
+    {"Option2", "three_phase_three_wire"},
+    {"Option3", "single_phase_two_wire"},
+};
+
 } // namespace
 
-constinit const Block voltageDropBlock{"voltage drop", kControls, kHandlers, kGroups, kNotes, writeSheet, writeTables};
+constinit const Block voltageDropBlock{"voltage drop", kControls,   kHandlers, kGroups,   kNotes,
+                                       writeSheet,     writeTables, {},        kFileNames};
 
 } // namespace ohm

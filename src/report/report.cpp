@@ -6,8 +6,6 @@
 #include <QDate>
 #include <QLocale>
 
-#include <QSet>
-
 #include <algorithm>
 #include <utility>
 
@@ -61,6 +59,12 @@ QString entryTitle(const ReportEntry& entry)
 }
 
 } // namespace
+
+void readRows(ReportEntry& entry)
+{
+    entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
+    entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
+}
 
 // The undo stack's commands, each holding its raw change. Report lets this
 // one class reach the raw changes; the commands below go through it.
@@ -339,8 +343,15 @@ bool Report::replace(std::size_t index, ReportEntry entry)
     return true;
 }
 
+void Report::settleChangedFigures(ReportEntry& entry) const
+{
+    if (!entry.changedFigures.isEmpty() && !m_saved.figuresDifferFromFile(entry.serial))
+        entry.changedFigures.clear();
+}
+
 void Report::insertRaw(std::size_t index, ReportEntry entry, bool appended, bool announced)
 {
+    settleChangedFigures(entry);
     m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
     ++m_revision;
     if (appended)
@@ -364,6 +375,7 @@ ReportEntry Report::removeRaw(std::size_t index)
 
 ReportEntry Report::setRaw(std::size_t index, ReportEntry entry)
 {
+    settleChangedFigures(entry);
     std::swap(m_entries[index], entry);
     ++m_revision;
     emit entryChanged(index);
@@ -415,7 +427,6 @@ void Report::load(ReportHead head, std::vector<ReportEntry> items)
     emit aboutToReset();
     m_head = {headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
     m_entries = std::move(items);
-    m_changedOnLoad = 0;
     for (ReportEntry& entry : m_entries) {
         entry.serial = ++m_taken;
         if (entry.kind == ReportEntry::Kind::Heading) {
@@ -424,34 +435,23 @@ void Report::load(ReportHead head, std::vector<ReportEntry> items)
             entry.titleText = entry.name;
             continue;
         }
-        entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
-        entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
+        if (entry.exactRows.empty())
+            readRows(entry);
         entry.titleText = entryTitle(entry);
-        if (!entry.changedFigures.isEmpty())
-            ++m_changedOnLoad;
     }
-    markSaved();
     m_undo.clear();
     ++m_revision;
-    m_fileRevision = m_revision;
-    m_hasFile = true;
+    m_saved.opened();
     emit reset();
     emit entriesChanged();
 }
 
-bool Report::fileModified() const
-{
-    // The undo stack tells once there is one; a change no command holds counts too.
-    return m_changedOnLoad > 0 || !m_undo.isClean() || (m_undo.count() == 0 && m_revision != m_fileRevision);
-}
-
 void Report::markFileSaved()
 {
-    markSaved();
+    // First, so that a view that asks while the entries below change hears
+    // that nothing differs from the file.
+    m_saved.fileSaved();
     m_undo.setClean();
-    m_fileRevision = m_revision;
-    m_changedOnLoad = 0;
-    m_hasFile = true;
     bool changed = false;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].changedFigures.isEmpty())
@@ -484,110 +484,6 @@ void Report::clear()
     if (m_entries.empty())
         return;
     m_undo.push(new ClearItems(*this));
-}
-
-void Report::markSaved()
-{
-    m_savedHead = m_head;
-    m_savedOrder.clear();
-    m_savedItems.clear();
-    m_savedOrder.reserve(m_entries.size());
-    for (const ReportEntry& e : m_entries) {
-        m_savedOrder.push_back(e.serial);
-        m_savedItems.insert(e.serial, {e.kind, e.name, e.time});
-    }
-}
-
-Report::Unsaved Report::unsaved() const
-{
-    // Measured against the last print or save, so that an undo back to it
-    // leaves nothing unsaved.
-    Unsaved out;
-    bool names = false;
-    bool headings = false;
-    std::vector<std::uint64_t> kept; // the saved items still here, in their order now
-    for (const ReportEntry& e : m_entries) {
-        const auto saved = m_savedItems.constFind(e.serial);
-        const bool calculation = e.kind == ReportEntry::Kind::Calculation;
-        if (saved == m_savedItems.cend()) {
-            if (calculation)
-                ++out.added;
-            else
-                headings = true;
-            continue;
-        }
-        kept.push_back(e.serial);
-        if (saved->name != e.name)
-            (calculation ? names : headings) = true;
-        if (calculation && saved->time != e.time)
-            ++out.replaced;
-    }
-    // The saved items still here, in their saved order: another order is a move.
-    const QSet<std::uint64_t> here(kept.begin(), kept.end());
-    std::vector<std::uint64_t> savedKept;
-    savedKept.reserve(kept.size());
-    for (const std::uint64_t serial : m_savedOrder) {
-        if (here.contains(serial))
-            savedKept.push_back(serial);
-        else if (m_savedItems.value(serial).kind == ReportEntry::Kind::Calculation)
-            ++out.removed;
-        else
-            headings = true;
-    }
-    const bool order = savedKept != kept;
-    if (names)
-        out.arrangement << QStringLiteral("名称");
-    if (headings)
-        out.arrangement << QStringLiteral("見出し");
-    if (order)
-        out.arrangement << QStringLiteral("順序");
-    // Before the first save the head is part of the entries' unsaved report.
-    if (m_savedHead) {
-        if (m_head.project != m_savedHead->project)
-            out.head << QStringLiteral("件名");
-        if (m_head.designer != m_savedHead->designer)
-            out.head << QStringLiteral("作成者");
-        if (m_head.date != m_savedHead->date)
-            out.head << QStringLiteral("日付");
-    }
-    return out;
-}
-
-bool Report::hasUnsavedChanges() const
-{
-    // An empty report has nothing to keep; one holding only a heading the
-    // user typed has.
-    if (m_entries.empty())
-        return false;
-    const Unsaved changes = unsaved();
-    // A report of a file keeps what it holds there; what was printed since
-    // is still to be saved into the file.
-    return (m_hasFile && fileModified()) || m_changedOnLoad > 0 || changes.added > 0 || changes.removed > 0
-           || changes.replaced > 0 || !changes.head.isEmpty() || !changes.arrangement.isEmpty();
-}
-
-QStringList Report::describeUnsaved() const
-{
-    if (!hasUnsavedChanges())
-        return {};
-    const Unsaved changes = unsaved();
-    QStringList lines;
-    if (m_changedOnLoad > 0)
-        lines << QStringLiteral("開いた計算書に、保存時と値が違う計算が %1 件あります。").arg(m_changedOnLoad);
-    if (changes.added > 0)
-        lines << QStringLiteral("計算書に、印刷も保存もしていない計算が %1 件あります。").arg(changes.added);
-    if (changes.removed > 0)
-        lines << QStringLiteral("保存した後に計算書から削除した計算が %1 件あります。").arg(changes.removed);
-    if (changes.replaced > 0)
-        lines << QStringLiteral("保存した後に計算し直した計算が %1 件あります。").arg(changes.replaced);
-    if (!changes.head.isEmpty())
-        lines << QStringLiteral("計算書の%1の変更を保存していません。").arg(changes.head.join(QStringLiteral("・")));
-    if (!changes.arrangement.isEmpty())
-        lines << QStringLiteral("計算書の%1の変更を保存していません。")
-                     .arg(changes.arrangement.join(QStringLiteral("・")));
-    if (lines.isEmpty())
-        lines << QStringLiteral("計算書のファイルに保存していない変更があります。");
-    return lines;
 }
 
 QString itemHeading(const Report& report, std::size_t index)

@@ -7,9 +7,9 @@
 
 #include "blocks/block.h"
 #include "blocks/sheet.h"
+#include "report/saved_state.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QUndoStack>
 #include <QString>
@@ -76,6 +76,11 @@ struct ReportEntry {
     QString titleText = {};
 };
 
+// Reads the sheet's rows in both figure modes into the entry's caches
+// (roundedRows, exactRows), once: the report does it as it takes an entry,
+// a report file as it computes one again.
+void readRows(ReportEntry& entry);
+
 class Report : public QObject {
     Q_OBJECT
 public:
@@ -118,40 +123,34 @@ public:
     void remove(std::size_t index);
     void clear();
     // Replaces the whole report at once (a report file opened, a new report):
-    // not undoable, so the undo stack is emptied. The report then counts as
-    // saved, unless an entry's figures changed on the way (changedFigures).
+    // not undoable, so the undo stack is emptied. A calculation whose rows
+    // were read (readRows) keeps them. The report then counts as saved,
+    // unless an entry's figures changed on the way (changedFigures).
     void load(ReportHead head, std::vector<ReportEntry> items);
+    // The item of a serial number (ReportEntry::serial), or none.
+    std::optional<std::size_t> indexOfSerial(std::uint64_t serial) const;
+
+    // What is unsaved, and since what: the title, the status line and the
+    // close question ask this one answer; the calls below forward to it.
+    const SavedState& savedState() const { return m_saved; }
+    using Unsaved = SavedState::Unsaved;
+    const Unsaved& unsaved() const { return m_saved.unsaved(); }
     // Whether the report differs from its file as last opened or saved: the
     // window's title marks it so.
-    bool fileModified() const;
+    bool fileModified() const { return unsaved().fileModified; }
+    // Whether a close would lose anything (SavedState::Unsaved::closeWouldLose).
+    bool hasUnsavedChanges() const { return unsaved().closeWouldLose; }
+    // The close question's lines (SavedState::Unsaved::lines).
+    QStringList describeUnsaved() const { return unsaved().lines(); }
+    // The report as it is now was printed or saved as PDF.
+    void markSaved() { m_saved.printed(); }
     // The report went into its file: saved (markSaved) and its file's too;
     // the figures of an opened entry that differed from the file are the
     // file's now, so no entry says so any more.
     void markFileSaved();
     // The report no longer belongs to a file (a new report): only its prints
     // and saves count for what a close would lose.
-    void forgetFile() { m_hasFile = false; }
-    // The item of a serial number (ReportEntry::serial), or none.
-    std::optional<std::size_t> indexOfSerial(std::uint64_t serial) const;
-
-    // What a close would lose: the changes since the report was last printed
-    // or saved as PDF. A copy is not a save (the clipboard may go with the
-    // program), and an empty report has nothing to keep.
-    struct Unsaved {
-        std::size_t added = 0;    // calculations never printed or saved
-        std::size_t removed = 0;  // printed or saved calculations taken out since
-        std::size_t replaced = 0; // printed or saved calculations computed again since
-        QStringList head;         // the head fields changed since: 件名, 作成者, 日付
-        QStringList arrangement;  // what else changed of the saved items: 名称, 見出し, 順序
-    };
-    Unsaved unsaved() const;
-    bool hasUnsavedChanges() const;
-    // One line for each kind of change, as the close prompt says them, e.g.
-    // "計算書に、印刷も保存もしていない計算が 1 件あります。" and, after a save,
-    // "計算書の件名・日付の変更を保存していません。"; empty when nothing is unsaved.
-    QStringList describeUnsaved() const;
-    // The report as it is now was printed or saved.
-    void markSaved();
+    void forgetFile() { m_saved.forgetFile(); }
     // Counts every change of the report (entries or head), saved or not: a
     // view can tell whether the report is still the one it last saw.
     std::uint64_t revision() const { return m_revision; }
@@ -183,25 +182,17 @@ private:
     void moveRaw(std::size_t from, std::size_t to);
     std::vector<ReportEntry> clearRaw();
     void setHeadRaw(const ReportHead& head);
-    // What the last print or save held of an item.
-    struct SavedItem {
-        ReportEntry::Kind kind;
-        QString name;
-        QDateTime time;
-    };
+    // An entry an undo brings back holds the changedFigures it had when its
+    // command took it: after a file save they say nothing true.
+    void settleChangedFigures(ReportEntry& entry) const;
 
     ReportHead m_head;
     std::vector<ReportEntry> m_entries;
     QUndoStack m_undo;
-    std::optional<ReportHead> m_savedHead;             // as last printed or saved; none before
-    std::vector<std::uint64_t> m_savedOrder;           // the saved items' serials in order
-    QHash<std::uint64_t, SavedItem> m_savedItems = {}; // by serial
     std::uint64_t m_revision = 0;
     std::uint64_t m_taken = 0; // items ever taken: the next one's serial less one
     Figures m_figures = Figures::Rounded;
-    std::uint64_t m_fileRevision = 0; // the revision last opened or saved as a file
-    std::size_t m_changedOnLoad = 0;  // entries opened with changed figures, until saved
-    bool m_hasFile = false;           // opened from or saved to a report file
+    SavedState m_saved{*this};
 };
 
 // The heading an item is printed under, numbered by one count over all

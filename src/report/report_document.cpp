@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_document.h"
 
+#include "report/exports.h"
 #include "report/font_families.h"
 #include "report/qt_text.h"
-#include "report/replacing_file.h"
 #include "report/report.h"
 
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QStringList>
 #include <QTextLayout>
 #include <QVarLengthArray>
@@ -686,34 +685,11 @@ int paintReport(const Report& report, QPagedPaintDevice& device)
     return p.end() ? count : 0;
 }
 
+// The exports' PDF row: one writer for the window's save, a print to a file
+// and the command line's export.
 bool saveReportPdf(const Report& report, const QString& path, QString* reason, const QPageLayout& layout)
 {
-    ReplacingFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.failure();
-        return false;
-    }
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(layout);
-        writer.setResolution(600);
-        writer.setCreator(QStringLiteral("Ohmbrel"));
-        writer.setTitle(report.head().project.isEmpty() ? QStringLiteral("計算書")
-                                                        : QStringLiteral("計算書 — ") + report.head().project);
-        pages = paintReport(report, writer);
-    }
-    // Nothing drawn, though nothing failed to be written: the temporary file
-    // goes, and the file at `path` stays as it was.
-    if (pages == 0) {
-        *reason = QStringLiteral("PDF を作れませんでした");
-        return false;
-    }
-    if (!file.commit()) {
-        *reason = file.failure();
-        return false;
-    }
-    return true;
+    return saveExport(report, *exportFormatWithSuffix(u"pdf"), path, reason, {.pages = layout});
 }
 
 QString reportText(const Report& report)

@@ -6,8 +6,14 @@
 // Opening computes every entry again from its inputs; the file's figures are
 // only compared with what that gives, never shown. The README describes the
 // keys for other programs.
+//
+// Reading goes in stages: the bytes to plain data by the reader of the
+// file's version (report_file_reader.h), then each calculation computed again
+// by its block and compared with its stored figures (blocks/replay.h,
+// blocks/stored_figures.h), then the entries into the report.
 
 #include "report/report.h"
+#include "report/report_file_reader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,10 +23,6 @@
 
 namespace ohm {
 
-inline constexpr const char* kReportFormat = "ohmbrel-report";
-inline constexpr int kReportFormatVersion = 1;
-// The largest file opened, and saved: a report of 3,000 entries takes about 4 MiB.
-inline constexpr qint64 kReportFileLimit = 16 * 1024 * 1024;
 inline constexpr const char* kReportFileSuffix = "ohmbrel";
 
 // The report's file as bytes, and saved through a temporary file that
@@ -31,8 +33,16 @@ bool saveReportFile(const Report& report, const QString& path, QString* reason);
 
 struct ReportFileContents {
     ReportHead head;
-    std::vector<ReportEntry> items; // sheets computed again; changedFigures set where they differ
+    // Sheets and rows computed again; changedFigures set where they differ.
+    std::vector<ReportEntry> items;
 };
+
+// The stage after the version's reader: each calculation of the data
+// computed again by its block (blocks/replay.h), its rows read and compared
+// with the figures stored; none, with `reason` in Japanese naming the item
+// ("項目 2: この Ohmbrel にない計算「solar panel」です"), when a block or its
+// inputs do not fit.
+std::optional<ReportFileContents> reportFileContents(const ReportFileData& data, QString* reason);
 
 // Reads a file's bytes as a report file; none, with `message` set to one
 // Japanese message naming `fileName` and what is wrong, when it is not one.

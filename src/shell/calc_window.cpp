@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/calc_window.h"
 
+#include "blocks/apply_inputs.h"
 #include "blocks/block_check.h"
 #include "blocks/block_layout.h"
 #include "blocks/block_tables.h"
 #include "blocks/field_tip.h"
 #include "blocks/pages.h"
+#include "blocks/replay.h"
 #include "blocks/sheet.h"
 #include "blocks/window_layout.h"
 #include "report/qt_text.h"
@@ -549,13 +551,11 @@ void CalcWindow::revise(std::uint64_t serial)
     if (!index)
         return;
     const ReportEntry& entry = report.entries()[*index];
-    const auto blocks = allBlocks();
-    const auto found = std::find_if(blocks.begin(), blocks.end(),
-                                    [&](const Block* b) { return qstr(b->name) == entry.block; });
-    const ControlDef* button = found != blocks.end() ? buttonOf(**found) : nullptr;
+    const Block* found = blockNamed(entry.block.toStdString());
+    const ControlDef* button = found ? buttonOf(*found) : nullptr;
     if (!button) // a heading, which has no block
         return;
-    const Block& block = **found;
+    const Block& block = *found;
     const PressedInputs inputs = entry.inputs;
     // Opening one entry ends the revising of any other.
     m_report.endRevising();
@@ -580,48 +580,41 @@ void CalcWindow::revise(std::uint64_t serial)
 
 void CalcWindow::restoreInputs(const Block& block, const PressedInputs& inputs)
 {
-    // The radio choices first: no reset rule follows them.
-    for (const PressedInputs::Choice& choice : inputs.choices) {
-        const auto group = std::find_if(block.radioGroups.begin(), block.radioGroups.end(),
-                                        [&](const RadioGroupDef& g) { return g.name == choice.group; });
-        if (group == block.radioGroups.end())
-            continue;
-        // Only a member of the group: a report file may hold anything.
-        if (!choice.member.empty()) {
-            if (std::find(group->members.begin(), group->members.end(), choice.member) == group->members.end())
-                continue;
-            control<QRadioButton>(choice.member)->setChecked(true);
-            continue;
+    // The window's fields, whose texts raise their Change as typing would,
+    // and its radio buttons.
+    class WindowInputs : public InputFields {
+    public:
+        explicit WindowInputs(CalcWindow& window)
+            : m_window(window)
+        {
         }
-        // None chosen: an exclusive group lets no button go but by another.
-        auto* buttons = findChild<QButtonGroup*>(qstr(group->name));
-        if (!buttons)
-            continue;
-        buttons->setExclusive(false);
-        for (QAbstractButton* radio : buttons->buttons())
-            radio->setChecked(false);
-        buttons->setExclusive(true);
-    }
-    // Then the texts in the block's order, each set as typing would set it,
-    // so that its Change handler runs. A field's reset rule sets only fields
-    // after it, which take their own texts after it; should one reach back to
-    // a field already set, another round sets that one again (a field whose
-    // text is already right raises no Change, so the rounds come to rest).
-    for (int round = 0; round < 3; ++round) {
-        bool changed = false;
-        for (const PressedInputs::Text& text : inputs.texts) {
-            const ControlDef* def = controlNamed(block, text.field);
-            if (!def || !def->isInput())
-                continue;
-            auto* edit = control<FieldEdit>(def->name);
-            if (edit->text() != qstr(text.text)) {
-                edit->setShownText(qstr(text.text));
-                changed = true;
+        std::string text(std::string_view field) const override { return m_window.m_fields->text(field); }
+        void setText(std::string_view field, std::string_view text) override
+        {
+            m_window.m_fields->setText(field, text);
+        }
+        bool isChecked(std::string_view radio) const override { return m_window.m_fields->isChecked(radio); }
+        void choose(const RadioGroupDef& group, std::string_view member) override
+        {
+            if (!member.empty()) {
+                m_window.control<QRadioButton>(member)->setChecked(true);
+                return;
             }
+            // None chosen: an exclusive group lets no button go but by another.
+            auto* buttons = m_window.findChild<QButtonGroup*>(qstr(group.name));
+            if (!buttons)
+                return;
+            buttons->setExclusive(false);
+            for (QAbstractButton* radio : buttons->buttons())
+                radio->setChecked(false);
+            buttons->setExclusive(true);
         }
-        if (!changed)
-            break;
-    }
+
+    private:
+        CalcWindow& m_window;
+    };
+    WindowInputs fields(*this);
+    applyInputs(block, inputs, fields);
 }
 
 void CalcWindow::openReport()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/open_report.h"
 
+#include "print/print_loader.h"
 #include "report/report.h"
 #include "report/report_document.h"
 #include "report/report_file.h"
@@ -303,16 +304,31 @@ PrintRequest OpenReport::printRequest(QWidget* parent, const QString& dialogTitl
         .documentName = QStringLiteral("計算書"),
         .dialogTitle = dialogTitle,
         .suggestedFile = suggestedPdfPath(),
-        .paint = [](QPagedPaintDevice& printer,
-                    void* report) { return paintReport(*static_cast<Report*>(report), printer) > 0; },
-        .context = &m_report,
     };
 }
+
+namespace {
+
+// The report's pages, as the print module paints them.
+class ReportPages : public PrintDocument {
+public:
+    explicit ReportPages(const Report& report)
+        : m_report(report)
+    {
+    }
+    bool paint(QPagedPaintDevice& printer) const override { return paintReport(m_report, printer) > 0; }
+
+private:
+    const Report& m_report;
+};
+
+} // namespace
 
 bool OpenReport::print(QWidget* parent)
 {
     PrintResult result;
-    const PrintOutcome outcome = printThroughDialog(printRequest(parent, QStringLiteral("計算書を印刷")), &result);
+    const PrintOutcome outcome = printThroughDialog(printRequest(parent, QStringLiteral("計算書を印刷")),
+                                                    ReportPages(m_report), &result);
     return printed(parent, outcome, result);
 }
 
@@ -320,7 +336,7 @@ bool OpenReport::preview(QWidget* parent)
 {
     PrintResult result;
     const PrintOutcome outcome = previewThroughDialog(printRequest(parent, QStringLiteral("計算書の印刷プレビュー")),
-                                                      &result);
+                                                      ReportPages(m_report), &result);
     return printed(parent, outcome, result);
 }
 

@@ -7,7 +7,7 @@
 // names. The window shows what this says (title, status, banner) and
 // forwards its keys and buttons here; the session makes one with the report.
 
-#include "report/print_module.h"
+#include "print/print_request.h"
 
 #include <QObject>
 #include <QString>

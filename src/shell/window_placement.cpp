@@ -1,12 +1,69 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/window_placement.h"
 
+#include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace ohm {
+
+namespace {
+
+// whenOnScreen's watch: a child of the window, gone three seconds after
+// `then` ran.
+class WhenOnScreen : public QObject {
+public:
+    WhenOnScreen(QWidget& window, std::function<void()> then, std::function<void()> moved)
+        : QObject(&window)
+        , m_window(window)
+        , m_then(std::move(then))
+        , m_moved(std::move(moved))
+    {
+        QWindow* handle = window.windowHandle();
+        if (handle && !handle->isExposed())
+            handle->installEventFilter(this);
+        QTimer::singleShot(handle && !handle->isExposed() ? 2000 : 0, this, &WhenOnScreen::run);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window.windowHandle() && event->type() == QEvent::Expose
+            && static_cast<QWindow*>(watched)->isExposed())
+            QTimer::singleShot(0, this, &WhenOnScreen::run);
+        if (watched == &m_window && event->type() == QEvent::Move && !m_then)
+            QTimer::singleShot(0, this, [this] { m_moved(); });
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (!m_then)
+            return;
+        const std::function<void()> then = std::exchange(m_then, {});
+        m_window.installEventFilter(this);
+        // Also a few times a second: a window placed while the manager is
+        // still framing it is placed by a frame Qt does not know yet (it
+        // lands a title bar too high), and no move of the calculator may
+        // follow to place it again.
+        auto* again = new QTimer(this);
+        connect(again, &QTimer::timeout, this, [this] { m_moved(); });
+        again->start(250);
+        QTimer::singleShot(3000, this, &QObject::deleteLater);
+        then();
+    }
+    QWidget& m_window;
+    std::function<void()> m_then;
+    std::function<void()> m_moved;
+};
+
+} // namespace
 
 void placeBeside(QWidget& window, const QWidget& other)
 {
@@ -41,6 +98,11 @@ void presentWindow(QWidget& window, TakeFocus focus)
     window.raise();
     if (focus == TakeFocus::Yes)
         window.activateWindow();
+}
+
+void whenOnScreen(QWidget& window, std::function<void()> then, std::function<void()> moved)
+{
+    new WhenOnScreen(window, std::move(then), std::move(moved));
 }
 
 } // namespace ohm

@@ -3,7 +3,7 @@
 // another version of the print interface (an older program's module left
 // beside a newer program), and as a plugin of another interface altogether.
 // Its IID comes from the build (OTHER_PRINTING_IID).
-#include "report/print_module.h"
+#include "print/print_request.h"
 
 #include <QObject>
 #include <QtPlugin>

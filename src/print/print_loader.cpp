@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/print_loader.h"
+#include "print/print_loader.h"
 
-#include "report/printing.h"
+#include "print/printing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,16 +99,16 @@ Printing* printModule(PrintResult* result)
 
 } // namespace
 
-PrintOutcome printThroughDialog(const PrintRequest& request, PrintResult* result)
+PrintOutcome printThroughDialog(const PrintRequest& request, const PrintDocument& document, PrintResult* result)
 {
     Printing* printing = printModule(result);
-    return printing ? printing->print(request, result) : PrintOutcome::NoModule;
+    return printing ? printing->print(request, document, result) : PrintOutcome::NoModule;
 }
 
-PrintOutcome previewThroughDialog(const PrintRequest& request, PrintResult* result)
+PrintOutcome previewThroughDialog(const PrintRequest& request, const PrintDocument& document, PrintResult* result)
 {
     Printing* printing = printModule(result);
-    return printing ? printing->preview(request, result) : PrintOutcome::NoModule;
+    return printing ? printing->preview(request, document, result) : PrintOutcome::NoModule;
 }
 
 } // namespace ohm

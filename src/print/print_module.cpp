@@ -4,7 +4,7 @@
 // start would pay though most sessions never print. The report loads this
 // module the first time the user prints (print_loader.cpp), as a Qt plugin
 // of the print interface (printing.h).
-#include "report/printing.h"
+#include "print/printing.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -52,15 +52,15 @@ class PrintModule : public QObject, public ohm::Printing {
     Q_INTERFACES(ohm::Printing)
 
 public:
-    ohm::PrintOutcome print(const ohm::PrintRequest& request, ohm::PrintResult* result) override;
-    ohm::PrintOutcome preview(const ohm::PrintRequest& request, ohm::PrintResult* result) override;
+    ohm::PrintOutcome print(const ohm::PrintRequest& request, const ohm::PrintDocument& document,
+                            ohm::PrintResult* result) override;
+    ohm::PrintOutcome preview(const ohm::PrintRequest& request, const ohm::PrintDocument& document,
+                              ohm::PrintResult* result) override;
 };
 
 // What came of a printer that the user accepted in a print dialog: a file
-// left to the caller, or the job painted (`paint` paints it, false when the
-// printer did not take it).
-template <typename Paint>
-ohm::PrintOutcome printOn(QPrinter& printer, ohm::PrintResult* result, Paint paint)
+// left to the caller, or the document painted on it.
+ohm::PrintOutcome printOn(QPrinter& printer, const ohm::PrintDocument& document, ohm::PrintResult* result)
 {
     using ohm::PrintOutcome;
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
@@ -69,7 +69,7 @@ ohm::PrintOutcome printOn(QPrinter& printer, ohm::PrintResult* result, Paint pai
         return PrintOutcome::ToFile;
     }
     result->printer = printer.printerName();
-    const bool painted = paint();
+    const bool painted = document.paint(printer);
     result->reason = cupsRefusal();
     if (!painted || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted
         || !result->reason.isEmpty())
@@ -103,7 +103,8 @@ private:
 
 } // namespace
 
-ohm::PrintOutcome PrintModule::print(const ohm::PrintRequest& request, ohm::PrintResult* result)
+ohm::PrintOutcome PrintModule::print(const ohm::PrintRequest& request, const ohm::PrintDocument& document,
+                                     ohm::PrintResult* result)
 {
     using ohm::PrintOutcome;
     QPrinter printer(QPrinter::HighResolution);
@@ -126,10 +127,11 @@ ohm::PrintOutcome PrintModule::print(const ohm::PrintRequest& request, ohm::Prin
         file->setText(request.suggestedFile);
     if (dialog.exec() != QDialog::Accepted)
         return PrintOutcome::Cancelled;
-    return printOn(printer, result, [&] { return request.paint(printer, request.context); });
+    return printOn(printer, document, result);
 }
 
-ohm::PrintOutcome PrintModule::preview(const ohm::PrintRequest& request, ohm::PrintResult* result)
+ohm::PrintOutcome PrintModule::preview(const ohm::PrintRequest& request, const ohm::PrintDocument& document,
+                                       ohm::PrintResult* result)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(request.layout);
@@ -151,9 +153,9 @@ ohm::PrintOutcome PrintModule::preview(const ohm::PrintRequest& request, ohm::Pr
         if (!previewEngine)
             previewEngine = on->paintEngine();
         if (on->paintEngine() == previewEngine)
-            request.paint(*on, request.context);
+            document.paint(*on);
         else
-            printed = printOn(*on, result, [&] { return request.paint(*on, request.context); });
+            printed = printOn(*on, document, result);
     });
     dialog.exec();
     return printed.value_or(ohm::PrintOutcome::Cancelled);

@@ -6,7 +6,7 @@
 // reads from the module's file before loading it, so that a module built
 // against another version is refused, never called.
 
-#include "report/print_module.h"
+#include "print/print_request.h"
 
 #include <QtPlugin>
 
@@ -16,16 +16,16 @@ class Printing {
 public:
     virtual ~Printing() = default;
     // As printThroughDialog, for a module that has loaded: never NoModule.
-    virtual PrintOutcome print(const PrintRequest& request, PrintResult* result) = 0;
+    virtual PrintOutcome print(const PrintRequest& request, const PrintDocument& document, PrintResult* result) = 0;
     // As previewThroughDialog, for a module that has loaded: never NoModule.
-    virtual PrintOutcome preview(const PrintRequest& request, PrintResult* result) = 0;
+    virtual PrintOutcome preview(const PrintRequest& request, const PrintDocument& document, PrintResult* result) = 0;
 };
 
 } // namespace ohm
 
 // The version, after the slash, goes up with every change to Printing,
-// PrintRequest, PrintResult or PrintOutcome that a module built before it
-// would misread.
-#define OHMBREL_PRINTING_IID "org.ohmbrel.Ohmbrel.Printing/2"
+// PrintDocument, PrintRequest, PrintResult or PrintOutcome that a module built
+// before it would misread.
+#define OHMBREL_PRINTING_IID "org.ohmbrel.Ohmbrel.Printing/3"
 
 Q_DECLARE_INTERFACE(ohm::Printing, OHMBREL_PRINTING_IID)

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "blocks/stored_figures.h"
+
+#include <map>
+#include <utility>
+
+namespace ohm {
+
+std::vector<StoredFigure> storedFigures(const std::vector<SheetRow>& rounded, const std::vector<SheetRow>& exact)
+{
+    std::vector<StoredFigure> out;
+    out.reserve(rounded.size());
+    for (std::size_t i = 0; i < rounded.size(); ++i) {
+        const SheetRow& r = rounded[i];
+        out.push_back({r.kind == SheetRow::Kind::Note ? r.note : r.caption, r.value, r.unit,
+                       i < exact.size() ? exact[i].value : r.value});
+    }
+    return out;
+}
+
+namespace {
+
+// "3.2 V", or the caption of a row without a figure.
+std::string said(const StoredFigure& f, bool exactly)
+{
+    const std::string& figure = exactly ? f.exact : f.value;
+    if (figure.empty())
+        return f.caption;
+    return f.unit.empty() ? figure : figure + ' ' + f.unit;
+}
+
+// What a row is: its caption and which of that caption's rows it is.
+using RowKey = std::pair<std::string, int>;
+
+std::vector<RowKey> keysOf(const std::vector<StoredFigure>& rows)
+{
+    std::map<std::string, int> seen;
+    std::vector<RowKey> keys;
+    keys.reserve(rows.size());
+    for (const StoredFigure& row : rows)
+        keys.emplace_back(row.caption, seen[row.caption]++);
+    return keys;
+}
+
+} // namespace
+
+std::vector<std::string> changedFigures(const std::vector<StoredFigure>& stored, const std::vector<StoredFigure>& now)
+{
+    const std::string none = "（なし）";
+    const std::vector<RowKey> storedKeys = keysOf(stored);
+    const std::vector<RowKey> nowKeys = keysOf(now);
+    std::map<RowKey, std::size_t> storedAt;
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        storedAt.emplace(storedKeys[i], i);
+
+    std::vector<std::string> lines;
+    std::vector<bool> matched(stored.size(), false);
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const StoredFigure& n = now[i];
+        const auto at = storedAt.find(nowKeys[i]);
+        if (at == storedAt.end()) {
+            lines.push_back(n.caption + ": " + none + " → " + said(n, false));
+            continue;
+        }
+        matched[at->second] = true;
+        const StoredFigure& s = stored[at->second];
+        if (s == n)
+            continue;
+        const bool exactly = s.value == n.value && s.unit == n.unit;
+        lines.push_back(n.caption + ": " + said(s, exactly) + " → " + said(n, exactly));
+    }
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        if (!matched[i])
+            lines.push_back(stored[i].caption + ": " + said(stored[i], false) + " → " + none);
+    return lines;
+}
+
+} // namespace ohm

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The figures of an entry as a report file keeps them, and what differs
+// between those and the rows computed again when the file is opened. The file
+// keeps them only to be compared; what is shown is always computed anew.
+
+#include "blocks/sheet.h"
+
+#include <string>
+#include <vector>
+
+namespace ohm {
+
+// A row's figures: its caption (a note's text for a note), its value rounded
+// as the sheet rounds it, its unit and its exact value; empty value and exact
+// for a row without a figure (a heading, a note).
+struct StoredFigure {
+    std::string caption, value, unit, exact;
+    bool operator==(const StoredFigure&) const = default;
+};
+
+// The figures of the rows of one entry, in either figure mode, as they are
+// written: one per row.
+std::vector<StoredFigure> storedFigures(const std::vector<SheetRow>& rounded, const std::vector<SheetRow>& exact);
+
+// "caption: stored → now" for each row whose figures differ, "（なし）" on the
+// side that lacks the row. Rows are matched by what they are (their caption,
+// and which of the rows of that caption they are), never by their place, so
+// that a row come or gone marks that row alone. Where the rounded figures
+// agree, the exact ones say the difference. None when all agree.
+std::vector<std::string> changedFigures(const std::vector<StoredFigure>& stored, const std::vector<StoredFigure>& now);
+
+} // namespace ohm

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A report file as plain data: what every version's reader yields and the
+// writer writes, before any block computes from it. Nothing here is checked
+// against the blocks; blocks/replay.h does that when the file is opened.
+
+#include "blocks/replay.h"
+#include "blocks/stored_figures.h"
+#include "report/report.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace ohm {
+
+struct ReportFileItem {
+    enum class Kind { Heading, Calculation };
+    Kind kind = Kind::Calculation;
+    QString text = {};                      // a heading's text; a calculation's name, maybe empty
+    std::string block = {};                 // the block's name (Block::name), as the file spells it
+    QString page = {};                      // its page's caption, for readers of the file only
+    QDateTime time = {};                    // the press, with its offset from UTC
+    NamedInputs inputs = {};                // by the block's file names
+    std::vector<StoredFigure> figures = {}; // as the press showed them
+};
+
+struct ReportFileData {
+    ReportHead head;
+    std::vector<ReportFileItem> items;
+};
+
+} // namespace ohm

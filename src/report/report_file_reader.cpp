@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/report_file_reader.h"
+
+#include "report/report_file_keys.h"
+#include "report/report_file_v1.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ohm {
+
+using namespace file_keys;
+
+namespace {
+
+// Where a parser's byte offset falls, counted as an editor counts: line and
+// column from 1, a column per character. The bytes are valid UTF-8.
+QString position(const QByteArray& bytes, qsizetype offset)
+{
+    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
+    int line = 1;
+    int column = 1;
+    for (qsizetype i = 0; i < offset; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return QStringLiteral("%1 行 %2 列").arg(line).arg(column);
+}
+
+// The reader of each version this program reads, oldest first.
+struct VersionReader {
+    int version;
+    bool (*read)(const QJsonObject& root, ReportFileData& data, QString* reason);
+};
+constexpr VersionReader kReaders[] = {
+    {1, readVersion1},
+};
+static_assert(std::size(kReaders) == kReportFormatVersion);
+
+} // namespace
+
+std::optional<ReportFileData> readReportFileData(const QByteArray& bytes, QString* reason)
+{
+    const auto refuse = [&](const QString& why) {
+        *reason = why;
+        return std::nullopt;
+    };
+    if (bytes.size() > kReportFileLimit)
+        return refuse(QStringLiteral("ファイルが大きすぎます（%1 MiB まで）").arg(kReportFileLimit / (1024 * 1024)));
+    // The JSON reader would put U+FFFD for a broken byte without a word.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = utf8.decode(bytes);
+    if (utf8.hasError())
+        return refuse(QStringLiteral("UTF-8 の文字として読めないバイトがあります"));
+    QJsonParseError parsed{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parsed);
+    if (parsed.error != QJsonParseError::NoError)
+        return refuse(QStringLiteral("JSON として読めません（%1、%2）")
+                          .arg(position(bytes, parsed.offset), parsed.errorString()));
+    const QJsonObject root = document.object();
+    if (!document.isObject() || root.value(kFormat).toString() != QLatin1String(kReportFormat))
+        return refuse(QStringLiteral("Ohmbrel の計算書のファイルではありません"));
+    const QJsonValue version = root.value(kVersion);
+    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) || version.toDouble() < 1)
+        return refuse(QStringLiteral("計算書の形式の版 (version) が正しくありません"));
+    if (version.toDouble() > kReportFormatVersion)
+        return refuse(QStringLiteral("新しい版 (version %1) の計算書です。この Ohmbrel が読めるのは版 %2 までです")
+                          .arg(version.toDouble(), 0, 'f', 0)
+                          .arg(kReportFormatVersion));
+    const VersionReader& reader = kReaders[static_cast<std::size_t>(version.toDouble()) - 1];
+    ReportFileData data;
+    if (!reader.read(root, data, reason))
+        return std::nullopt;
+    return data;
+}
+
+QByteArray reportFileDataBytes(const ReportFileData& data)
+{
+    QJsonObject root = writeVersion1(data);
+    root.insert(kFormat, QLatin1String(kReportFormat));
+    root.insert(kVersion, kReportFormatVersion);
+    // Compact: a report of 3,000 entries in well under the largest file opened.
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+} // namespace ohm

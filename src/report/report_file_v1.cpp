@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/report_file_v1.h"
+
+#include "report/qt_text.h"
+#include "report/report_file_keys.h"
+
+#include <QJsonArray>
+
+namespace ohm {
+
+using namespace file_keys;
+
+namespace {
+
+// An item read, or why not.
+struct ItemRead {
+    std::optional<ReportFileItem> item;
+    QString error;
+};
+
+ItemRead fail(QString error)
+{
+    return {std::nullopt, std::move(error)};
+}
+
+ItemRead readHeading(const QJsonObject& o)
+{
+    const QJsonValue text = o.value(kText);
+    if (!text.isString())
+        return fail(QStringLiteral("見出しの text がありません"));
+    return {ReportFileItem{.kind = ReportFileItem::Kind::Heading, .text = headFieldText(text.toString())}, {}};
+}
+
+// The pairs of an object whose values are all strings, or the first key that is not.
+std::optional<QString> readPairs(const QJsonObject& o, std::vector<NamedInputs::Pair>& pairs)
+{
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!it.value().isString())
+            return headFieldText(it.key());
+        pairs.emplace_back(it.key().toStdString(), it.value().toString().toStdString());
+    }
+    return std::nullopt;
+}
+
+ItemRead readCalculation(const QJsonObject& o)
+{
+    ReportFileItem item;
+    const QJsonValue block = o.value(kBlock);
+    if (!block.isString())
+        return fail(QStringLiteral("計算の block がありません"));
+    item.block = block.toString().toStdString();
+    const QJsonValue name = o.value(kName);
+    if (!name.isUndefined() && !name.isString())
+        return fail(QStringLiteral("name が文字列ではありません"));
+    item.text = headFieldText(name.toString());
+    const QJsonValue page = o.value(kPage);
+    if (!page.isUndefined() && !page.isString())
+        return fail(QStringLiteral("page が文字列ではありません"));
+    item.page = headFieldText(page.toString());
+    const QString timeText = o.value(kTime).toString();
+    item.time = QDateTime::fromString(timeText, Qt::ISODateWithMs);
+    // The moment of the press, with its offset from UTC, so that it reads the same anywhere.
+    const bool hasOffset = item.time.isValid() && timeText.contains(u'T')
+                           && (item.time.timeSpec() == Qt::OffsetFromUTC || item.time.timeSpec() == Qt::UTC);
+    if (!hasOffset)
+        return fail(QStringLiteral("time が日時（ISO 8601、時差つき）ではありません"));
+
+    const QJsonValue inputs = o.value(kInputs);
+    if (!inputs.isObject())
+        return fail(QStringLiteral("inputs がありません"));
+    if (const std::optional<QString> key = readPairs(inputs.toObject(), item.inputs.texts))
+        return fail(QStringLiteral("入力欄「%1」の値が文字列ではありません").arg(*key));
+    // A block without radio groups may leave its choices out.
+    const QJsonValue choices = o.value(kChoices);
+    if (!choices.isObject() && !choices.isUndefined())
+        return fail(QStringLiteral("choices がありません"));
+    if (const std::optional<QString> key = readPairs(choices.toObject(), item.inputs.choices))
+        return fail(QStringLiteral("選択「%1」の値が文字列ではありません").arg(*key));
+
+    const QJsonValue figures = o.value(kFigures);
+    if (!figures.isArray())
+        return fail(QStringLiteral("figures がありません"));
+    for (const QJsonValue& row : figures.toArray()) {
+        const QJsonObject r = row.toObject();
+        if (!row.isObject() || !r.value(kCaption).isString() || !r.value(kValue).isString()
+            || !r.value(kUnit).isString() || !r.value(kExact).isString())
+            return fail(QStringLiteral("figures の行が正しくありません"));
+        // Texts from the file are data: no control characters, no endless lines.
+        const auto text = [&](Key key) { return headFieldText(r.value(key).toString()).toStdString(); };
+        item.figures.push_back({text(kCaption), text(kValue), text(kUnit), text(kExact)});
+    }
+    return {std::move(item), {}};
+}
+
+QJsonObject pairsJson(const std::vector<NamedInputs::Pair>& pairs)
+{
+    QJsonObject o;
+    for (const auto& [key, value] : pairs)
+        o.insert(qstr(key), qstr(value));
+    return o;
+}
+
+QJsonObject itemJson(const ReportFileItem& item)
+{
+    if (item.kind == ReportFileItem::Kind::Heading)
+        return {{kType, kHeadingType}, {kText, item.text}};
+    QJsonArray figures;
+    for (const StoredFigure& f : item.figures)
+        figures.append(QJsonObject{
+            {kCaption, qstr(f.caption)}, {kValue, qstr(f.value)}, {kUnit, qstr(f.unit)}, {kExact, qstr(f.exact)}});
+    // The moment with the offset it was pressed at.
+    const QDateTime time = item.time.toOffsetFromUtc(item.time.offsetFromUtc());
+    return {
+        {kType, kCalculationType},
+        {kName, item.text},
+        {kBlock, qstr(item.block)},
+        {kPage, item.page},
+        {kTime, time.toString(Qt::ISODateWithMs)},
+        {kInputs, pairsJson(item.inputs.texts)},
+        {kChoices, pairsJson(item.inputs.choices)},
+        {kFigures, figures},
+    };
+}
+
+} // namespace
+
+bool readVersion1(const QJsonObject& root, ReportFileData& data, QString* reason)
+{
+    const QJsonValue headValue = root.value(kHead);
+    const QJsonObject head = headValue.toObject();
+    if (!headValue.isObject()) {
+        *reason = QStringLiteral("head（件名・作成者・日付）がありません");
+        return false;
+    }
+    for (Key key : {kProject, kDesigner, kDate})
+        if (!head.value(key).isString()) {
+            *reason = QStringLiteral("head の %1 が文字列ではありません").arg(key);
+            return false;
+        }
+    const QJsonValue items = root.value(kItems);
+    if (!items.isArray()) {
+        *reason = QStringLiteral("items がありません");
+        return false;
+    }
+
+    ReportFileData read;
+    read.head = {headFieldText(head.value(kProject).toString()), headFieldText(head.value(kDesigner).toString()),
+                 headFieldText(head.value(kDate).toString())};
+    int number = 0;
+    for (const QJsonValue& value : items.toArray()) {
+        ++number;
+        const QJsonObject item = value.toObject();
+        const QJsonValue type = item.value(kType);
+        ItemRead one;
+        if (!value.isObject())
+            one = fail(QStringLiteral("オブジェクトではありません"));
+        else if (type.toString() == kHeadingType)
+            one = readHeading(item);
+        else if (type.toString() == kCalculationType)
+            one = readCalculation(item);
+        else
+            one = fail(QStringLiteral("type が heading でも calculation でもありません"));
+        if (!one.item) {
+            *reason = QStringLiteral("項目 %1: %2").arg(number).arg(one.error);
+            return false;
+        }
+        read.items.push_back(std::move(*one.item));
+    }
+    data = std::move(read);
+    return true;
+}
+
+QJsonObject writeVersion1(const ReportFileData& data)
+{
+    QJsonArray items;
+    for (const ReportFileItem& item : data.items)
+        items.append(itemJson(item));
+    return {
+        {kHead, QJsonObject{{kProject, data.head.project}, {kDesigner, data.head.designer}, {kDate, data.head.date}}},
+        {kItems, items},
+    };
+}
+
+} // namespace ohm
