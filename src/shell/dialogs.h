@@ -76,7 +76,7 @@ void setNextAnswer(const QString& dialog, const QString& answer, std::function<v
 // The next dialog, which must be named `dialog`, shows as it would for the
 // user, for a test that looks at the dialog itself.
 void letNextShow(const QString& dialog);
-// Every dialog asked for since the last clearAsked(), in order.
+// Every dialog asked for since the last resetAnswers(), in order.
 const QList<Asked>& asked();
 // The answers queued and not yet taken, by their dialogs' names.
 QStringList pendingAnswers();
