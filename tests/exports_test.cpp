@@ -128,6 +128,7 @@ void ExportsTest::rowsAreDistinct()
     QCOMPARE(exportFilters().size(), static_cast<qsizetype>(exportFormats().size()));
     // The report's own file comes first, as the window offers it.
     QCOMPARE(exportFormats().front().keeping, Keeping::OwnFile);
+    QCOMPARE(&reportFileFormat(), &exportFormats().front());
 }
 
 void ExportsTest::savesEachFormat_data()

@@ -91,14 +91,14 @@ void OpenReportTest::savesAsPdfAndAsAFile()
     QSignalSpy status(&open, &OpenReport::said);
     const QString pdf = m_folder.filePath(QStringLiteral("r.pdf"));
     setNextAnswer(QStringLiteral("ReportSaveDialog"), pdf);
-    QVERIFY(open.saveAsPdf(nullptr));
+    QVERIFY(open.saveAs(*exportFormatWithSuffix(u"pdf"), nullptr));
     QVERIFY(QFileInfo(pdf).size() > 0);
     QCOMPARE(status.back().front().toString(), QStringLiteral("保存しました: ") + QDir::toNativeSeparators(pdf));
     QCOMPARE(lastAsked(QStringLiteral("ReportSaveDialog")).nameFilter, QStringLiteral("PDF (*.pdf)"));
     // The PDF leaves the file as it was: F12 offers the file's own path.
     const QString copy = m_folder.filePath(QStringLiteral("copy.ohmbrel"));
     setNextAnswer(QStringLiteral("ReportFileSaveDialog"), copy);
-    QVERIFY(open.saveFileAs(nullptr));
+    QVERIFY(open.saveAs(reportFileFormat(), nullptr));
     QCOMPARE(said(QStringLiteral("ReportFileSaveDialog")), QFileInfo(sample()).absoluteFilePath());
     QCOMPARE(open.filePath(), QFileInfo(copy).absoluteFilePath());
     QCOMPARE(open.title(), QStringLiteral("copy.ohmbrel[*] — 計算書 — Ohmbrel"));
@@ -121,7 +121,7 @@ void OpenReportTest::aFailedSaveAsksAgain()
     setNextAnswer(QStringLiteral("ReportFileSaveDialog"), missing);
     setNextAnswer(QStringLiteral("ReportFileSaveFailed"), QStringLiteral("OK"));
     setNextAnswer(QStringLiteral("ReportFileSaveDialog"), QString());
-    QVERIFY(!open.saveFileAs(nullptr));
+    QVERIFY(!open.saveAs(reportFileFormat(), nullptr));
     QCOMPARE(timesAsked(QStringLiteral("ReportFileSaveDialog")), 2);
     const QString again = said(QStringLiteral("ReportFileSaveDialog"));
     QCOMPARE(QFileInfo(again).fileName(), QStringLiteral("kept.ohmbrel"));

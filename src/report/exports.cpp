@@ -134,6 +134,12 @@ std::span<const ExportFormat> exportFormats()
     return formats();
 }
 
+const ExportFormat& reportFileFormat()
+{
+    // The first row, as exportFormats() orders them.
+    return formats().front();
+}
+
 const ExportFormat* exportFormatWithSuffix(QStringView suffix)
 {
     for (const ExportFormat& format : formats())

@@ -54,10 +54,11 @@ struct ExportOptions {
 using ExportWriter = QString (*)(const Report& report, QIODevice& device, const ExportOptions& options);
 
 struct ExportFormat {
-    // The stem of the object names of the window's command for the format,
-    // its save dialog and its failure message: "ReportSave" gives
-    // "ReportSaveDialog" and "ReportSaveFailed". Never changes: tests find
-    // the widgets by these names.
+    // The stem of the object names of the window's commands for the format,
+    // its save dialog and its failure message: "ReportSave" gives the button
+    // "ReportSave", the menu entry "ReportSaveAs", the dialog
+    // "ReportSaveDialog" and the message "ReportSaveFailed". Never changes:
+    // tests find the widgets by these names.
     QString objectName;
     // The file name's suffix, without the dot: "pdf". It names the format on
     // the command line, and the save dialog adds it to a name without one.
@@ -83,6 +84,9 @@ struct ExportFormat {
 // Every format, in the order the window offers them: the report's own file
 // first, then PDF, text and HTML.
 std::span<const ExportFormat> exportFormats();
+// The row of the report's own file (Keeping::OwnFile), which Ctrl+S saves
+// in again once the report belongs to a file.
+const ExportFormat& reportFileFormat();
 // The format of a suffix (without the dot, in any case), none for another.
 const ExportFormat* exportFormatWithSuffix(QStringView suffix);
 // The format that the suffix of a path's file name names, in any case

@@ -14,23 +14,8 @@
 #include <QFontMetrics>
 #include <QStandardPaths>
 
-#include <utility>
-
 namespace ohm {
 namespace {
-
-// Asks where to save the PDF, starting at `start`; empty when the user cancels.
-QString askPdfPath(QWidget* parent, const QString& start)
-{
-    const QFileInfo suggested(start);
-    return askFileName(parent, {.objectName = QStringLiteral("ReportSaveDialog"),
-                                .title = QStringLiteral("計算書をPDFに保存"),
-                                .mode = FileQuestion::Mode::Save,
-                                .nameFilter = QStringLiteral("PDF (*.pdf)"),
-                                .defaultSuffix = QStringLiteral("pdf"),
-                                .folder = suggested.absolutePath(),
-                                .fileName = suggested.fileName()});
-}
 
 // The folder the report's file was last saved in or opened from in this
 // run; nothing of it is written down.
@@ -47,22 +32,49 @@ QString startFolder()
     return QFileInfo(suggestedPdfPath()).absolutePath();
 }
 
-// The report's file: to save as (the name suggested in `start`) or to open
-// (from the folder `start`). Empty when the user cancels.
-QString askReportFilePath(QWidget* parent, const QString& start, bool saving)
+// The file to open, asked for from the folder `start`; empty when the user cancels.
+QString askReportFileToOpen(QWidget* parent, const QString& start)
 {
-    const QFileInfo suggested(start);
-    const QString chosen = askFileName(
-        parent, {.objectName = saving ? QStringLiteral("ReportFileSaveDialog") : QStringLiteral("ReportFileOpenDialog"),
-                 .title = saving ? QStringLiteral("計算書を保存") : QStringLiteral("計算書を開く"),
-                 .mode = saving ? FileQuestion::Mode::Save : FileQuestion::Mode::Open,
-                 .nameFilter = QStringLiteral("Ohmbrel 計算書 (*.ohmbrel)"),
-                 .defaultSuffix = saving ? QLatin1String(kReportFileSuffix) : QString(),
-                 .folder = saving ? suggested.absolutePath() : start,
-                 .fileName = saving ? suggested.fileName() : QString()});
+    const ExportFormat& file = reportFileFormat();
+    const QString chosen = askFileName(parent, {.objectName = QStringLiteral("ReportFileOpenDialog"),
+                                                .title = QStringLiteral("計算書を開く"),
+                                                .mode = FileQuestion::Mode::Open,
+                                                .nameFilter = file.filter(),
+                                                .defaultSuffix = {},
+                                                .folder = start,
+                                                .fileName = {}});
     if (!chosen.isEmpty())
         lastReportFolder() = QFileInfo(chosen).absolutePath();
     return chosen;
+}
+
+// Where to save in `format`, the row's own dialog offering `start`; empty
+// when the user cancels.
+QString askSavePath(QWidget* parent, const ExportFormat& format, const QString& start)
+{
+    const QFileInfo suggested(start);
+    const QString chosen = askFileName(parent, {.objectName = format.objectName + QStringLiteral("Dialog"),
+                                                .title = format.dialogTitle,
+                                                .mode = FileQuestion::Mode::Save,
+                                                .nameFilter = format.filter(),
+                                                .defaultSuffix = format.suffix,
+                                                .folder = suggested.absolutePath(),
+                                                .fileName = suggested.fileName()});
+    // The report's file is opened again from where it was saved.
+    if (!chosen.isEmpty() && format.keeping == Keeping::OwnFile)
+        lastReportFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+// 計算書_YYYYMMDD with `suffix` in the user's documents folder (the home
+// folder when there is none).
+QString suggestedCopyPath(const QString& suffix)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(
+        QStringLiteral("計算書_%1.%2").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), suffix));
 }
 
 // A path as a message shows it: broken into lines of a readable width, after
@@ -90,16 +102,19 @@ QString brokenPath(const QString& path, const QFontMetrics& fm)
     return lines.join(QLatin1Char('\n'));
 }
 
-// Says that the report could not be written to `path`, and why.
-void tellWriteFailure(QWidget* parent, const QString& title, const QString& objectName, const QString& path,
-                      const QString& reason, const QString& advice)
+// Says that the report could not be saved at `path`, and why, in the one
+// message of a failed save; the report is kept, and when the dialog comes
+// back the user is told to choose another place.
+void tellSaveFailure(QWidget* parent, const QString& title, const QString& objectName, const QString& path,
+                     const QString& reason, bool asksAgain)
 {
     // The path broken as the message box's font lays it out.
     const QFontMetrics fm(QApplication::font("QMessageBox"));
     ask(parent, {.objectName = objectName,
                  .title = title,
-                 .text = QStringLiteral("計算書を保存できませんでした。\n\n保存先: %1\n理由: %2\n\n%3")
-                             .arg(brokenPath(path, fm), reason, advice)});
+                 .text = exportFailureMessage(brokenPath(path, fm), reason)
+                         + QStringLiteral("\n\n計算書はそのまま残っています。")
+                         + (asksAgain ? QStringLiteral("別の場所を選んでください。") : QString())});
 }
 
 } // namespace
@@ -123,11 +138,7 @@ SaveAnswer askToSave(QWidget* parent, const QString& title, const QString& objec
 
 QString suggestedPdfPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(
-        QStringLiteral("計算書_%1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    return suggestedCopyPath(QStringLiteral("pdf"));
 }
 
 QString reportFileBaseName(const QString& project)
@@ -173,77 +184,66 @@ bool OpenReport::fileModified() const
     return !m_filePath.isEmpty() && m_report.fileModified();
 }
 
-bool OpenReport::saveAsked(QWidget* parent, QString path, const std::function<QString(QWidget*, const QString&)>& ask,
-                           const std::function<bool(const QString&, QWidget*)>& write,
-                           const std::function<QString()>& fallback)
+bool OpenReport::saveAs(const ExportFormat& format, QWidget* parent)
 {
+    // The report's file is offered where it is, else under its 件名 where the
+    // last one went; a copy (PDF, text, HTML) under the date in the documents.
+    const bool ownFile = format.keeping == Keeping::OwnFile;
+    const auto folder = [ownFile] { return ownFile ? startFolder() : QFileInfo(suggestedPdfPath()).absolutePath(); };
+    QString path = m_filePath;
+    if (!ownFile)
+        path = suggestedCopyPath(format.suffix);
+    else if (path.isEmpty())
+        path = QDir(folder()).filePath(reportFileBaseName(m_report.head().project) + u'.' + format.suffix);
     for (;;) {
-        path = ask(parent, path);
+        path = askSavePath(parent, format, path);
         if (path.isEmpty())
             return false;
-        if (write(path, parent))
+        if (save({.format = format,
+                  .path = path,
+                  .failureName = format.objectName + QStringLiteral("Failed"),
+                  .asksAgain = true},
+                 parent))
             return true;
         // Asked again with the same name; a folder that is not there is no place to start from.
         if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-            path = QDir(fallback()).filePath(QFileInfo(path).fileName());
+            path = QDir(folder()).filePath(QFileInfo(path).fileName());
     }
-}
-
-bool OpenReport::saveAsPdf(QWidget* parent)
-{
-    return saveAsked(
-        parent, suggestedPdfPath(), askPdfPath,
-        [this](const QString& path, QWidget* over) {
-            QString reason;
-            if (saveReportPdf(m_report, path, &reason)) {
-                savedAs(path);
-                return true;
-            }
-            tellWriteFailure(over, title(), QStringLiteral("ReportSaveFailed"), path, reason,
-                             QStringLiteral("計算書はそのまま残っています。別の場所を選んでください。"));
-            return false;
-        },
-        [] { return QFileInfo(suggestedPdfPath()).absolutePath(); });
 }
 
 bool OpenReport::saveFile(QWidget* parent)
 {
+    const ExportFormat& file = reportFileFormat();
     if (m_filePath.isEmpty())
-        return saveFileAs(parent);
-    return writeFile(m_filePath, parent);
+        return saveAs(file, parent);
+    return save({.format = file, .path = m_filePath, .failureName = file.objectName + QStringLiteral("Failed")},
+                parent);
 }
 
-bool OpenReport::saveFileAs(QWidget* parent)
-{
-    const QString start = m_filePath.isEmpty() ? QDir(startFolder())
-                                                     .filePath(reportFileBaseName(m_report.head().project) + u'.'
-                                                               + QLatin1String(kReportFileSuffix))
-                                               : m_filePath;
-    return saveAsked(
-        parent, start, [](QWidget* over, const QString& path) { return askReportFilePath(over, path, true); },
-        [this](const QString& path, QWidget* over) { return writeFile(path, over); }, startFolder);
-}
-
-bool OpenReport::writeFile(const QString& path, QWidget* parent)
+bool OpenReport::save(const Save& request, QWidget* parent)
 {
     QString reason;
-    if (!saveReportFile(m_report, path, &reason)) {
-        tellWriteFailure(parent, title(), QStringLiteral("ReportFileSaveFailed"), path, reason,
-                         QStringLiteral("計算書はそのまま残っています。"));
+    if (!saveExport(m_report, request.format, request.path, &reason, request.options)) {
+        tellSaveFailure(parent, title(), request.failureName, request.path, reason, request.asksAgain);
         return false;
     }
-    m_filePath = QFileInfo(path).absoluteFilePath();
-    lastReportFolder() = QFileInfo(path).absolutePath();
-    m_report.markFileSaved();
-    emit said(QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(path)));
-    emit fileChanged();
+    switch (request.format.keeping) {
+    case Keeping::OwnFile:
+        m_filePath = QFileInfo(request.path).absoluteFilePath();
+        lastReportFolder() = QFileInfo(request.path).absolutePath();
+        m_report.markFileSaved();
+        break;
+    case Keeping::Document:
+        m_report.markSaved();
+        break;
+    case Keeping::Nothing:
+        // A copy to be read elsewhere: the report's calculations stay unsaved.
+        break;
+    }
+    emit said(QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(request.path)));
+    if (request.format.keeping == Keeping::OwnFile)
+        emit fileChanged();
     return true;
-}
-
-void OpenReport::savedAs(const QString& path)
-{
-    m_report.markSaved();
-    emit said(QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(path)));
 }
 
 bool OpenReport::mayReplace(QWidget* parent, const QString& before)
@@ -265,7 +265,7 @@ bool OpenReport::openFile(QWidget* parent)
 {
     if (!mayReplace(parent, QStringLiteral("別の計算書を開く前に保存しますか？")))
         return false;
-    const QString path = askReportFilePath(parent, startFolder(), false);
+    const QString path = askReportFileToOpen(parent, startFolder());
     return !path.isEmpty() && loadFile(path, parent);
 }
 
@@ -347,17 +347,14 @@ bool OpenReport::printed(QWidget* parent, PrintOutcome outcome, const PrintResul
         m_report.markSaved();
         emit said(QStringLiteral("印刷しました: %1").arg(result.printer));
         return true;
-    case PrintOutcome::ToFile: {
-        // Written as a save is, so that a failure leaves a file there as it was.
-        QString reason;
-        if (saveReportPdf(m_report, result.file, &reason, result.layout)) {
-            savedAs(result.file);
-            return true;
-        }
-        tellWriteFailure(parent, title(), QStringLiteral("ReportPrintFailed"), result.file, reason,
-                         QStringLiteral("計算書はそのまま残っています。"));
-        return false;
-    }
+    case PrintOutcome::ToFile:
+        // Saved as a PDF is, so that a failure leaves a file there as it was,
+        // on the pages the dialog chose.
+        return save({.format = *exportFormatWithSuffix(u"pdf"),
+                     .path = result.file,
+                     .failureName = QStringLiteral("ReportPrintFailed"),
+                     .options = {.pages = result.layout}},
+                    parent);
     case PrintOutcome::Failed: {
         QString text =
             QStringLiteral(

@@ -2,19 +2,19 @@
 #pragma once
 // The report as the user has it open, below its window: the file it came
 // from or was last saved as, the entry being revised in the calculator, and
-// what saving (the report's file or a PDF), opening, starting anew and
-// printing do, with their questions and messages over a window the caller
-// names. The window shows what this says (title, status, banner) and
+// what saving (in any format of the list of exports, report/exports.h),
+// opening, starting anew and printing do, with their questions and messages
+// over a window the caller names. The window shows what this says (title, status, banner) and
 // forwards its keys and buttons here; the session makes one with the report.
 
 #include "print/print_request.h"
+#include "report/exports.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 class QWidget;
@@ -40,11 +40,18 @@ public:
     // Whether the title's mark shows: the report differs from its file.
     bool fileModified() const;
 
-    // The report's own file (.ohmbrel, report_file.h). saveFile writes the
-    // file it came from or was last saved as, asking for a name the first
-    // time; saveFileAs always asks. True when saved.
+    // Asks for a name and saves the report there in `format`, a row of
+    // exportFormats(): the row's dialog (its title, filter and suffix)
+    // offering, for the report's own file, the file it came from, else the
+    // 件名 as a name (reportFileBaseName) in the folder last saved in, and
+    // for the others 計算書_YYYYMMDD in the documents folder. A failure is
+    // told in the one message (exportFailureMessage) and the dialog asks
+    // again. A save counts as the row's Keeping says: the report's file from
+    // then on, a kept document (as a print), or nothing. True when saved.
+    bool saveAs(const ExportFormat& format, QWidget* parent);
+    // Ctrl+S: the report's own file (.ohmbrel) written where it came from or
+    // was last saved, without asking; saveAs in the file's row the first time.
     bool saveFile(QWidget* parent);
-    bool saveFileAs(QWidget* parent);
     // Asks for a file and opens it / an empty report. With unsaved changes
     // both ask first (保存 / 保存しない / キャンセル). True when replaced.
     bool openFile(QWidget* parent);
@@ -52,8 +59,6 @@ public:
     // Opens the file at `path` without asking; a file refused is told over
     // `parent` and the report stays as it was.
     bool loadFile(const QString& path, QWidget* parent);
-    // Asks for a file name and saves the report as PDF there. True when saved.
-    bool saveAsPdf(QWidget* parent);
     // The system's print dialog, then the printer, or the file the user
     // chose there, written as a save is; or the same from Qt's print
     // preview. True when printed.
@@ -83,15 +88,19 @@ signals:
 private:
     // Whether the report may be replaced: nothing unsaved, or the user said so.
     bool mayReplace(QWidget* parent, const QString& before);
-    bool writeFile(const QString& path, QWidget* parent);
-    // Asks for a place until the report is written there (`write`, which
-    // tells its own failure) or the user cancels; after a failure it asks
-    // again with the same name, from `fallback` when the folder is not there.
-    bool saveAsked(QWidget* parent, QString path, const std::function<QString(QWidget*, const QString&)>& ask,
-                   const std::function<bool(const QString&, QWidget*)>& write,
-                   const std::function<QString()>& fallback);
-    // The report went into `path` (a PDF or a print to a file): it counts as saved.
-    void savedAs(const QString& path);
+    // One save, however it was asked for: the report in `format` at `path`
+    // (saveExport), and what it counts as by the row's Keeping; a failure is
+    // told over the window in the message named `failureName`.
+    struct Save {
+        const ExportFormat& format;
+        QString path;
+        QString failureName;
+        // Whether the save dialog comes back after a failure, as the
+        // message then says.
+        bool asksAgain = false;
+        ExportOptions options{};
+    };
+    bool save(const Save& request, QWidget* parent);
     // What to print, and what came of a print; true when printed.
     PrintRequest printRequest(QWidget* parent, const QString& dialogTitle);
     bool printed(QWidget* parent, PrintOutcome outcome, const PrintResult& result);
@@ -109,8 +118,9 @@ enum class SaveAnswer { Save, Discard, Cancel };
 SaveAnswer askToSave(QWidget* parent, const QString& title, const QString& objectName, const QStringList& unsaved,
                      const QString& question);
 
-// Where the save dialog starts: 計算書_YYYYMMDD.pdf in the user's documents
-// folder (the home folder when there is none).
+// Where the save dialog starts for a PDF (and the print dialog's file):
+// 計算書_YYYYMMDD.pdf in the user's documents folder (the home folder when
+// there is none); a text or HTML file, the same name with its own suffix.
 QString suggestedPdfPath();
 // A 件名 as a file's name: without / \ : * ? " < > |, control characters
 // or dots at its ends; 計算書_YYYYMMDD when nothing is left.

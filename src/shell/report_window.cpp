@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/report_window.h"
 
+#include "report/exports.h"
 #include "report/report.h"
 #include "report/report_document.h"
 #include "report/report_model.h"
@@ -185,37 +186,47 @@ QHBoxLayout* ReportWindow::makeButtons()
         {"ReportCopy", "コピー", "計算書全体をコピー (Ctrl+Shift+C)", [this] { copyAll(); }},
         {"ReportPrint", "印刷…", "Ctrl+P", [this] { print(); }},
         {"ReportPreview", "印刷プレビュー…", "Ctrl+Shift+P", [this] { preview(); }},
-        {"ReportSave", "PDFに保存…", "Ctrl+Shift+S", [this] { saveAsPdf(); }},
     };
     auto* buttons = new QHBoxLayout;
-    for (const auto& def : buttonDefs) {
-        auto* button = new QPushButton(QString::fromUtf8(def.text), this);
-        button->setObjectName(QString::fromUtf8(def.name));
-        button->setToolTip(QString::fromUtf8(def.tip));
+    const auto add = [this, buttons](const QString& name, const QString& text, const QString& tip,
+                                     const std::function<void()>& act) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(name);
+        button->setToolTip(tip);
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, def.act);
+        connect(button, &QPushButton::clicked, this, act);
         buttons->addWidget(button);
+    };
+    for (const auto& def : buttonDefs) {
+        add(QString::fromUtf8(def.name), QString::fromUtf8(def.text), QString::fromUtf8(def.tip), def.act);
         if (def.stretchAfter)
             buttons->addStretch();
     }
+    // Last, the saves of the formats that have a button (PDFに保存…), their key as the tip.
+    for (const ExportFormat& format : exportFormats())
+        if (format.button)
+            add(format.objectName, format.command, format.key.toString(QKeySequence::PortableText),
+                [this, &format] { saveAs(format); });
     return buttons;
 }
 
 void ReportWindow::addKeysAndActions()
 {
-    // The keys of the buttons above and of the report's file, anywhere in the window.
+    // The keys of the buttons above and of the report's file, anywhere in
+    // the window, then those of the formats that have one (F12, Ctrl+Shift+S).
     const std::pair<QKeySequence, std::function<void()>> keys[] = {
         {Qt::CTRL | Qt::Key_P, [this] { print(); }},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_P, [this] { preview(); }},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_S, [this] { saveAsPdf(); }},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_C, [this] { copyAll(); }},
         {Qt::CTRL | Qt::Key_S, [this] { saveFile(); }},
-        {Qt::Key_F12, [this] { saveFileAs(); }},
         {Qt::CTRL | Qt::Key_O, [this] { openFile(); }},
         {Qt::CTRL | Qt::Key_N, [this] { newReport(); }},
     };
     for (const auto& [key, act] : keys)
         connect(new QShortcut(key, this), &QShortcut::activated, this, act);
+    for (const ExportFormat& format : exportFormats())
+        if (!format.key.isEmpty())
+            connect(new QShortcut(format.key, this), &QShortcut::activated, this, [this, &format] { saveAs(format); });
     // Delete removes an entry only where entries are chosen, not in a head field.
     m_entries->installEventFilter(this);
     m_entries->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -339,19 +350,20 @@ void ReportWindow::showContextMenu(const QPoint& at)
     menu->addAction(m_undo);
     menu->addAction(m_redo);
     menu->addSeparator();
-    // The report's file, with the keys the window takes for it.
-    const struct {
-        const char* name;
-        const char* text;
-        std::function<void()> act;
-    } fileEntries[] = {
-        {"ReportFileSave", "上書き保存\tCtrl+S", [this] { saveFile(); }},
-        {"ReportFileSaveAs", "名前を付けて保存…\tF12", [this] { saveFileAs(); }},
-        {"ReportFileOpen", "開く…\tCtrl+O", [this] { openFile(); }},
-        {"ReportFileNew", "新規\tCtrl+N", [this] { newReport(); }},
+    // The report's file and its other formats, with the keys the window
+    // takes for them: 上書き保存, a save in each format of the list (名前を付けて
+    // 保存… for the report's own file), then 開く… and 新規.
+    const auto add = [this, menu](const QString& name, const QString& text, const std::function<void()>& act) {
+        menu->addAction(text, this, act)->setObjectName(name);
     };
-    for (const auto& entry : fileEntries)
-        menu->addAction(QString::fromUtf8(entry.text), this, entry.act)->setObjectName(QString::fromUtf8(entry.name));
+    add(QStringLiteral("ReportFileSave"), QStringLiteral("上書き保存\tCtrl+S"), [this] { saveFile(); });
+    for (const ExportFormat& format : exportFormats())
+        add(format.objectName + QStringLiteral("As"),
+            format.key.isEmpty() ? format.command
+                                 : format.command + u'\t' + format.key.toString(QKeySequence::PortableText),
+            [this, &format] { saveAs(format); });
+    add(QStringLiteral("ReportFileOpen"), QStringLiteral("開く…\tCtrl+O"), [this] { openFile(); });
+    add(QStringLiteral("ReportFileNew"), QStringLiteral("新規\tCtrl+N"), [this] { newReport(); });
     menu->addSeparator();
     // Rounded as a 計算書 is written, or every figure as its field showed it.
     QAction* exact = menu->addAction(QStringLiteral("全桁で表示"));
@@ -636,22 +648,16 @@ void ReportWindow::updateTitle()
 // The flows are the open report's; the window commits a name being typed
 // first, and its questions sit over `over` (the calculator, when it asks on
 // closing), else over this window.
-bool ReportWindow::saveAsPdf(QWidget* over)
+bool ReportWindow::saveAs(const ExportFormat& format, QWidget* over)
 {
     finishEditing();
-    return m_document.saveAsPdf(over ? over : this);
+    return m_document.saveAs(format, over ? over : this);
 }
 
 bool ReportWindow::saveFile(QWidget* over)
 {
     finishEditing();
     return m_document.saveFile(over ? over : this);
-}
-
-bool ReportWindow::saveFileAs(QWidget* over)
-{
-    finishEditing();
-    return m_document.saveFileAs(over ? over : this);
 }
 
 bool ReportWindow::openFile()

@@ -47,9 +47,8 @@ public:
     // open report's flows (open_report.h), after the name being typed is
     // committed. Their questions sit over `over` (the calculator, when it
     // asks on closing), else over this window. True when done.
-    bool saveAsPdf(QWidget* over = nullptr);
+    bool saveAs(const ExportFormat& format, QWidget* over = nullptr);
     bool saveFile(QWidget* over = nullptr);
-    bool saveFileAs(QWidget* over = nullptr);
     bool openFile();
     bool newReport();
     bool loadFile(const QString& path, QWidget* over = nullptr);
