@@ -135,7 +135,7 @@ void reportGrowth(int entries)
     std::vector<Cost> saves;
     for (int round = 0; round < 3; ++round)
         saves.push_back(measure([&] {
-            if (!ohm::saveReportPdf(*session.window().reportIfMade(), path, &reason))
+            if (!ohm::saveExport(*session.window().reportIfMade(), *ohm::exportFormatWithSuffix(u"pdf"), path, &reason))
                 std::fprintf(stderr, "report_growth: PDF not saved: %s\n", qPrintable(reason));
         }));
     const Cost pdf = *std::min_element(saves.begin(), saves.end(),
@@ -156,7 +156,7 @@ void reportGrowth(int entries)
     // which computes every entry again and compares it with the file's figures.
     const QString file = folder.filePath(QStringLiteral("r.ohmbrel"));
     const Cost save = measure([&] {
-        if (!ohm::saveReportFile(*session.window().reportIfMade(), file, &reason))
+        if (!ohm::saveExport(*session.window().reportIfMade(), ohm::reportFileFormat(), file, &reason))
             std::fprintf(stderr, "report_growth: file not saved: %s\n", qPrintable(reason));
     });
     ohm::Report opened;

@@ -8,6 +8,7 @@
 #include "blocks/apply_inputs.h"
 #include "blocks/pages.h"
 #include "blocks/replay.h"
+#include "report/exports.h"
 #include "report/qt_text.h"
 #include "report/report.h"
 #include "report/report_document.h"
@@ -195,7 +196,7 @@ void ReportFileTest::pressesOfEveryBlockRoundTrip()
 
     const QString path = m_folder.filePath(QStringLiteral("every block.ohmbrel"));
     QString reason;
-    QVERIFY2(saveReportFile(report, path, &reason), qPrintable(reason));
+    QVERIFY2(saveExport(report, reportFileFormat(), path, &reason), qPrintable(reason));
     QCOMPARE(QDir(m_folder.path()).entryList(QStringList{QStringLiteral(".ohmbrel-*")}, QDir::Files | QDir::Hidden),
              QStringList()); // no temporary file left
     Report opened;
@@ -375,7 +376,7 @@ void ReportFileTest::changedFiguresAreMarked()
 
     // Saved, the file holds the figures of now and the report is as saved.
     QString reason;
-    QVERIFY(saveReportFile(report, path, &reason));
+    QVERIFY(saveExport(report, reportFileFormat(), path, &reason));
     const int rowsBefore = model.rowCount();
     report.markFileSaved();
     QVERIFY(!report.fileModified());

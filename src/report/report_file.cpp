@@ -98,27 +98,6 @@ std::optional<ReportFileContents> reportFileContents(const ReportFileData& data,
     return contents;
 }
 
-bool saveReportFile(const Report& report, const QString& path, QString* reason)
-{
-    const QByteArray bytes = reportFileBytes(report);
-    // A file this program would refuse to open again is not written at all.
-    if (bytes.size() > kReportFileLimit) {
-        *reason = QStringLiteral("計算書が大きすぎて、保存しても開けなくなります（%1 MiB まで）")
-                      .arg(kReportFileLimit / (1024 * 1024));
-        return false;
-    }
-    ReplacingFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.failure();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *reason = file.failure();
-        return false;
-    }
-    return true;
-}
-
 std::optional<ReportFileContents> parseReportFile(const QByteArray& bytes, const QString& fileName, QString* message)
 {
     QString reason;

@@ -25,11 +25,9 @@ namespace ohm {
 
 inline constexpr const char* kReportFileSuffix = "ohmbrel";
 
-// The report's file as bytes, and saved through a temporary file that
-// replaces `path` only when complete (replacing_file.h); on failure `path`
-// is untouched and `reason` says why, in Japanese.
+// The report's file as bytes; it is saved as every export is, through
+// saveExport with reportFileFormat() (exports.h).
 QByteArray reportFileBytes(const Report& report);
-bool saveReportFile(const Report& report, const QString& path, QString* reason);
 
 struct ReportFileContents {
     ReportHead head;
