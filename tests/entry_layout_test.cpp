@@ -107,6 +107,14 @@ void fill(Report& report)
     report.load({.project = QStringLiteral("第二倉庫"), .designer = {}, .date = {}}, std::move(items));
 }
 
+QStringList cellsOf(const EntryRow& row)
+{
+    QStringList cells;
+    for (int column = 0; column < EntryRow::ColumnCount; ++column)
+        cells << row.cell(static_cast<EntryRow::Column>(column));
+    return cells;
+}
+
 QString pdfText(const QString& pdf)
 {
     QProcess p;
@@ -188,7 +196,7 @@ void EntryLayoutTest::kinds()
             const std::vector<EntryRow> rows = layout.rows();
             QStringList kinds;
             for (const EntryRow& row : rows)
-                kinds << kindName(row.kind);
+                kinds << kindName(row.kind());
             QCOMPARE(kinds.join(QLatin1Char(' ')), expected);
             // The count and the kinds a model asks for without the texts are the rows' own.
             QCOMPARE(layout.size(), static_cast<int>(rows.size()));
@@ -230,19 +238,19 @@ void EntryLayoutTest::texts()
     Report report;
     fill(report);
     const Figures figures = exact ? Figures::Exact : Figures::Rounded;
-    QCOMPARE(EntryLayout(report, 0, EntryRows::Copy, figures).row(0).text, QStringLiteral("1. 1階 <事務所>"));
+    QCOMPARE(EntryLayout(report, 0, EntryRows::Copy, figures).row(0).text(), QStringLiteral("1. 1階 <事務所>"));
     QStringList said;
     for (const EntryRow& row : EntryLayout(report, 1, EntryRows::Copy, figures).rows()) {
-        QString line = kindName(row.kind) + QStringLiteral(": ") + row.text;
+        QString line = kindName(row.kind()) + QStringLiteral(": ") + row.text();
         if (!row.spans())
-            line += QStringLiteral(" | ") + QStringList(row.cells.begin(), row.cells.end()).join(QStringLiteral(" | "));
+            line += QStringLiteral(" | ") + cellsOf(row).join(QStringLiteral(" | "));
         said << line;
     }
     QCOMPARE(said, rows);
     // A page sets the time apart at the right, and the title again where the entry goes on.
     const EntryRow title = EntryLayout(report, 1, EntryRows::Table, figures).row(0);
-    QCOMPARE(title.heading, QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数"));
-    QCOMPARE(title.time, QStringLiteral("計算 10:42:07"));
+    QCOMPARE(title.heading(), QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数"));
+    QCOMPARE(title.time(), QStringLiteral("計算 10:42:07"));
     QCOMPARE(title.continuedHeading(), QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数（続き）"));
 }
 
@@ -274,7 +282,7 @@ void EntryLayoutTest::outputsAgree()
     // The figure mode reaches the rows: the area as the report writes it.
     const QString area = exact ? QStringLiteral("32.4") : QStringLiteral("32.40");
     QVERIFY(std::any_of(table.begin(), table.end(), [&](const EntryRow& r) {
-        return r.kind == EntryRow::Kind::Result && r.cells[EntryRow::Value] == area;
+        return r.kind() == EntryRow::Kind::Result && r.cell(EntryRow::Value) == area;
     }));
 
     // The window: a row of the model for each row of the table, its cells the row's.
@@ -282,23 +290,36 @@ void EntryLayoutTest::outputsAgree()
     QCOMPARE(model.rowCount(), static_cast<int>(table.size()));
     for (int at = 0; at < model.rowCount(); ++at) {
         const EntryRow& row = table[static_cast<std::size_t>(at)];
-        const QString tag = kindName(row.kind) + QStringLiteral(" row %1").arg(at);
+        const QString tag = kindName(row.kind()) + QStringLiteral(" row %1").arg(at);
         QCOMPARE(model.index(at, 0).data(ReportModel::SpansRole).toBool(), row.spans());
         if (row.spans()) {
             // A changed figure stands in under its note.
-            QVERIFY2(model.index(at, 0).data().toString().trimmed() == row.text, qPrintable(tag));
+            QVERIFY2(model.index(at, 0).data().toString().trimmed() == row.text(), qPrintable(tag));
             continue;
         }
         for (int column = 0; column < EntryRow::ColumnCount; ++column)
-            QVERIFY2(model.index(at, column).data().toString() == row.cells[static_cast<std::size_t>(column)],
+            QVERIFY2(model.index(at, column).data().toString() == cellsOf(row)[column],
                      qPrintable(tag + QStringLiteral(", column %1").arg(column)));
+    }
+    // A delegate asks for a cell's roles at once (multiData): the same answers.
+    for (int at = 0; at < model.rowCount(); ++at) {
+        for (int column = 0; column < EntryRow::ColumnCount; ++column) {
+            const QModelIndex index = model.index(at, column);
+            QModelRoleData asked[] = {QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::FontRole),
+                                      QModelRoleData(Qt::ForegroundRole), QModelRoleData(ReportModel::SpansRole),
+                                      QModelRoleData(ReportModel::SheetRowRole)};
+            index.multiData(asked);
+            for (const QModelRoleData& data : asked)
+                QVERIFY2(data.data() == index.data(data.role()),
+                         qPrintable(QStringLiteral("row %1, column %2, role %3").arg(at).arg(column).arg(data.role())));
+        }
     }
 
     // The text copy: each row's line, whole, in order.
     const QString text = reportText(report);
     QStringList lines;
     for (const EntryRow& row : copy)
-        lines << row.text + u'\n';
+        lines << row.text() + u'\n';
     QCOMPARE(missingInOrder(text, lines), QString());
 
     // The HTML copy: a row's cells in its columns, a row across them as one cell.
@@ -307,11 +328,11 @@ void EntryLayoutTest::outputsAgree()
     for (const EntryRow& row : copy) {
         if (!row.spans()) {
             QString tr = QStringLiteral("<tr>");
-            for (const QString& cell : row.cells)
+            for (const QString& cell : cellsOf(row))
                 tr += QStringLiteral("<td>") + cell.toHtmlEscaped() + QStringLiteral("</td>");
             cells << tr + QStringLiteral("</tr>");
         } else {
-            cells << QStringLiteral(">") + row.text.toHtmlEscaped() + QStringLiteral("</t");
+            cells << QStringLiteral(">") + row.text().toHtmlEscaped() + QStringLiteral("</t");
         }
     }
     QCOMPARE(missingInOrder(html, cells), QString());
@@ -329,12 +350,12 @@ void EntryLayoutTest::outputsAgree()
     QStringList pieces;
     const auto bare = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
     for (const EntryRow& row : table) {
-        if (row.kind == EntryRow::Kind::Title)
-            pieces << bare(row.heading) << bare(row.time);
+        if (row.kind() == EntryRow::Kind::Title)
+            pieces << bare(row.heading()) << bare(row.time());
         else if (row.spans())
-            pieces << bare(row.text);
+            pieces << bare(row.text());
         else
-            for (const QString& cell : row.cells)
+            for (const QString& cell : cellsOf(row))
                 if (!cell.isEmpty())
                     pieces << bare(cell);
     }

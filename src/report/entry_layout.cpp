@@ -27,9 +27,61 @@ EntryRow::Kind sheetKind(SheetRow::Kind kind, bool first)
 
 } // namespace
 
+QString EntryRow::heading() const
+{
+    return m_kind == Kind::Title || m_kind == Kind::Heading ? itemHeading(*m_report, m_index) : QString();
+}
+
+QString EntryRow::time() const
+{
+    if (m_kind != Kind::Title)
+        return {};
+    return QStringLiteral("計算 ") + m_report->entries()[m_index].time.toString(QStringLiteral("HH:mm:ss"));
+}
+
 QString EntryRow::continuedHeading() const
 {
-    return heading + QStringLiteral("（続き）");
+    return heading() + QStringLiteral("（続き）");
+}
+
+QString EntryRow::text() const
+{
+    switch (m_kind) {
+    case Kind::Heading:
+        return heading();
+    case Kind::Title:
+        return heading() + QStringLiteral("（") + time() + QStringLiteral("）");
+    case Kind::ChangedHead:
+        return QStringLiteral("保存時と値が違います");
+    case Kind::Changed:
+        return m_report->entries()[m_index].changedFigures[m_changed];
+    default:
+        return qstr(rowLine(*m_sheetRow));
+    }
+}
+
+QString EntryRow::cell(Column column) const
+{
+    if (spans())
+        return {};
+    const SheetRow& r = *m_sheetRow;
+    switch (column) {
+    case Caption:
+        return qstr(r.caption);
+    case Formula:
+        // An input's formula column says that the figure was given, not
+        // worked out, rather than stand empty as if a formula were missing.
+        return m_kind == Kind::Input ? QStringLiteral("入力値") : qstr(r.formula);
+    case Substituted:
+        return qstr(r.substituted);
+    case Value:
+        return qstr(r.value);
+    case Unit:
+        return qstr(r.unit);
+    case ColumnCount:
+        break;
+    }
+    return {};
 }
 
 EntryLayout::EntryLayout(const Report& report, std::size_t index, EntryRows which)
@@ -69,8 +121,12 @@ EntryLayout::Place EntryLayout::place(int at) const
 
 EntryRow::Kind EntryLayout::kind(int at) const
 {
+    return kindAt(place(at));
+}
+
+EntryRow::Kind EntryLayout::kindAt(Place p) const
+{
     using K = EntryRow::Kind;
-    const Place p = place(at);
     switch (p.part) {
     case Head:
         return m_entry.kind == ReportEntry::Kind::Heading ? K::Heading : K::Title;
@@ -88,38 +144,10 @@ EntryRow::Kind EntryLayout::kind(int at) const
 
 EntryRow EntryLayout::row(int at) const
 {
-    using K = EntryRow::Kind;
     const Place p = place(at);
-    const K kind = this->kind(at);
-    switch (p.part) {
-    case Head: {
-        const QString heading = itemHeading(m_report, m_index);
-        if (kind == K::Heading)
-            return {.kind = kind, .text = heading};
-        const QString time = m_entry.time.toString(QStringLiteral("HH:mm:ss"));
-        return {.kind = kind,
-                .text = heading + QStringLiteral("（計算 ") + time + QStringLiteral("）"),
-                .heading = heading,
-                .time = QStringLiteral("計算 ") + time};
-    }
-    case Sheet: {
-        const SheetRow& r = m_entry.rows(m_figures)[static_cast<std::size_t>(p.at + m_skipped)];
-        EntryRow out{.kind = kind, .text = qstr(rowLine(r))};
-        if (out.spans())
-            return out;
-        // An input's formula column says that the figure was given, not
-        // worked out, rather than stand empty as if a formula were missing.
-        out.cells = {qstr(r.caption), kind == K::Input ? QStringLiteral("入力値") : qstr(r.formula),
-                     qstr(r.substituted), qstr(r.value), qstr(r.unit)};
-        return out;
-    }
-    case Changes:
-        return {.kind = kind,
-                .text = p.at == 0 ? QStringLiteral("保存時と値が違います") : m_entry.changedFigures[p.at - 1]};
-    case PartCount:
-        break;
-    }
-    return {.kind = kind, .text = {}};
+    const SheetRow* sheetRow = p.part == Sheet ? &m_entry.rows(m_figures)[static_cast<std::size_t>(p.at + m_skipped)]
+                                               : nullptr;
+    return EntryRow(kindAt(p), m_report, m_index, sheetRow, p.part == Changes ? p.at - 1 : -1);
 }
 
 std::vector<EntryRow> EntryLayout::rows() const

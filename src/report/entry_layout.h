@@ -18,12 +18,14 @@
 // A heading of the report (見出し) is one row, "2. 1階" (Heading).
 //
 // A new kind of row (a review mark, a verdict, the conditions a cable is laid
-// in) is one more part of EntryLayout: its count and its rows, in
-// entry_layout.cpp alone; each output then gives the new kind its look.
+// in) is one more Kind and one more Part of EntryLayout: the part's count and
+// kinds, and the row's texts in EntryRow, all in entry_layout.cpp; each output
+// then gives the new kind its look.
 
 #include "blocks/rounding.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 #include <cstddef>
@@ -33,8 +35,14 @@ namespace ohm {
 
 class Report;
 struct ReportEntry;
+struct SheetRow;
 
-struct EntryRow {
+// One row of an item: its kind, and its texts as an output asks for them,
+// each composed here and only when asked (a model asks for one cell at a
+// time). A row reads the report it came from: it is used while the report
+// holds still, never kept.
+class EntryRow {
+public:
     enum class Kind {
         Heading,      // a heading of the report (見出し), numbered
         Title,        // a calculation's numbered title, with its time and marks
@@ -50,21 +58,37 @@ struct EntryRow {
     // The columns of a row in a table (the sheet's five: 項目, 計算式, 数値の代入, 結果, 単位).
     enum Column { Caption, Formula, Substituted, Value, Unit, ColumnCount };
 
-    Kind kind;
+    Kind kind() const { return m_kind; }
+    // Whether the row is written across the table rather than in its columns.
+    bool spans() const { return m_kind != Kind::Input && m_kind != Kind::Result && m_kind != Kind::Lookup; }
     // The row on one line, without an indent: a copy's line, and the text of
     // a row written across the table from its first column.
-    QString text;
-    // Input, Result, Lookup: the text of each column; empty for the other kinds.
-    std::array<QString, ColumnCount> cells = {};
+    QString text() const;
+    // Input, Result, Lookup: the text of a column; empty for the other kinds.
+    QString cell(Column column) const;
     // Title: the numbered title and its time apart ("3. 照度計算 — 部屋指数",
-    // "計算 10:42:07"), for a page that sets the time at the right.
-    QString heading = {};
-    QString time = {};
-
-    // Whether the row is written across the table rather than in its columns.
-    bool spans() const { return kind != Kind::Input && kind != Kind::Result && kind != Kind::Lookup; }
-    // Title: the title again where a long entry goes on on the next page.
+    // "計算 10:42:07"), for a page that sets the time at the right, and the
+    // title again where a long entry goes on on the next page.
+    QString heading() const;
+    QString time() const;
     QString continuedHeading() const;
+
+private:
+    friend class EntryLayout;
+    EntryRow(Kind kind, const Report& report, std::size_t index, const SheetRow* sheetRow, qsizetype changed)
+        : m_kind(kind)
+        , m_report(&report)
+        , m_index(index)
+        , m_sheetRow(sheetRow)
+        , m_changed(changed)
+    {
+    }
+
+    Kind m_kind;
+    const Report* m_report;
+    std::size_t m_index;        // the item's
+    const SheetRow* m_sheetRow; // the sheet's row, for the sheet's kinds
+    qsizetype m_changed;        // Changed: which of the entry's changed figures
 };
 
 // Which rows are laid out. The window and the pages set the entry's title
@@ -73,8 +97,8 @@ struct EntryRow {
 enum class EntryRows { Table, Copy };
 
 // The rows of the report's item at `index`. Cheap to make and to count (no
-// text is composed until a row is asked for), so a model can make one for
-// each row it is asked about.
+// text is composed until a row's text is asked for), so a model can make one
+// for each cell it is asked about.
 class EntryLayout {
 public:
     EntryLayout(const Report& report, std::size_t index, EntryRows which, Figures figures);
@@ -84,7 +108,7 @@ public:
     int size() const { return m_size; }
     // The kind of row `at`, without its texts.
     EntryRow::Kind kind(int at) const;
-    // Row `at` (from 0, the title or heading) with its texts.
+    // Row `at` (from 0, the title or heading).
     EntryRow row(int at) const;
     std::vector<EntryRow> rows() const;
 
@@ -96,6 +120,7 @@ private:
         int at; // within the part
     };
     Place place(int at) const;
+    EntryRow::Kind kindAt(Place place) const;
 
     const Report& m_report;
     const ReportEntry& m_entry;

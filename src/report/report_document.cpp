@@ -409,41 +409,40 @@ Band rowBand(const Layout& l, const EntryRow& r)
     const QFont text = documentFont(9);
     const QFont figures = figureFont(9);
     const int right = Qt::AlignRight | Qt::AlignVCenter;
-    const auto& cells = r.cells;
-    Cell caption{.text = cells[EntryRow::Caption], .font = text};
-    Cell value{.text = cells[EntryRow::Value], .font = figures, .align = right};
-    Cell unit{.text = cells[EntryRow::Unit], .font = text};
-    switch (r.kind) {
+    Cell caption{.text = r.cell(EntryRow::Caption), .font = text};
+    Cell value{.text = r.cell(EntryRow::Value), .font = figures, .align = right};
+    Cell unit{.text = r.cell(EntryRow::Unit), .font = text};
+    switch (r.kind()) {
     case K::TitleHeading:
     case K::SheetHeading: {
-        Cell heading{.text = r.text, .font = documentFont(9, true), .fill = kSubFill};
+        Cell heading{.text = r.text(), .font = documentFont(9, true), .fill = kSubFill};
         return l.band(l.row({{5, heading}}));
     }
     case K::Input: {
-        Cell given{.text = cells[EntryRow::Formula], .font = documentFont(8), .ink = kQuiet};
+        Cell given{.text = r.cell(EntryRow::Formula), .font = documentFont(8), .ink = kQuiet};
         return l.band(l.row({{1, caption}, {2, given}, {1, value}, {1, unit}}));
     }
     case K::Result: {
-        Cell formula{.text = cells[EntryRow::Formula], .font = figures};
-        Cell substituted{.text = cells[EntryRow::Substituted], .font = figures};
+        Cell formula{.text = r.cell(EntryRow::Formula), .font = figures};
+        Cell substituted{.text = r.cell(EntryRow::Substituted), .font = figures};
         value.font.setBold(true);
         return l.band(l.row({{1, caption}, {1, formula}, {1, substituted}, {1, value}, {1, unit}}));
     }
     case K::Lookup: {
-        Cell table{.text = cells[EntryRow::Formula], .font = documentFont(8), .ink = kQuiet};
-        Cell rule{.text = cells[EntryRow::Substituted], .font = text};
+        Cell table{.text = r.cell(EntryRow::Formula), .font = documentFont(8), .ink = kQuiet};
+        Cell rule{.text = r.cell(EntryRow::Substituted), .font = text};
         value.font.setBold(true);
         return l.band(l.row({{1, caption}, {1, table}, {1, rule}, {1, value}, {1, unit}}));
     }
     case K::Note: {
         Cell blank{.text = {}, .font = text};
-        Cell note{.text = r.text, .font = text};
+        Cell note{.text = r.text(), .font = text};
         return l.band(l.row({{1, blank}, {4, note}}));
     }
     // Opened from a file whose figures differ from what computing gave now.
     case K::ChangedHead:
     case K::Changed: {
-        Cell changed{.text = r.text, .font = documentFont(9, r.kind == K::ChangedHead)};
+        Cell changed{.text = r.text(), .font = documentFont(9, r.kind() == K::ChangedHead)};
         return l.band(l.row({{5, changed}}));
     }
     case K::Heading:
@@ -539,10 +538,10 @@ EntryBands entryBands(const Layout& l, const Report& report, std::size_t index)
     const EntryLayout layout(report, index, EntryRows::Table);
     const EntryRow head = layout.row(0);
     Cell title{
-        .left = 0, .width = l.width() * 0.8, .text = head.heading, .font = documentFont(10.5, true), .ruled = false};
+        .left = 0, .width = l.width() * 0.8, .text = head.heading(), .font = documentFont(10.5, true), .ruled = false};
     Cell time{.left = l.width() * 0.8,
               .width = l.width() * 0.2,
-              .text = head.time,
+              .text = head.time(),
               .font = documentFont(8),
               .align = Qt::AlignRight | Qt::AlignBottom,
               .ink = kQuiet,
@@ -563,7 +562,7 @@ Band headingBand(const Layout& l, const Report& report, std::size_t index)
 {
     Cell cell{.left = 0,
               .width = l.width(),
-              .text = EntryLayout(report, index, EntryRows::Table).row(0).text,
+              .text = EntryLayout(report, index, EntryRows::Table).row(0).text(),
               .font = documentFont(12.5, true),
               .ruled = false};
     return l.band({cell});
@@ -712,37 +711,63 @@ QString reportText(const Report& report)
             // A blank line before each item and each heading in its sheet
             // but the first; a row under its heading stands in, a note or a
             // changed figure under the row it belongs to further.
-            switch (row.kind) {
+            switch (row.kind()) {
             case K::Heading:
             case K::Title:
             case K::SheetHeading:
-                out += u'\n' + row.text;
+                out += u'\n';
                 break;
             case K::TitleHeading:
-                out += row.text;
                 break;
             case K::Input:
             case K::Result:
             case K::Lookup:
             case K::ChangedHead:
-                out += QStringLiteral("  ") + row.text;
+                out += u"  ";
                 break;
             case K::Note:
             case K::Changed:
-                out += QStringLiteral("    ") + row.text;
+                out += u"    ";
                 break;
             }
+            out += row.text();
             out += u'\n';
         }
     }
     return out;
 }
 
+namespace {
+
+// The text as HTML, added to `out`: the user's names and headings are text, never markup.
+void addEscaped(QString& out, const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += u"&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+} // namespace
+
 QString reportHtml(const Report& report)
 {
     // One table: the head, the column heads, then each entry's title row and its sheet's rows,
-    // so it pastes as rows into a word processor or spreadsheet. Names and
-    // headings are the user's text, never markup: every text is escaped.
+    // so it pastes as rows into a word processor or spreadsheet.
     using K = EntryRow::Kind;
     const ReportHead& head = report.head();
     QString out = QStringLiteral("<tr><th colspan=\"5\">計算書</th></tr>");
@@ -754,33 +779,36 @@ QString reportHtml(const Report& report)
         const EntryLayout layout(report, i, EntryRows::Copy);
         for (int at = 0; at < layout.size(); ++at) {
             const EntryRow row = layout.row(at);
-            switch (row.kind) {
+            switch (row.kind()) {
             case K::Heading:
-                out += QStringLiteral("<tr><th colspan=\"5\" style=\"font-size:larger;text-align:left\">");
-                out += escaped(row.text) + QStringLiteral("</th></tr>");
+                out += u"<tr><th colspan=\"5\" style=\"font-size:larger;text-align:left\">";
                 break;
             case K::Title:
             case K::TitleHeading:
             case K::SheetHeading:
             case K::ChangedHead:
-                out += QStringLiteral("<tr><th colspan=\"5\">") + escaped(row.text) + QStringLiteral("</th></tr>");
+                out += u"<tr><th colspan=\"5\">";
                 break;
             case K::Input:
             case K::Result:
             case K::Lookup:
-                out += QStringLiteral("<tr>");
-                for (const QString& cell : row.cells)
-                    out += QStringLiteral("<td>") + escaped(cell) + QStringLiteral("</td>");
-                out += QStringLiteral("</tr>");
-                break;
+                out += u"<tr>";
+                for (int column = 0; column < EntryRow::ColumnCount; ++column) {
+                    out += u"<td>";
+                    addEscaped(out, row.cell(static_cast<EntryRow::Column>(column)));
+                    out += u"</td>";
+                }
+                out += u"</tr>";
+                continue;
             case K::Note:
-                out += QStringLiteral("<tr><td></td><td colspan=\"4\">") + escaped(row.text)
-                       + QStringLiteral("</td></tr>");
+                out += u"<tr><td></td><td colspan=\"4\">";
                 break;
             case K::Changed:
-                out += QStringLiteral("<tr><td colspan=\"5\">") + escaped(row.text) + QStringLiteral("</td></tr>");
+                out += u"<tr><td colspan=\"5\">";
                 break;
             }
+            addEscaped(out, row.text());
+            out += row.kind() == K::Note || row.kind() == K::Changed ? u"</td></tr>" : u"</th></tr>";
         }
     }
     return qstr(htmlDocument(out.toStdString()));

@@ -216,12 +216,42 @@ void ReportModel::setMarked(std::optional<std::uint64_t> serial)
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
-        return {};
     const int entryAt = entryOf(index);
     if (entryAt < 0 || entryAt >= static_cast<int>(m_report.entries().size()))
         return {};
     const int at = index.row() - m_first[static_cast<std::size_t>(entryAt)];
+    // The roles a view asks of every row, to find its entry, answered without a layout.
+    switch (role) {
+    case EntryRole:
+        return entryAt;
+    case SheetRowRole:
+        return at - 1;
+    case HeadingRole:
+        return m_report.entries()[static_cast<std::size_t>(entryAt)].kind == ReportEntry::Kind::Heading;
+    default:
+        return dataAt(EntryLayout(m_report, static_cast<std::size_t>(entryAt), EntryRows::Table), entryAt, at,
+                      index.column(), role);
+    }
+}
+
+void ReportModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const
+{
+    // A delegate asks for a cell's font, colours, text and more at once: the
+    // entry is looked up and laid out once for all of them.
+    const int entryAt = entryOf(index);
+    if (entryAt < 0 || entryAt >= static_cast<int>(m_report.entries().size())) {
+        for (QModelRoleData& data : roleDataSpan)
+            data.clearData();
+        return;
+    }
+    const EntryLayout layout(m_report, static_cast<std::size_t>(entryAt), EntryRows::Table);
+    const int at = index.row() - m_first[static_cast<std::size_t>(entryAt)];
+    for (QModelRoleData& data : roleDataSpan)
+        data.setData(dataAt(layout, entryAt, at, index.column(), data.role()));
+}
+
+QVariant ReportModel::dataAt(const EntryLayout& layout, int entryAt, int at, int column, int role) const
+{
     if (role == EntryRole)
         return entryAt;
     if (role == SheetRowRole)
@@ -229,10 +259,8 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     const ReportEntry& entry = m_report.entries()[static_cast<std::size_t>(entryAt)];
     if (role == HeadingRole)
         return entry.kind == ReportEntry::Kind::Heading;
-    const EntryLayout layout(m_report, static_cast<std::size_t>(entryAt), EntryRows::Table);
     if (at >= layout.size())
         return {};
-    const int column = index.column();
     // Only the texts are composed; the look goes by the row's kind.
     const auto row = [&] { return layout.row(at); };
     using K = EntryRow::Kind;
@@ -252,7 +280,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
         case Qt::ForegroundRole:
             return marked ? QVariant(QBrush(QColor(0, 0, 0))) : QVariant();
         case Qt::DisplayRole:
-            return column == 0 ? QVariant(row().text) : QVariant();
+            return column == 0 ? QVariant(row().text()) : QVariant();
         case Qt::EditRole:
             return column == 0 ? QVariant(entry.name) : QVariant();
         case Qt::FontRole:
@@ -267,7 +295,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
         case SpansRole:
             return true;
         case Qt::DisplayRole:
-            return column != 0 ? QString() : kind == K::Changed ? QStringLiteral("    ") + row().text : row().text;
+            return column != 0 ? QString() : kind == K::Changed ? QStringLiteral("    ") + row().text() : row().text();
         case Qt::ForegroundRole:
             return QColor(0xa0, 0x20, 0x20);
         default:
@@ -285,13 +313,13 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
         if (column < 0 || column >= kColumns)
             return {};
         if (spans)
-            return column == 0 ? row().text : QString();
-        return row().cells[static_cast<std::size_t>(column)];
+            return column == 0 ? row().text() : QString();
+        return row().cell(static_cast<EntryRow::Column>(column));
     case Qt::ToolTipRole: {
         // The substituted formula whole when its column is narrow.
         if (column != EntryRow::Substituted || spans)
             return {};
-        const QString substituted = row().cells[EntryRow::Substituted];
+        const QString substituted = row().cell(EntryRow::Substituted);
         return substituted.isEmpty() ? QVariant() : QVariant(substituted);
     }
     case Qt::ForegroundRole:

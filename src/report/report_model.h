@@ -16,6 +16,7 @@
 
 namespace ohm {
 
+class EntryLayout;
 class Report;
 
 class ReportModel : public QAbstractItemModel {
@@ -43,6 +44,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // The title row's first cell edits the item's name (a heading's text);
     // title rows drag, to move their item.
@@ -68,6 +70,8 @@ public:
 private:
     // The rows an entry takes: its layout as a table (entry_layout.h).
     int rowsOf(int entry) const;
+    // A role of row `at` (from 0, the title) of the entry laid out.
+    QVariant dataAt(const EntryLayout& layout, int entryAt, int at, int column, int role) const;
     QByteArray dragOrigin() const;
     // The rows from `entry`'s on laid out anew, from its first row.
     void relayFrom(std::size_t entry, int row);
