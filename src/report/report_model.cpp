@@ -8,8 +8,6 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
-#include <QGuiApplication>
-#include <QPalette>
 #include <QMimeData>
 
 #include <algorithm>
@@ -322,11 +320,6 @@ QVariant ReportModel::dataAt(const EntryLayout& layout, int entryAt, int at, int
         const QString substituted = row().cell(EntryRow::Substituted);
         return substituted.isEmpty() ? QVariant() : QVariant(substituted);
     }
-    case Qt::ForegroundRole:
-        // 入力値 quietly, as the pages print it: it stands where a formula would.
-        return kind == K::Input && column == EntryRow::Formula
-                   ? QVariant(QGuiApplication::palette().brush(QPalette::PlaceholderText))
-                   : QVariant();
     case Qt::TextAlignmentRole:
         return column == EntryRow::Value ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::FontRole:
