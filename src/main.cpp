@@ -113,7 +113,9 @@ bool reachesCallersStandardError()
         return true;
     if (!AttachConsole(ATTACH_PARENT_PROCESS))
         return false;
-    return std::freopen("CONOUT$", "w", stderr) != nullptr;
+    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    return console != INVALID_HANDLE_VALUE && SetStdHandle(STD_ERROR_HANDLE, console);
 }
 #endif
 
@@ -142,10 +144,24 @@ void complain(const QString& message, Complaint how = Complaint::BoxWithoutConso
         MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(line.utf16()), L"ohmbrel", MB_OK | MB_ICONERROR);
         return;
     }
+    // A console shows every character whatever its code page; a file or a
+    // pipe gets UTF-8, as on Linux, and never the '?' of a code page that
+    // has no Japanese.
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    const QString withEnd = line + u'\n';
+    DWORD written = 0;
+    if (GetConsoleMode(err, &mode)) {
+        WriteConsoleW(err, withEnd.utf16(), static_cast<DWORD>(withEnd.size()), &written, nullptr);
+    } else {
+        const QByteArray bytes = withEnd.toUtf8();
+        WriteFile(err, bytes.constData(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+    return;
 #else
     Q_UNUSED(how);
 #endif
-    std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     std::fflush(stderr);
 }
 

@@ -33,9 +33,9 @@ in=$(wine_path "$dir/work/report.ohmbrel")
 # keeps its standard output and error in $dir/out.log and $dir/err.log.
 export_to() {
   got=0
-  timeout 300 bash -c 'source "$1/wine.sh"; shift; wine_start "$@"' _ "$here" "$build/bin" \
+  timeout "${OHMBREL_EXPORT_TIMEOUT:-300}" bash -c 'source "$1/wine.sh"; shift; wine_start "$@"' _ "$here" "$build/bin" \
     ohmbrel.exe --export "$1" "$2" >"$dir/out.log" 2>"$dir/err.log" || got=$?
-  [ "$got" != 124 ] || fail "ohmbrel.exe --export $1 $2 did not end within 300 s (a message box?)"
+  [ "$got" != 124 ] || fail "ohmbrel.exe --export $1 $2 did not end within ${OHMBREL_EXPORT_TIMEOUT:-300} s (a message box?)"
 }
 
 step "a report file written out as PDF"
@@ -58,6 +58,8 @@ for case in "unknown suffix|report.doc|$in|report.doc" \
   lines=$(grep -c . "$dir/err.log" || true)
   [ "$lines" = 1 ] || fail "$what: $lines lines on standard error, expected one: $(cat "$dir/err.log")"
   grep -q "^ohmbrel: .*$named" "$dir/err.log" || fail "$what: the line does not name $named: $(cat "$dir/err.log")"
+  # In UTF-8 whatever Wine's code page: Japanese, not question marks.
+  grep -q '計算書' "$dir/err.log" || fail "$what: the line is not readable Japanese: $(cat "$dir/err.log")"
   [ ! -e "$dir/work/$out" ] || fail "$what: $out was written"
   echo "$what: $(cat "$dir/err.log")"
 done
