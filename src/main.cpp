@@ -101,22 +101,68 @@ void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
     heldMessages.emplace_back(type, message);
 }
 
-// One line of complaint. A Windows program started from Explorer has no
-// console to print to: there it shows in a message box, as Qt's own command
-// line errors do.
-void complain(const QString& message)
+#ifdef Q_OS_WIN
+// Whether the program can print to a standard error of its caller's: a script
+// that ran it with its output sent on, or the console of the command prompt it
+// was typed into (which a windowed program is not given on its own, so it
+// attaches to it).
+bool reachesCallersStandardError()
+{
+    const HANDLE given = GetStdHandle(STD_ERROR_HANDLE);
+    if (given != nullptr && given != INVALID_HANDLE_VALUE)
+        return true;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return false;
+    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    return console != INVALID_HANDLE_VALUE && SetStdHandle(STD_ERROR_HANDLE, console);
+}
+#endif
+
+// How a complaint reaches the user on Windows, where a windowed program
+// started from Explorer has no console to print to.
+enum class Complaint {
+    // In a message box there, as Qt's own command line errors do.
+    BoxWithoutConsole,
+    // Always on standard error when the caller gave one or has a console:
+    // an export run by a script must never wait on a box nobody sees.
+    StandardErrorFirst,
+};
+
+// One line of complaint.
+void complain(const QString& message, Complaint how = Complaint::BoxWithoutConsole)
 {
     const QString line = QStringLiteral("ohmbrel: ") + message;
 #ifdef Q_OS_WIN
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
-    if (!GetConsoleWindow() && !(startup.dwFlags & STARTF_USESTDHANDLES)) {
+    const bool printable = how == Complaint::StandardErrorFirst
+                               ? reachesCallersStandardError()
+                               : GetConsoleWindow() || (startup.dwFlags & STARTF_USESTDHANDLES);
+    if (!printable) {
         MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(line.utf16()), L"ohmbrel", MB_OK | MB_ICONERROR);
         return;
     }
+    // A console shows every character whatever its code page; a file or a
+    // pipe gets UTF-8, as on Linux, and never the '?' of a code page that
+    // has no Japanese.
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    const QString withEnd = line + u'\n';
+    DWORD written = 0;
+    if (GetConsoleMode(err, &mode)) {
+        WriteConsoleW(err, withEnd.utf16(), static_cast<DWORD>(withEnd.size()), &written, nullptr);
+    } else {
+        const QByteArray bytes = withEnd.toUtf8();
+        WriteFile(err, bytes.constData(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+    return;
+#else
+    Q_UNUSED(how);
 #endif
-    std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
 }
 
 // Whether the command line asks for an export: --export OUT or --export=OUT.
@@ -152,11 +198,12 @@ int exportReport(int argc, char* argv[])
     parser.process(app);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        complain(QStringLiteral("Unexpected argument '%1'.").arg(files.at(1)));
+        complain(QStringLiteral("Unexpected argument '%1'.").arg(files.at(1)), Complaint::StandardErrorFirst);
         return 1;
     }
     if (files.isEmpty()) {
-        complain(QStringLiteral("--export needs the report file to write out: ohmbrel --export OUT FILE"));
+        complain(QStringLiteral("--export needs the report file to write out: ohmbrel --export OUT FILE"),
+                 Complaint::StandardErrorFirst);
         return 1;
     }
     ohm::loadBundledFonts();
@@ -164,7 +211,7 @@ int exportReport(int argc, char* argv[])
     if (message.isEmpty())
         return 0;
     // The message as the window would show it, on one line.
-    complain(message.split(u'\n', Qt::SkipEmptyParts).join(u' '));
+    complain(message.split(u'\n', Qt::SkipEmptyParts).join(u' '), Complaint::StandardErrorFirst);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "blocks/sheet.h"
 #include "values/field_values.h"
 
+#include <algorithm>
 #include <variant>
 
 namespace ohm {
@@ -18,20 +19,14 @@ bool belongsToPrevious(const SheetEntry& entry)
     return result && result->field.empty();
 }
 
-// Sheet rows are indented by two spaces under their heading; a tooltip has none.
-std::string withoutIndent(const std::string& rows)
+// The rows as tooltip lines: one step less in than on the sheet, so that
+// the figure's own line stands flush left and its notes under it.
+std::string tipLines(const std::vector<SheetRow>& rows)
 {
     std::string out;
-    std::size_t start = 0;
-    while (start < rows.size()) {
-        std::size_t end = rows.find('\n', start);
-        if (end == std::string::npos)
-            end = rows.size();
-        std::string_view line(rows.data() + start, end - start);
-        if (line.starts_with("  "))
-            line.remove_prefix(2);
-        out += (out.empty() ? "" : "\n") + std::string(line);
-        start = end + 1;
+    for (const SheetRow& row : rows) {
+        const int depth = std::max(rowDepth(row.kind) - 1, 0);
+        out += (out.empty() ? "" : "\n") + std::string(2 * static_cast<std::size_t>(depth), ' ') + rowLine(row);
     }
     return out;
 }
@@ -61,7 +56,7 @@ std::string fieldFigures(const Block& block, const Fields& fields, std::string_v
         for (std::size_t j = i + 1; j < entries.size() && belongsToPrevious(entries[j]); ++j)
             figures.add(entries[j]);
         // The tooltip explains the exact value the field shows.
-        return withoutIndent(figures.textRows(Figures::Exact));
+        return tipLines(sheetRows(figures, Figures::Exact));
     }
     return {};
 }

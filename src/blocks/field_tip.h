@@ -22,7 +22,8 @@ namespace ohm {
 
 // The sheet's lines behind a result field: its own line and the entries under
 // it (remarks, and figures the page does not show) up to the next entry of
-// another kind, as sheet text without the sheet's indent. Empty when the field
+// another kind, as the sheet's own row lines (rowLine), each one step less in
+// than on the sheet, so the figure's line stands flush left. Empty when the field
 // shows no value (empty or "---") or not the value its sheet computes from the
 // fields as they stand: a reset rule set it to 0, or an input changed since
 // the button was pressed. Computes afresh; changes no field.

@@ -213,29 +213,43 @@ std::vector<SheetRow> sheetRows(const Sheet& sheet, Figures figures)
     return rows;
 }
 
-std::string rowsText(std::span<const SheetRow> rows)
+std::string rowLine(const SheetRow& r)
 {
     using K = SheetRow::Kind;
+    switch (r.kind) {
+    case K::Heading:
+        return r.caption;
+    case K::Input:
+        return r.caption + " = " + withUnit(r.value, r.unit);
+    case K::Result:
+        return r.caption + " = " + r.formula + " = " + r.substituted + " = " + withUnit(r.value, r.unit);
+    case K::Lookup:
+        return r.caption + " = " + withUnit(r.value, r.unit) + "（" + r.substituted + "）";
+    case K::Note:
+        return "→ " + r.note;
+    }
+    return {};
+}
+
+int rowDepth(SheetRow::Kind kind)
+{
+    switch (kind) {
+    case SheetRow::Kind::Heading:
+        return 0;
+    case SheetRow::Kind::Note:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+std::string rowsText(std::span<const SheetRow> rows)
+{
     std::string out;
     for (const SheetRow& r : rows) {
-        switch (r.kind) {
-        case K::Heading:
-            out += (out.empty() ? "" : "\n") + r.caption + "\n";
-            break;
-        case K::Input:
-            out += "  " + r.caption + " = " + withUnit(r.value, r.unit) + "\n";
-            break;
-        case K::Result:
-            out += "  " + r.caption + " = " + r.formula + " = " + r.substituted + " = " + withUnit(r.value, r.unit)
-                   + "\n";
-            break;
-        case K::Lookup:
-            out += "  " + r.caption + " = " + withUnit(r.value, r.unit) + "（" + r.substituted + "）\n";
-            break;
-        case K::Note:
-            out += "    → " + r.note + "\n";
-            break;
-        }
+        if (r.kind == SheetRow::Kind::Heading && !out.empty())
+            out += "\n";
+        out += std::string(2 * static_cast<std::size_t>(rowDepth(r.kind)), ' ') + rowLine(r) + "\n";
     }
     return out;
 }

@@ -100,6 +100,13 @@ inline constexpr std::string_view kLookupFormula = "表";
 // The rows of the sheet's entries, results written by their rounding unless
 // `figures` asks for the exact values.
 std::vector<SheetRow> sheetRows(const Sheet& sheet, Figures figures = Figures::Rounded);
+// A row as one line of text, without its indent: "面積 A = X×Y = 7.2×4.5 = 32.40 m²",
+// "ﾒｲﾝSW = 225 A（I < 225 A → 225 A）", "→ e = 4.45 V > 4 V", a heading as it
+// reads. Every line of a row, on the sheet, in a tooltip or in the report, is this one.
+std::string rowLine(const SheetRow& row);
+// How far a row's line stands in, in steps of two spaces: a heading 0, a note
+// 2 (under the figure it explains), any other row 1 (under its heading).
+int rowDepth(SheetRow::Kind kind);
 // Rows as text lines (a blank line before every heading but the first:
 // "  面積 A = X×Y = 7.2×4.5 = 32.40 m²") and as the <tr> rows of a 5-column
 // table (caption, formula, substituted formula, value, unit).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_document.h"
 
+#include "report/entry_layout.h"
 #include "report/exports.h"
 #include "report/font_families.h"
 #include "report/qt_text.h"
@@ -401,41 +402,52 @@ private:
     mutable std::unordered_map<TextKey, std::unique_ptr<DrawnText>, TextKeyHash> m_drawn;
 };
 
-// What an entry's table says for one row of its sheet.
-Band rowBand(const Layout& l, const SheetRow& r)
+// An entry's row as a band of its table.
+Band rowBand(const Layout& l, const EntryRow& r)
 {
+    using K = EntryRow::Kind;
     const QFont text = documentFont(9);
     const QFont figures = figureFont(9);
     const int right = Qt::AlignRight | Qt::AlignVCenter;
-    Cell caption{.text = qstr(r.caption), .font = text};
-    Cell value{.text = qstr(r.value), .font = figures, .align = right};
-    Cell unit{.text = qstr(r.unit), .font = text};
-    switch (r.kind) {
-    case SheetRow::Kind::Heading: {
-        Cell heading{.text = qstr(r.caption), .font = documentFont(9, true), .fill = kSubFill};
+    Cell caption{.text = r.cell(EntryRow::Caption), .font = text};
+    Cell value{.text = r.cell(EntryRow::Value), .font = figures, .align = right};
+    Cell unit{.text = r.cell(EntryRow::Unit), .font = text};
+    switch (r.kind()) {
+    case K::TitleHeading:
+    case K::SheetHeading: {
+        Cell heading{.text = r.text(), .font = documentFont(9, true), .fill = kSubFill};
         return l.band(l.row({{5, heading}}));
     }
-    case SheetRow::Kind::Input: {
-        Cell given{.text = QStringLiteral("入力値"), .font = documentFont(8), .ink = kQuiet};
+    case K::Input: {
+        Cell given{.text = r.cell(EntryRow::Formula), .font = documentFont(8), .ink = kQuiet};
         return l.band(l.row({{1, caption}, {2, given}, {1, value}, {1, unit}}));
     }
-    case SheetRow::Kind::Result: {
-        Cell formula{.text = qstr(r.formula), .font = figures};
-        Cell substituted{.text = qstr(r.substituted), .font = figures};
+    case K::Result: {
+        Cell formula{.text = r.cell(EntryRow::Formula), .font = figures};
+        Cell substituted{.text = r.cell(EntryRow::Substituted), .font = figures};
         value.font.setBold(true);
         return l.band(l.row({{1, caption}, {1, formula}, {1, substituted}, {1, value}, {1, unit}}));
     }
-    case SheetRow::Kind::Lookup: {
-        Cell table{.text = qstr(r.formula), .font = documentFont(8), .ink = kQuiet};
-        Cell rule{.text = qstr(r.substituted), .font = text};
+    case K::Lookup: {
+        Cell table{.text = r.cell(EntryRow::Formula), .font = documentFont(8), .ink = kQuiet};
+        Cell rule{.text = r.cell(EntryRow::Substituted), .font = text};
         value.font.setBold(true);
         return l.band(l.row({{1, caption}, {1, table}, {1, rule}, {1, value}, {1, unit}}));
     }
-    case SheetRow::Kind::Note: {
+    case K::Note: {
         Cell blank{.text = {}, .font = text};
-        Cell note{.text = QStringLiteral("→ ") + qstr(r.note), .font = text};
+        Cell note{.text = r.text(), .font = text};
         return l.band(l.row({{1, blank}, {4, note}}));
     }
+    // Opened from a file whose figures differ from what computing gave now.
+    case K::ChangedHead:
+    case K::Changed: {
+        Cell changed{.text = r.text(), .font = documentFont(9, r.kind() == K::ChangedHead)};
+        return l.band(l.row({{5, changed}}));
+    }
+    case K::Heading:
+    case K::Title:
+        break; // above the table (entryBands, headingBand)
     }
     return {};
 }
@@ -508,6 +520,7 @@ std::vector<Band> headBands(const Layout& l, const ReportHead& head)
 
 struct EntryBands {
     Band title;
+    Band continued; // the title where the entry goes on on the next page
     Band heads;
     std::vector<Band> rows;
     double height() const
@@ -522,40 +535,36 @@ struct EntryBands {
 EntryBands entryBands(const Layout& l, const Report& report, std::size_t index)
 {
     EntryBands e;
-    const ReportEntry& entry = report.entries()[index];
-    const std::vector<SheetRow>& rows = entry.rows(report.figures());
-    Cell title{.left = 0,
-               .width = l.width() * 0.8,
-               .text = itemHeading(report, index),
-               .font = documentFont(10.5, true),
-               .ruled = false};
+    const EntryLayout layout(report, index, EntryRows::Table);
+    const EntryRow head = layout.row(0);
+    Cell title{
+        .left = 0, .width = l.width() * 0.8, .text = head.heading(), .font = documentFont(10.5, true), .ruled = false};
     Cell time{.left = l.width() * 0.8,
               .width = l.width() * 0.2,
-              .text = QStringLiteral("計算 ") + entry.time.toString(QStringLiteral("HH:mm:ss")),
+              .text = head.time(),
               .font = documentFont(8),
               .align = Qt::AlignRight | Qt::AlignBottom,
               .ink = kQuiet,
               .ruled = false};
     e.title = l.band({title, time});
+    e.continued = e.title;
+    e.continued.cells.front().text = head.continuedHeading();
+    e.continued.cells.front().lines.clear(); // broken again where it is drawn
     e.heads = columnHeads(l);
     e.heads.frame = l.mm(kRuleMm);
-    // The first heading is the entry's title already.
-    const bool titled = !rows.empty() && rows.front().kind == SheetRow::Kind::Heading;
-    for (std::size_t i = titled ? 1 : 0; i < rows.size(); ++i)
-        e.rows.push_back(rowBand(l, rows[i]));
-    // Opened from a file whose figures differ from what computing gave now.
-    for (qsizetype i = entry.changedFigures.isEmpty() ? 0 : -1; i < entry.changedFigures.size(); ++i) {
-        Cell changed{.text = i < 0 ? QStringLiteral("保存時と値が違います") : entry.changedFigures[i],
-                     .font = documentFont(9, i < 0)};
-        e.rows.push_back(l.band(l.row({{5, changed}})));
-    }
+    for (int at = 1; at < layout.size(); ++at)
+        e.rows.push_back(rowBand(l, layout.row(at)));
     return e;
 }
 
 // A heading of the report (見出し): larger and bold, across the page.
-Band headingBand(const Layout& l, const QString& text)
+Band headingBand(const Layout& l, const Report& report, std::size_t index)
 {
-    Cell cell{.left = 0, .width = l.width(), .text = text, .font = documentFont(12.5, true), .ruled = false};
+    Cell cell{.left = 0,
+              .width = l.width(),
+              .text = EntryLayout(report, index, EntryRows::Table).row(0).text(),
+              .font = documentFont(12.5, true),
+              .ruled = false};
     return l.band({cell});
 }
 
@@ -605,7 +614,7 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
         if (report.entries()[i].kind == ReportEntry::Kind::Heading) {
             // Across the page, above the entry after it: on the next page
             // with that entry's title and first rows when they do not fit here.
-            const Band heading = headingBand(l, itemHeading(report, i));
+            const Band heading = headingBand(l, report, i);
             double keep = heading.height;
             if (i + 1 < count && report.entries()[i + 1].kind == ReportEntry::Kind::Calculation) {
                 const EntryBands next = entryBands(l, report, i + 1);
@@ -632,10 +641,7 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
                 // Longer than a page: it goes on under its column heads again.
                 closeTable();
                 newPage();
-                Band continued = e.title;
-                continued.cells.front().text += QStringLiteral("（続き）");
-                continued.cells.front().lines.clear(); // broken again where it is drawn
-                place(continued);
+                place(e.continued);
                 place(e.heads);
             }
             place(row);
@@ -694,29 +700,75 @@ bool saveReportPdf(const Report& report, const QString& path, QString* reason, c
 
 QString reportText(const Report& report)
 {
+    using K = EntryRow::Kind;
     const ReportHead& head = report.head();
     QString out =
         QStringLiteral("計算書\n件名: %1\n作成者: %2\n日付: %3\n").arg(head.project, head.designer, head.date);
     for (std::size_t i = 0; i < report.entries().size(); ++i) {
-        const ReportEntry& entry = report.entries()[i];
-        if (entry.kind == ReportEntry::Kind::Heading) {
-            out += QStringLiteral("\n%1\n").arg(itemHeading(report, i));
-            continue;
+        const EntryLayout layout(report, i, EntryRows::Copy);
+        for (int at = 0; at < layout.size(); ++at) {
+            const EntryRow row = layout.row(at);
+            // A blank line before each item and each heading in its sheet
+            // but the first; a row under its heading stands in, a note or a
+            // changed figure under the row it belongs to further.
+            switch (row.kind()) {
+            case K::Heading:
+            case K::Title:
+            case K::SheetHeading:
+                out += u'\n';
+                break;
+            case K::TitleHeading:
+                break;
+            case K::Input:
+            case K::Result:
+            case K::Lookup:
+            case K::ChangedHead:
+                out += u"  ";
+                break;
+            case K::Note:
+            case K::Changed:
+                out += u"    ";
+                break;
+            }
+            out += row.text();
+            out += u'\n';
         }
-        out += QStringLiteral("\n%1（計算 %2）\n")
-                   .arg(itemHeading(report, i), entry.time.toString(QStringLiteral("HH:mm:ss")));
-        out += qstr(rowsText(entry.rows(report.figures())));
-        if (!entry.changedFigures.isEmpty())
-            out += QStringLiteral("  保存時と値が違います\n    ") + entry.changedFigures.join(QStringLiteral("\n    "))
-                   + u'\n';
     }
     return out;
 }
+
+namespace {
+
+// The text as HTML, added to `out`: the user's names and headings are text, never markup.
+void addEscaped(QString& out, const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += u"&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+} // namespace
 
 QString reportHtml(const Report& report)
 {
     // One table: the head, the column heads, then each entry's title row and its sheet's rows,
     // so it pastes as rows into a word processor or spreadsheet.
+    using K = EntryRow::Kind;
     const ReportHead& head = report.head();
     QString out = QStringLiteral("<tr><th colspan=\"5\">計算書</th></tr>");
     out += QStringLiteral("<tr><th>件名</th><td colspan=\"4\">%1</td></tr>").arg(escaped(head.project));
@@ -724,20 +776,40 @@ QString reportHtml(const Report& report)
                .arg(escaped(head.designer), escaped(head.date));
     out += qstr(sheetColumnsHtml());
     for (std::size_t i = 0; i < report.entries().size(); ++i) {
-        const ReportEntry& entry = report.entries()[i];
-        // Names and headings are the user's text, never markup.
-        if (entry.kind == ReportEntry::Kind::Heading) {
-            out += QStringLiteral("<tr><th colspan=\"5\" style=\"font-size:larger;text-align:left\">%1</th></tr>")
-                       .arg(escaped(itemHeading(report, i)));
-            continue;
+        const EntryLayout layout(report, i, EntryRows::Copy);
+        for (int at = 0; at < layout.size(); ++at) {
+            const EntryRow row = layout.row(at);
+            switch (row.kind()) {
+            case K::Heading:
+                out += u"<tr><th colspan=\"5\" style=\"font-size:larger;text-align:left\">";
+                break;
+            case K::Title:
+            case K::TitleHeading:
+            case K::SheetHeading:
+            case K::ChangedHead:
+                out += u"<tr><th colspan=\"5\">";
+                break;
+            case K::Input:
+            case K::Result:
+            case K::Lookup:
+                out += u"<tr>";
+                for (int column = 0; column < EntryRow::ColumnCount; ++column) {
+                    out += u"<td>";
+                    addEscaped(out, row.cell(static_cast<EntryRow::Column>(column)));
+                    out += u"</td>";
+                }
+                out += u"</tr>";
+                continue;
+            case K::Note:
+                out += u"<tr><td></td><td colspan=\"4\">";
+                break;
+            case K::Changed:
+                out += u"<tr><td colspan=\"5\">";
+                break;
+            }
+            addEscaped(out, row.text());
+            out += row.kind() == K::Note || row.kind() == K::Changed ? u"</td></tr>" : u"</th></tr>";
         }
-        out += QStringLiteral("<tr><th colspan=\"5\">%1（計算 %2）</th></tr>")
-                   .arg(escaped(itemHeading(report, i)), entry.time.toString(QStringLiteral("HH:mm:ss")));
-        out += qstr(rowsHtml(entry.rows(report.figures())));
-        if (!entry.changedFigures.isEmpty())
-            out += QStringLiteral("<tr><th colspan=\"5\">保存時と値が違います</th></tr>");
-        for (const QString& line : entry.changedFigures)
-            out += QStringLiteral("<tr><td colspan=\"5\">%1</td></tr>").arg(escaped(line));
     }
     return qstr(htmlDocument(out.toStdString()));
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_model.h"
 
-#include "report/qt_text.h"
+#include "report/entry_layout.h"
 #include "report/report.h"
 
 #include <QBrush>
@@ -148,20 +148,9 @@ void ReportModel::renumberFrom(std::size_t entry)
         emit dataChanged(index(m_first[entry], 0), index(m_rows - 1, 0), {Qt::DisplayRole});
 }
 
-int ReportModel::firstSheetRow(int entry) const
-{
-    const std::vector<SheetRow>& rows = m_report.entries()[static_cast<std::size_t>(entry)].rows();
-    return !rows.empty() && rows.front().kind == SheetRow::Kind::Heading ? 1 : 0;
-}
-
 int ReportModel::rowsOf(int entry) const
 {
-    const ReportEntry& item = m_report.entries()[static_cast<std::size_t>(entry)];
-    if (item.kind == ReportEntry::Kind::Heading)
-        return 1;
-    // Under an opened entry whose figures differ from its file: the note, then a line for each figure.
-    const int changed = item.changedFigures.isEmpty() ? 0 : 1 + static_cast<int>(item.changedFigures.size());
-    return 1 + static_cast<int>(item.rows().size()) - firstSheetRow(entry) + changed;
+    return EntryLayout(m_report, static_cast<std::size_t>(entry), EntryRows::Table).size();
 }
 
 QModelIndex ReportModel::index(int row, int column, const QModelIndex& parent) const
@@ -225,23 +214,58 @@ void ReportModel::setMarked(std::optional<std::uint64_t> serial)
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
-        return {};
     const int entryAt = entryOf(index);
     if (entryAt < 0 || entryAt >= static_cast<int>(m_report.entries().size()))
         return {};
-    const int sheetRow = index.row() - m_first[static_cast<std::size_t>(entryAt)] - 1;
+    const int at = index.row() - m_first[static_cast<std::size_t>(entryAt)];
+    // The roles a view asks of every row, to find its entry, answered without a layout.
+    switch (role) {
+    case EntryRole:
+        return entryAt;
+    case SheetRowRole:
+        return at - 1;
+    case HeadingRole:
+        return m_report.entries()[static_cast<std::size_t>(entryAt)].kind == ReportEntry::Kind::Heading;
+    default:
+        return dataAt(EntryLayout(m_report, static_cast<std::size_t>(entryAt), EntryRows::Table), entryAt, at,
+                      index.column(), role);
+    }
+}
+
+void ReportModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const
+{
+    // A delegate asks for a cell's font, colours, text and more at once: the
+    // entry is looked up and laid out once for all of them.
+    const int entryAt = entryOf(index);
+    if (entryAt < 0 || entryAt >= static_cast<int>(m_report.entries().size())) {
+        for (QModelRoleData& data : roleDataSpan)
+            data.clearData();
+        return;
+    }
+    const EntryLayout layout(m_report, static_cast<std::size_t>(entryAt), EntryRows::Table);
+    const int at = index.row() - m_first[static_cast<std::size_t>(entryAt)];
+    for (QModelRoleData& data : roleDataSpan)
+        data.setData(dataAt(layout, entryAt, at, index.column(), data.role()));
+}
+
+QVariant ReportModel::dataAt(const EntryLayout& layout, int entryAt, int at, int column, int role) const
+{
     if (role == EntryRole)
         return entryAt;
     if (role == SheetRowRole)
-        return sheetRow;
+        return at - 1;
     const ReportEntry& entry = m_report.entries()[static_cast<std::size_t>(entryAt)];
-    const bool heading = entry.kind == ReportEntry::Kind::Heading;
     if (role == HeadingRole)
-        return heading;
-    const int column = index.column();
-
-    if (sheetRow < 0) { // the entry's title or the heading, across the row
+        return entry.kind == ReportEntry::Kind::Heading;
+    if (at >= layout.size())
+        return {};
+    // Only the texts are composed; the look goes by the row's kind.
+    const auto row = [&] { return layout.row(at); };
+    using K = EntryRow::Kind;
+    const K kind = layout.kind(at);
+    switch (kind) {
+    case K::Heading:
+    case K::Title: { // across the row
         const bool marked = m_marked && entry.serial == *m_marked;
         switch (role) {
         case SpansRole:
@@ -254,68 +278,52 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
         case Qt::ForegroundRole:
             return marked ? QVariant(QBrush(QColor(0, 0, 0))) : QVariant();
         case Qt::DisplayRole:
-            if (column != 0)
-                return {};
-            if (heading)
-                return itemHeading(m_report, static_cast<std::size_t>(entryAt));
-            return QStringLiteral("%1（計算 %2）")
-                .arg(itemHeading(m_report, static_cast<std::size_t>(entryAt)),
-                     entry.time.toString(QStringLiteral("HH:mm:ss")));
+            return column == 0 ? QVariant(row().text()) : QVariant();
         case Qt::EditRole:
             return column == 0 ? QVariant(entry.name) : QVariant();
         case Qt::FontRole:
-            return boldFont(heading ? 1.15 : 1.0);
+            return boldFont(kind == K::Heading ? 1.15 : 1.0);
         default:
             return {};
         }
     }
-
-    const auto& rows = entry.rows(m_report.figures());
-    const std::size_t at = static_cast<std::size_t>(sheetRow + firstSheetRow(entryAt));
-    if (at >= rows.size()) {
-        // Under the sheet's rows: the figures that differ from the file's.
-        const qsizetype line = static_cast<qsizetype>(at - rows.size()) - 1;
-        if (line >= entry.changedFigures.size())
-            return {};
+    case K::ChangedHead:
+    case K::Changed: // under the sheet's rows: the figures that differ from the file's
         switch (role) {
         case SpansRole:
             return true;
         case Qt::DisplayRole:
-            return column != 0 ? QString()
-                   : line < 0  ? QStringLiteral("保存時と値が違います")
-                               : QStringLiteral("    ") + entry.changedFigures[line];
+            return column != 0 ? QString() : kind == K::Changed ? QStringLiteral("    ") + row().text() : row().text();
         case Qt::ForegroundRole:
             return QColor(0xa0, 0x20, 0x20);
         default:
             return {};
         }
+    default:
+        break;
     }
-    const SheetRow& r = rows[at];
-    const bool spans = r.kind == SheetRow::Kind::Heading || r.kind == SheetRow::Kind::Note;
+    // The sheet's rows: a heading or a note across the row, the others in their columns.
+    const bool spans = kind == K::TitleHeading || kind == K::SheetHeading || kind == K::Note;
     switch (role) {
     case SpansRole:
         return spans;
     case Qt::DisplayRole:
-        switch (column) {
-        case 0:
-            return r.kind == SheetRow::Kind::Note ? QStringLiteral("→ ") + qstr(r.note) : qstr(r.caption);
-        case 1:
-            return spans ? QString() : qstr(r.formula);
-        case 2:
-            return spans ? QString() : qstr(r.substituted);
-        case 3:
-            return spans ? QString() : qstr(r.value);
-        case 4:
-            return spans ? QString() : qstr(r.unit);
-        }
-        return {};
-    case Qt::ToolTipRole:
+        if (column < 0 || column >= kColumns)
+            return {};
+        if (spans)
+            return column == 0 ? row().text() : QString();
+        return row().cell(static_cast<EntryRow::Column>(column));
+    case Qt::ToolTipRole: {
         // The substituted formula whole when its column is narrow.
-        return column == 2 && !spans && !r.substituted.empty() ? QVariant(qstr(r.substituted)) : QVariant();
+        if (column != EntryRow::Substituted || spans)
+            return {};
+        const QString substituted = row().cell(EntryRow::Substituted);
+        return substituted.isEmpty() ? QVariant() : QVariant(substituted);
+    }
     case Qt::TextAlignmentRole:
-        return column == 3 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+        return column == EntryRow::Value ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::FontRole:
-        return r.kind == SheetRow::Kind::Heading ? QVariant(boldFont()) : QVariant();
+        return kind == K::SheetHeading || kind == K::TitleHeading ? QVariant(boldFont()) : QVariant();
     default:
         return {};
     }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The report's items as an item model, for a view: for each calculation a
-// title row (its number, name, title and time), then its sheet's rows in the
-// five columns of a sheet; for each heading one row. The rows form one flat list, so that a view lays out a new
-// entry's rows without moving the others. It follows the report change by
+// The report's items as an item model, for a view: each item's rows as its
+// layout gives them for a table (entry_layout.h), in the five columns of a
+// sheet, a title, a heading, a note and a changed figure across the row. The
+// rows form one flat list, so that a view lays out a new entry's rows without
+// moving the others. It follows the report change by
 // change: a view touches only the entry that came or went and the rows it
 // draws.
 
@@ -15,6 +16,7 @@
 
 namespace ohm {
 
+class EntryLayout;
 class Report;
 
 class ReportModel : public QAbstractItemModel {
@@ -42,6 +44,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // The title row's first cell edits the item's name (a heading's text);
     // title rows drag, to move their item.
@@ -65,10 +68,10 @@ public:
     void setMarked(std::optional<std::uint64_t> serial);
 
 private:
-    // The rows an entry takes: its title and its sheet's rows but a first
-    // heading, which the title says already.
+    // The rows an entry takes: its layout as a table (entry_layout.h).
     int rowsOf(int entry) const;
-    int firstSheetRow(int entry) const;
+    // A role of row `at` (from 0, the title) of the entry laid out.
+    QVariant dataAt(const EntryLayout& layout, int entryAt, int at, int column, int role) const;
     QByteArray dragOrigin() const;
     // The rows from `entry`'s on laid out anew, from its first row.
     void relayFrom(std::size_t entry, int row);

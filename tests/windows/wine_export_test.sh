@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# ohmbrel.exe --export under Wine with no display at all (Wine's null graphics
+# driver): a report file written out as PDF with its Japanese text, and the
+# failures told in one line on the standard error the caller gave, never in a
+# message box that a script would wait on for ever (each run is bounded).
+#   wine_export_test.sh BUILD_DIR WORK_DIR
+set -euo pipefail
+build=$1 dir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine.sh"
+
+fail() { echo "FAIL: $*"; exit 1; }
+step() { echo "-- $*"; }
+
+rm -rf "$dir"
+mkdir -p "$dir/work"
+trap '[ -n "${WINEPREFIX:-}" ] && "$WINESERVER" -k 2>/dev/null || true' EXIT
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+step "making a headless Wine prefix"
+wine_prefix "$dir/wine" headless
+
+# The program finds Qt's DLLs and the compiler's runtime where they were built.
+WINEPATH=""
+IFS=: read -r -a dll_dirs <<<"${OHMBREL_WINE_DLL_DIRS:-}"
+for d in "${dll_dirs[@]}"; do WINEPATH+="$(wine_path "$d");"; done
+export WINEPATH
+
+cp "$here/../data/report.ohmbrel" "$dir/work/report.ohmbrel"
+in=$(wine_path "$dir/work/report.ohmbrel")
+
+# Runs ohmbrel.exe --export OUT IN, bounded: sets got (the exit code) and
+# keeps its standard output and error in $dir/out.log and $dir/err.log.
+export_to() {
+  got=0
+  timeout "${OHMBREL_EXPORT_TIMEOUT:-300}" bash -c 'source "$1/wine.sh"; shift; wine_start "$@"' _ "$here" "$build/bin" \
+    ohmbrel.exe --export "$1" "$2" >"$dir/out.log" 2>"$dir/err.log" || got=$?
+  [ "$got" != 124 ] || fail "ohmbrel.exe --export $1 $2 did not end within ${OHMBREL_EXPORT_TIMEOUT:-300} s (a message box?)"
+}
+
+step "a report file written out as PDF"
+export_to "$(wine_path "$dir/work/report.pdf")" "$in"
+[ "$got" = 0 ] || fail "the export exited with $got: $(cat "$dir/err.log")"
+[ ! -s "$dir/out.log" ] && ! grep -q . "$dir/err.log" || fail "a successful export printed: $(cat "$dir/out.log" "$dir/err.log")"
+[ -s "$dir/work/report.pdf" ] || fail "no PDF written"
+text=$(pdftotext "$dir/work/report.pdf" -)
+grep -q '計算書' <<<"$text" || fail "the PDF has no 計算書 in its text"
+pdffonts "$dir/work/report.pdf" | grep -q 'IPA' || fail "the PDF embeds no IPA font: $(pdffonts "$dir/work/report.pdf")"
+echo "exported $(wc -c <"$dir/work/report.pdf") bytes of PDF, $(grep -c . <<<"$text") lines of text"
+
+# Each failure: exit 1, one line naming what failed, and no file made.
+for case in "unknown suffix|report.doc|$in|report.doc" \
+  "missing report file|missing.pdf|$(wine_path "$dir/work/none.ohmbrel")|none.ohmbrel"; do
+  IFS='|' read -r what out from named <<<"$case"
+  step "$what"
+  export_to "$(wine_path "$dir/work/$out")" "$from"
+  [ "$got" = 1 ] || fail "$what: exited with $got, expected 1"
+  lines=$(grep -c . "$dir/err.log" || true)
+  [ "$lines" = 1 ] || fail "$what: $lines lines on standard error, expected one: $(cat "$dir/err.log")"
+  grep -q "^ohmbrel: .*$named" "$dir/err.log" || fail "$what: the line does not name $named: $(cat "$dir/err.log")"
+  # In UTF-8 whatever Wine's code page: Japanese, not question marks.
+  grep -q '計算書' "$dir/err.log" || fail "$what: the line is not readable Japanese: $(cat "$dir/err.log")"
+  [ ! -e "$dir/work/$out" ] || fail "$what: $out was written"
+  echo "$what: $(cat "$dir/err.log")"
+done
+echo "PASS"
