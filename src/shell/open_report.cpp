@@ -104,17 +104,31 @@ QString brokenPath(const QString& path, const QFontMetrics& fm)
 
 // Says that the report could not be saved at `path`, and why, in the one
 // message of a failed save; the report is kept, and when the dialog comes
-// back the user is told to choose another place.
-void tellSaveFailure(QWidget* parent, const QString& title, const QString& objectName, const QString& path,
-                     const QString& reason, bool asksAgain)
+// back the user is told to choose another place. When it does not, and
+// `offersSaveAs`, the message offers 名前を付けて保存… instead: true when
+// that was chosen.
+bool tellSaveFailure(QWidget* parent, const QString& title, const QString& objectName, const QString& path,
+                     const QString& reason, bool asksAgain, bool offersSaveAs)
 {
     // The path broken as the message box's font lays it out.
     const QFontMetrics fm(QApplication::font("QMessageBox"));
-    ask(parent, {.objectName = objectName,
-                 .title = title,
-                 .text = exportFailureMessage(brokenPath(path, fm), reason)
-                         + QStringLiteral("\n\n計算書はそのまま残っています。")
-                         + (asksAgain ? QStringLiteral("別の場所を選んでください。") : QString())});
+    QString text = exportFailureMessage(brokenPath(path, fm), reason)
+                   + QStringLiteral("\n\n計算書はそのまま残っています。");
+    if (asksAgain) {
+        text += QStringLiteral("別の場所を選んでください。");
+    } else if (offersSaveAs) {
+        text += QStringLiteral("名前を付けて保存すると、別の名前や場所に保存できます。");
+        return ask(parent, {.objectName = objectName,
+                            .title = title,
+                            .text = text,
+                            .buttons = {{QStringLiteral("名前を付けて保存…"), Button::Role::Accept},
+                                        {QStringLiteral("キャンセル"), Button::Role::Reject}},
+                            .defaultButton = 0,
+                            .escapeButton = 1})
+               == 0;
+    }
+    ask(parent, {.objectName = objectName, .title = title, .text = text});
+    return false;
 }
 
 } // namespace
@@ -216,7 +230,10 @@ bool OpenReport::saveFile(QWidget* parent)
     const ExportFormat& file = reportFileFormat();
     if (m_filePath.isEmpty())
         return saveAs(file, parent);
-    return save({.format = file, .path = m_filePath, .failureName = file.objectName + QStringLiteral("Failed")},
+    return save({.format = file,
+                 .path = m_filePath,
+                 .failureName = file.objectName + QStringLiteral("Failed"),
+                 .offersSaveAs = true},
                 parent);
 }
 
@@ -224,7 +241,9 @@ bool OpenReport::save(const Save& request, QWidget* parent)
 {
     QString reason;
     if (!saveExport(m_report, request.format, request.path, &reason, request.options)) {
-        tellSaveFailure(parent, title(), request.failureName, request.path, reason, request.asksAgain);
+        if (tellSaveFailure(parent, title(), request.failureName, request.path, reason, request.asksAgain,
+                            request.offersSaveAs))
+            return saveAs(request.format, parent);
         return false;
     }
     switch (request.format.keeping) {

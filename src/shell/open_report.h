@@ -51,6 +51,8 @@ public:
     bool saveAs(const ExportFormat& format, QWidget* parent);
     // Ctrl+S: the report's own file (.ohmbrel) written where it came from or
     // was last saved, without asking; saveAs in the file's row the first time.
+    // A failure is told in the message of a failed save, which offers
+    // 名前を付けて保存….
     bool saveFile(QWidget* parent);
     // Asks for a file and opens it / an empty report. With unsaved changes
     // both ask first (保存 / 保存しない / キャンセル). True when replaced.
@@ -96,8 +98,10 @@ private:
         QString path;
         QString failureName;
         // Whether the save dialog comes back after a failure, as the
-        // message then says.
+        // message then says; else whether the message offers it
+        // (名前を付けて保存…, Ctrl+S's), and its answer opens it.
         bool asksAgain = false;
+        bool offersSaveAs = false;
         ExportOptions options{};
     };
     bool save(const Save& request, QWidget* parent);
