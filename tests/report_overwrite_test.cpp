@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What Ctrl+S does with a report file that cannot be replaced as it stands:
-// gone with its folder. Each case through the window's keys, the file opened
-// by Ctrl+O, each answer's outcome on disk.
+// What Ctrl+S and F12 do with a report file that is not the report's to
+// replace as it stands: read-only, another user's, or gone with its folder.
+// Each case through the window's keys, the file opened by Ctrl+O, each
+// answer's outcome on disk.
 #include "report/report.h"
 #include "report/report_file.h"
 #include "shell/calc_window.h"
@@ -91,6 +92,8 @@ private slots:
     }
     void cleanup() { checkDialogsAnswered(); }
 
+    void filesNotTheUsersAreRefused_data();
+    void filesNotTheUsersAreRefused();
     void failedCtrlSOffersSaveAs_data();
     void failedCtrlSOffersSaveAs();
 
@@ -105,6 +108,67 @@ private:
     }
     QTemporaryDir m_folder;
 };
+
+void ReportOverwriteTest::filesNotTheUsersAreRefused_data()
+{
+    QTest::addColumn<bool>("anotherUsers"); // given to nobody, else made 0444
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("0444, as root too") << false << QStringLiteral("読み取り専用です");
+    QTest::newRow("another user's 0644") << true << QStringLiteral("別のユーザー");
+}
+
+void ReportOverwriteTest::filesNotTheUsersAreRefused()
+{
+    QFETCH(bool, anotherUsers);
+    QFETCH(QString, reason);
+    const QString path = freshFile(QStringLiteral("theirs.ohmbrel"));
+    if (anotherUsers) {
+#ifdef Q_OS_WIN
+        QSKIP("a file's owner on Windows is a matter of its access list, which the save itself meets");
+#else
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user (chown); run the suite as root to test this");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0); // nobody
+#endif
+    } else {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    const QByteArray before = readAll(path);
+    const QFileInfo was(path);
+    WindowDriver ui;
+    ReportWindow* report = openByKeys(ui, path);
+    QVERIFY(report);
+    QCOMPARE(report->windowTitle(), QStringLiteral("theirs.ohmbrel[*] (読み取り専用) — 計算書 — Ohmbrel"));
+    typeProject(report, QStringLiteral("・改"));
+
+    // F12 onto it: told, and the dialog comes back.
+    setNextAnswer(kDialog, path);
+    setNextAnswer(kFailed, QStringLiteral("OK"));
+    setNextAnswer(kDialog, QString());
+    QTest::keyClick(report, Qt::Key_F12);
+    QCOMPARE(timesAsked(kDialog), 2);
+    QVERIFY2(said(kFailed).contains(QStringLiteral("理由: ") + reason), qPrintable(said(kFailed)));
+
+    // Ctrl+S: refused, saying why, with 名前を付けて保存 offered; its answer opens the dialog.
+    const QString mine = m_folder.filePath(QStringLiteral("mine-instead.ohmbrel"));
+    setNextAnswer(kFailed, QStringLiteral("名前を付けて保存…"));
+    setNextAnswer(kDialog, mine);
+    pressCtrlS(report);
+    const Asked refused = lastAsked(kFailed);
+    QVERIFY2(refused.text.contains(QStringLiteral("理由: ") + reason), qPrintable(refused.text));
+    QCOMPARE(refused.buttons, (QStringList{QStringLiteral("名前を付けて保存…"), QStringLiteral("キャンセル")}));
+    QCOMPARE(lastAsked(kDialog).offered, path);
+    QCOMPARE(readAll(mine), reportFileBytes(*ui.window().reportIfMade()));
+    QCOMPARE(report->windowTitle(), QStringLiteral("mine-instead.ohmbrel[*] — 計算書 — Ohmbrel"));
+    QVERIFY(!report->isWindowModified());
+    // The file itself as it was: its bytes, its mode, its owner.
+    const QFileInfo now(path);
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(now.permissions(), was.permissions());
+    QCOMPARE(now.ownerId(), was.ownerId());
+}
 
 void ReportOverwriteTest::failedCtrlSOffersSaveAs_data()
 {

@@ -190,7 +190,8 @@ QString OpenReport::title() const
     // A name's own "[*]" is no mark of Qt's.
     QString name = QFileInfo(m_filePath).fileName();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    return QStringLiteral("%1[*] — 計算書 — Ohmbrel").arg(name);
+    const QString readOnly = m_access == FileAccess::Writable ? QString() : QStringLiteral(" (読み取り専用)");
+    return QStringLiteral("%1[*]%2 — 計算書 — Ohmbrel").arg(name, readOnly);
 }
 
 bool OpenReport::fileModified() const
@@ -240,7 +241,12 @@ bool OpenReport::saveFile(QWidget* parent)
 bool OpenReport::save(const Save& request, QWidget* parent)
 {
     QString reason;
-    if (!saveExport(m_report, request.format, request.path, &reason, request.options)) {
+    // A read-only file, or another user's, is left as it is: replacing it
+    // would make it writable and the user's.
+    const QString refusal = fileAccessReason(request.path);
+    if (!refusal.isEmpty())
+        reason = refusal;
+    if (!refusal.isEmpty() || !saveExport(m_report, request.format, request.path, &reason, request.options)) {
         if (tellSaveFailure(parent, title(), request.failureName, request.path, reason, request.asksAgain,
                             request.offersSaveAs))
             return saveAs(request.format, parent);
@@ -251,6 +257,7 @@ bool OpenReport::save(const Save& request, QWidget* parent)
         m_filePath = QFileInfo(request.path).absoluteFilePath();
         lastReportFolder() = QFileInfo(request.path).absolutePath();
         m_report.markFileSaved();
+        m_access = fileAccess(m_filePath);
         break;
     case Keeping::Document:
         m_report.markSaved();
@@ -293,6 +300,7 @@ bool OpenReport::newReport(QWidget* parent)
     if (!mayReplace(parent, QStringLiteral("新しい計算書にする前に保存しますか？")))
         return false;
     m_filePath.clear();
+    m_access = FileAccess::Writable;
     // A new report's head, today's date included.
     m_report.load(Report().head(), {});
     m_report.forgetFile();
@@ -309,6 +317,7 @@ bool OpenReport::loadFile(const QString& path, QWidget* parent)
         return false;
     }
     m_filePath = QFileInfo(path).absoluteFilePath();
+    m_access = fileAccess(m_filePath);
     lastReportFolder() = QFileInfo(path).absolutePath();
     emit said(QStringLiteral("開きました: %1").arg(QDir::toNativeSeparators(path)));
     emit fileChanged();

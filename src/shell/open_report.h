@@ -9,6 +9,7 @@
 
 #include "print/print_request.h"
 #include "report/exports.h"
+#include "report/file_stamp.h"
 
 #include <QObject>
 #include <QString>
@@ -35,7 +36,9 @@ public:
     const QString& filePath() const { return m_filePath; }
     // 「第二倉庫.ohmbrel[*] — 計算書 — Ohmbrel」 with a file (Qt's [*] for the
     // mark while the report differs from it), else 「計算書 — Ohmbrel」; the
-    // title of the window and of its messages.
+    // title of the window and of its messages. A file that a save may not
+    // replace (read-only, or another user's) is marked 「 (読み取り専用)」
+    // after its name.
     QString title() const;
     // Whether the title's mark shows: the report differs from its file.
     bool fileModified() const;
@@ -51,8 +54,9 @@ public:
     bool saveAs(const ExportFormat& format, QWidget* parent);
     // Ctrl+S: the report's own file (.ohmbrel) written where it came from or
     // was last saved, without asking; saveAs in the file's row the first time.
-    // A failure is told in the message of a failed save, which offers
-    // 名前を付けて保存….
+    // A file that is read-only or another user's is not replaced, and a
+    // failure, that one included, is told in the message of a failed save,
+    // which offers 名前を付けて保存….
     bool saveFile(QWidget* parent);
     // Asks for a file and opens it / an empty report. With unsaved changes
     // both ask first (保存 / 保存しない / キャンセル). True when replaced.
@@ -111,6 +115,7 @@ private:
 
     Report& m_report;
     QString m_filePath;
+    FileAccess m_access = FileAccess::Writable; // as the file was last read or written
     std::optional<std::uint64_t> m_revising;
     QString m_revisingButton;
 };
