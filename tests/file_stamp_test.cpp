@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a file was when the report read or wrote it, and whether it still is:
-// each way another program can leave a file, told apart from a file that
-// only got a new time; and which files a save may replace, by their own
+// each way another program can leave a file, told by its bytes, not by a
+// new time or an old one; and which files a save may replace, by their own
 // permission bits and owner, as root too.
 #include "report/file_stamp.h"
 
@@ -50,8 +50,8 @@ class FileStampTest : public QObject {
 private slots:
     void initTestCase() { QVERIFY(m_folder.isValid()); }
 
-    void changesAreToldFromNewTimes_data();
-    void changesAreToldFromNewTimes();
+    void changesAreToldByTheBytes_data();
+    void changesAreToldByTheBytes();
     void noStampOfWhatIsNoFile();
     void accessByTheFilesOwnBits_data();
     void accessByTheFilesOwnBits();
@@ -61,7 +61,7 @@ private:
     QTemporaryDir m_folder;
 };
 
-void FileStampTest::changesAreToldFromNewTimes_data()
+void FileStampTest::changesAreToldByTheBytes_data()
 {
     QTest::addColumn<Change>("change");
     QTest::addColumn<bool>("changed");
@@ -76,6 +76,14 @@ void FileStampTest::changesAreToldFromNewTimes_data()
     QTest::newRow("one letter other, the same size") << Change([](const QString& p) {
         write(p, "{\"head\": \"First\"}\n");
         later(p);
+    }) << true;
+    // The same again within one tick of a coarse clock (FAT keeps two seconds).
+    QTest::newRow("one letter other, the same size and time") << Change([](const QString& p) {
+        const QDateTime was = QFileInfo(p).lastModified();
+        write(p, "{\"head\": \"First\"}\n");
+        QFile file(p);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(was, QFileDevice::FileModificationTime));
     }) << true;
     QTest::newRow("longer") << Change([](const QString& p) { write(p, "{\"head\": \"first and more\"}\n"); }) << true;
     QTest::newRow("emptied") << Change([](const QString& p) { write(p, {}); }) << true;
@@ -93,7 +101,7 @@ void FileStampTest::changesAreToldFromNewTimes_data()
     }) << false;
 }
 
-void FileStampTest::changesAreToldFromNewTimes()
+void FileStampTest::changesAreToldByTheBytes()
 {
     QFETCH(Change, change);
     QFETCH(bool, changed);

@@ -46,8 +46,9 @@ bool FileStamp::changedAt(const QString& path) const
     const QFileInfo info(path);
     if (!info.isFile() || info.size() != size)
         return true;
-    if (info.lastModified() == modified)
-        return false;
+    // The bytes even when size and time agree: a time is kept to the
+    // millisecond at best (two seconds on FAT), and two saves of the same
+    // length within it are no rarity.
     const std::optional<FileStamp> now = of(path);
     return !now || now->sha256 != sha256;
 }

@@ -28,9 +28,9 @@ struct FileStamp {
     static std::optional<FileStamp> of(const QString& path);
 
     // Whether the file at `path` is no longer this: gone, or other bytes.
-    // The same size and time count as unchanged without reading the file
-    // (an activation of the window asks this); a new time is read, since a
-    // copy or a touch gives the same bytes a new time.
+    // Only the bytes count: a copy or a touch gives the same bytes a new
+    // time, and a time may be too coarse to tell two saves apart. (A report
+    // file is small, and never read past the report file's limit.)
     bool changedAt(const QString& path) const;
 
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
