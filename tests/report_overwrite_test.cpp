@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What Ctrl+S and F12 do with a report file that is not the report's to
-// replace as it stands: read-only, another user's, or gone with its folder.
-// Each case through the window's keys, the file opened by Ctrl+O, each
-// answer's outcome on disk.
+// What Ctrl+S, F12 and activating the report window do with a report file
+// that is no longer the report's to replace as it stands: changed on disk by
+// another program or another Ohmbrel since it was opened or saved, read-only,
+// another user's, or gone with its folder. Each case through the window's
+// keys, the file opened by Ctrl+O, each answer's outcome on disk.
+#include "report/file_stamp.h"
 #include "report/report.h"
 #include "report/report_file.h"
 #include "shell/calc_window.h"
@@ -29,6 +31,7 @@ using namespace ohm::test;
 
 namespace {
 
+const QString kChanged = QStringLiteral("ReportFileChangedOnDisk");
 const QString kFailed = QStringLiteral("ReportFileSaveFailed");
 const QString kDialog = QStringLiteral("ReportFileSaveDialog");
 
@@ -48,6 +51,18 @@ void writeAll(const QString& path, const QByteArray& bytes)
 QByteArray sample()
 {
     return readAll(QFINDTESTDATA("data/report.ohmbrel"));
+}
+
+// Another program's edit of the file: its 作成者 (of the same length in
+// bytes, so that only the bytes tell it), written a while after.
+void editElsewhere(const QString& path)
+{
+    QByteArray bytes = readAll(path);
+    QVERIFY(bytes.contains("設計 太郎"));
+    writeAll(path, bytes.replace("設計 太郎", "設計 花子"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
 }
 
 // Opens the file by Ctrl+O in the report window.
@@ -79,7 +94,20 @@ void pressCtrlS(ReportWindow* report)
     QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier);
 }
 
+// The calculator active, then the report window again, as a user comes
+// back to it from another program.
+void comeBack(WindowDriver& ui, ReportWindow* report)
+{
+    activate(&ui.window());
+    activate(report);
+    QTest::qWait(20); // the check runs after the activation
+}
+
+using Prepare = std::function<void(const QString& path)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Prepare)
 
 class ReportOverwriteTest : public QObject {
     Q_OBJECT
@@ -92,6 +120,12 @@ private slots:
     }
     void cleanup() { checkDialogsAnswered(); }
 
+    void changedOnDiskThenCtrlS_data();
+    void changedOnDiskThenCtrlS();
+    void unchangedFilesSaveWithoutAsking_data();
+    void unchangedFilesSaveWithoutAsking();
+    void twoInstancesOnOneFile();
+    void activationAsksOncePerChange();
     void filesNotTheUsersAreRefused_data();
     void filesNotTheUsersAreRefused();
     void failedCtrlSOffersSaveAs_data();
@@ -108,6 +142,159 @@ private:
     }
     QTemporaryDir m_folder;
 };
+
+void ReportOverwriteTest::changedOnDiskThenCtrlS_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("saveAs"); // the name given to the save dialog; none asked when empty
+    QTest::addColumn<bool>("overwritten");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("上書き保存 replaces the other change")
+        << QStringLiteral("上書き保存") << QString() << true << QStringLiteral("changed.ohmbrel[*] — 計算書 — Ohmbrel");
+    QTest::newRow("名前を付けて保存 leaves it to the other file")
+        << QStringLiteral("名前を付けて保存…") << QStringLiteral("mine.ohmbrel") << false
+        << QStringLiteral("mine.ohmbrel[*] — 計算書 — Ohmbrel");
+    QTest::newRow("キャンセル saves nothing") << QStringLiteral("キャンセル") << QString() << false
+                                              << QStringLiteral("changed.ohmbrel[*] — 計算書 — Ohmbrel");
+}
+
+void ReportOverwriteTest::changedOnDiskThenCtrlS()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, overwritten);
+    QFETCH(QString, title);
+    const QString path = freshFile(QStringLiteral("changed.ohmbrel"));
+    WindowDriver ui;
+    ReportWindow* report = openByKeys(ui, path);
+    QVERIFY(report);
+    typeProject(report, QStringLiteral("・改"));
+    editElsewhere(path);
+    const QByteArray theirs = readAll(path);
+
+    setNextAnswer(kChanged, answer);
+    const QString mine = saveAs.isEmpty() ? QString() : m_folder.filePath(saveAs);
+    if (!mine.isEmpty())
+        setNextAnswer(kDialog, mine);
+    pressCtrlS(report);
+    QCOMPARE(timesAsked(kChanged), 1);
+    Asked asked = lastAsked(kChanged);
+    QCOMPARE(asked.buttons, (QStringList{QStringLiteral("上書き保存"), QStringLiteral("名前を付けて保存…"),
+                                         QStringLiteral("キャンセル")}));
+    QVERIFY2(asked.text.startsWith(QStringLiteral("計算書のファイルが、開いた後に別のプログラムで変更されています。")),
+             qPrintable(asked.text));
+    QVERIFY2(asked.text.remove(u'\n').contains(QDir::toNativeSeparators(path)), qPrintable(asked.text));
+    if (!mine.isEmpty())
+        QCOMPARE(lastAsked(kDialog).offered, path); // the dialog starts from the file
+    const Report& shown = *ui.window().reportIfMade();
+    QCOMPARE(readAll(path), overwritten ? reportFileBytes(shown) : theirs);
+    if (!mine.isEmpty())
+        QCOMPARE(readAll(mine), reportFileBytes(shown));
+    QCOMPARE(report->windowTitle(), title);
+    QCOMPARE(report->isWindowModified(), answer == QStringLiteral("キャンセル"));
+
+    // Ctrl+S asks again only while the file is still not what the report last read or wrote.
+    typeProject(report, QStringLiteral("2"));
+    const bool asksAgain = answer == QStringLiteral("キャンセル");
+    if (asksAgain)
+        setNextAnswer(kChanged, QStringLiteral("キャンセル"));
+    pressCtrlS(report);
+    QCOMPARE(timesAsked(kChanged), asksAgain ? 2 : 1);
+    QCOMPARE(report->isWindowModified(), asksAgain);
+}
+
+void ReportOverwriteTest::unchangedFilesSaveWithoutAsking_data()
+{
+    QTest::addColumn<Prepare>("meanwhile"); // what happens to the file between the two saves
+    QTest::newRow("its own save") << Prepare([](const QString&) {});
+    QTest::newRow("touched: a new time, the same bytes") << Prepare([](const QString& p) {
+        QFile file(p);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
+    });
+    QTest::newRow("removed: nothing to lose") << Prepare([](const QString& p) { QVERIFY(QFile::remove(p)); });
+}
+
+void ReportOverwriteTest::unchangedFilesSaveWithoutAsking()
+{
+    QFETCH(Prepare, meanwhile);
+    const QString path = freshFile(QStringLiteral("unchanged.ohmbrel"));
+    WindowDriver ui;
+    ReportWindow* report = openByKeys(ui, path);
+    QVERIFY(report);
+    typeProject(report, QStringLiteral("・改"));
+    pressCtrlS(report);
+    typeProject(report, QStringLiteral("2"));
+    meanwhile(path);
+    pressCtrlS(report);
+    QCOMPARE(timesAsked(kChanged), 0);
+    QVERIFY(!report->isWindowModified());
+    QCOMPARE(readAll(path), reportFileBytes(*ui.window().reportIfMade()));
+}
+
+void ReportOverwriteTest::twoInstancesOnOneFile()
+{
+    const QString path = freshFile(QStringLiteral("shared.ohmbrel"));
+    WindowDriver ui;
+    ReportWindow* report = openByKeys(ui, path);
+    QVERIFY(report);
+    // Another Ohmbrel opens the same file and saves first.
+    Report otherReport;
+    OpenReport other(otherReport);
+    QVERIFY(other.loadFile(path, nullptr));
+    otherReport.rename(0, QStringLiteral("地下1階"));
+    QVERIFY(other.saveFile(nullptr));
+    const QByteArray theirs = readAll(path);
+
+    typeProject(report, QStringLiteral("・改"));
+    setNextAnswer(kChanged, QStringLiteral("キャンセル"));
+    pressCtrlS(report);
+    QCOMPARE(timesAsked(kChanged), 1);
+    QCOMPARE(readAll(path), theirs);
+    // Overwritten from here, the other one asks in turn, saying it saved it last.
+    setNextAnswer(kChanged, QStringLiteral("上書き保存"));
+    pressCtrlS(report);
+    QCOMPARE(readAll(path), reportFileBytes(*ui.window().reportIfMade()));
+    otherReport.rename(0, QStringLiteral("地下2階"));
+    setNextAnswer(kChanged, QStringLiteral("キャンセル"));
+    QVERIFY(!other.saveFile(nullptr));
+    QCOMPARE(timesAsked(kChanged), 3);
+    QVERIFY2(said(kChanged).contains(QStringLiteral("計算書のファイルが、保存した後に")), qPrintable(said(kChanged)));
+    QCOMPARE(readAll(path), reportFileBytes(*ui.window().reportIfMade()));
+}
+
+void ReportOverwriteTest::activationAsksOncePerChange()
+{
+    const QString path = freshFile(QStringLiteral("activated.ohmbrel"));
+    WindowDriver ui;
+    ReportWindow* report = openByKeys(ui, path);
+    QVERIFY(report);
+    typeProject(report, QStringLiteral("・改"));
+    comeBack(ui, report);
+    QCOMPARE(timesAsked(kChanged), 0); // nothing changed yet
+
+    editElsewhere(path);
+    const QByteArray theirs = readAll(path);
+    setNextAnswer(kChanged, QStringLiteral("キャンセル"));
+    comeBack(ui, report);
+    QTRY_COMPARE(timesAsked(kChanged), 1);
+    QCOMPARE(readAll(path), theirs);
+    // The same change is not asked about on every activation; Ctrl+S still asks.
+    comeBack(ui, report);
+    QCOMPARE(timesAsked(kChanged), 1);
+    setNextAnswer(kChanged, QStringLiteral("キャンセル"));
+    pressCtrlS(report);
+    QCOMPARE(timesAsked(kChanged), 2);
+
+    // Another change is asked about again, and 上書き保存 saves the report there.
+    QByteArray again = readAll(path);
+    writeAll(path, again.replace("設計 花子", "設計 次郎"));
+    setNextAnswer(kChanged, QStringLiteral("上書き保存"));
+    comeBack(ui, report);
+    QTRY_COMPARE(timesAsked(kChanged), 3);
+    QTRY_COMPARE(readAll(path), reportFileBytes(*ui.window().reportIfMade()));
+    QVERIFY(!report->isWindowModified());
+}
 
 void ReportOverwriteTest::filesNotTheUsersAreRefused_data()
 {

@@ -54,10 +54,17 @@ public:
     bool saveAs(const ExportFormat& format, QWidget* parent);
     // Ctrl+S: the report's own file (.ohmbrel) written where it came from or
     // was last saved, without asking; saveAs in the file's row the first time.
-    // A file that is read-only or another user's is not replaced, and a
-    // failure, that one included, is told in the message of a failed save,
-    // which offers 名前を付けて保存….
+    // It asks first when the file changed on disk since it was read or
+    // written (another program, or another Ohmbrel, wrote it): 上書き保存 /
+    // 名前を付けて保存… / キャンセル. A file that is read-only or another
+    // user's is not replaced, and a failure, that one included, is told in
+    // the message of a failed save, which offers 名前を付けて保存….
     bool saveFile(QWidget* parent);
+    // The window became active: when its file changed on disk since it was
+    // read or written, and this change was not asked about yet, asks as
+    // Ctrl+S would, and saves as answered; a file that became read-only (or
+    // writable) shows so in the title.
+    void checkFileOnDisk(QWidget* parent);
     // Asks for a file and opens it / an empty report. With unsaved changes
     // both ask first (保存 / 保存しない / キャンセル). True when replaced.
     bool openFile(QWidget* parent);
@@ -109,13 +116,29 @@ private:
         ExportOptions options{};
     };
     bool save(const Save& request, QWidget* parent);
+    // Before the report's file at `path` is written: whether it may be
+    // overwritten, the user asked when another program changed it since the
+    // report read or wrote it; `question` ends the text. Unchanged when
+    // nothing changed (or the file is gone); Cancel without asking when an
+    // activation finds a change that was asked about already.
+    enum class Overwrite { Unchanged, Yes, SaveAs, Cancel };
+    Overwrite mayOverwrite(QWidget* parent, const QString& path, const QString& question);
+    // The file's stamp and access, as just read or written (none for no file).
+    void stampFile();
     // What to print, and what came of a print; true when printed.
     PrintRequest printRequest(QWidget* parent, const QString& dialogTitle);
     bool printed(QWidget* parent, PrintOutcome outcome, const PrintResult& result);
 
     Report& m_report;
     QString m_filePath;
-    FileAccess m_access = FileAccess::Writable; // as the file was last read or written
+    // The file as the report last read or wrote it, and which state of it on
+    // disk was last asked about (so that activating the window again, as the
+    // question closes, does not ask again).
+    std::optional<FileStamp> m_stamp;
+    bool m_stampSaved = false; // written, not opened
+    std::optional<FileStamp> m_askedAbout;
+    FileAccess m_access = FileAccess::Writable; // as the file was last read, written or activated
+    bool m_checking = false;                    // a question of checkFileOnDisk is up
     std::optional<std::uint64_t> m_revising;
     QString m_revisingButton;
 };
