@@ -126,6 +126,7 @@ private slots:
     void unchangedFilesSaveWithoutAsking();
     void twoInstancesOnOneFile();
     void activationAsksOncePerChange();
+    void activationShowsAFileMadeReadOnly();
     void filesNotTheUsersAreRefused_data();
     void filesNotTheUsersAreRefused();
     void failedCtrlSOffersSaveAs_data();
@@ -296,6 +297,23 @@ void ReportOverwriteTest::activationAsksOncePerChange()
     QVERIFY(!report->isWindowModified());
 }
 
+void ReportOverwriteTest::activationShowsAFileMadeReadOnly()
+{
+    const QString path = freshFile(QStringLiteral("made-read-only.ohmbrel"));
+    WindowDriver ui;
+    ReportWindow* report = openByKeys(ui, path);
+    QVERIFY(report);
+    QCOMPARE(report->windowTitle(), QStringLiteral("made-read-only.ohmbrel[*] — 計算書 — Ohmbrel"));
+    const QFileDevice::Permissions writable = QFileInfo(path).permissions();
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    comeBack(ui, report);
+    QTRY_COMPARE(report->windowTitle(), QStringLiteral("made-read-only.ohmbrel[*] (読み取り専用) — 計算書 — Ohmbrel"));
+    QVERIFY(QFile::setPermissions(path, writable));
+    comeBack(ui, report);
+    QTRY_COMPARE(report->windowTitle(), QStringLiteral("made-read-only.ohmbrel[*] — 計算書 — Ohmbrel"));
+    QCOMPARE(timesAsked(kChanged), 0); // the bytes are the same
+}
+
 void ReportOverwriteTest::filesNotTheUsersAreRefused_data()
 {
     QTest::addColumn<bool>("anotherUsers"); // given to nobody, else made 0444
@@ -355,6 +373,7 @@ void ReportOverwriteTest::filesNotTheUsersAreRefused()
     QCOMPARE(readAll(path), before);
     QCOMPARE(now.permissions(), was.permissions());
     QCOMPARE(now.ownerId(), was.ownerId());
+    QVERIFY(QFile::setPermissions(path, was.permissions() | QFileDevice::WriteOwner)); // for the folder's removal
 }
 
 void ReportOverwriteTest::failedCtrlSOffersSaveAs_data()
