@@ -104,17 +104,31 @@ QString brokenPath(const QString& path, const QFontMetrics& fm)
 
 // Says that the report could not be saved at `path`, and why, in the one
 // message of a failed save; the report is kept, and when the dialog comes
-// back the user is told to choose another place.
-void tellSaveFailure(QWidget* parent, const QString& title, const QString& objectName, const QString& path,
-                     const QString& reason, bool asksAgain)
+// back the user is told to choose another place. When it does not, and
+// `offersSaveAs`, the message offers 名前を付けて保存… instead: true when
+// that was chosen.
+bool tellSaveFailure(QWidget* parent, const QString& title, const QString& objectName, const QString& path,
+                     const QString& reason, bool asksAgain, bool offersSaveAs)
 {
     // The path broken as the message box's font lays it out.
     const QFontMetrics fm(QApplication::font("QMessageBox"));
-    ask(parent, {.objectName = objectName,
-                 .title = title,
-                 .text = exportFailureMessage(brokenPath(path, fm), reason)
-                         + QStringLiteral("\n\n計算書はそのまま残っています。")
-                         + (asksAgain ? QStringLiteral("別の場所を選んでください。") : QString())});
+    QString text = exportFailureMessage(brokenPath(path, fm), reason)
+                   + QStringLiteral("\n\n計算書はそのまま残っています。");
+    if (asksAgain) {
+        text += QStringLiteral("別の場所を選んでください。");
+    } else if (offersSaveAs) {
+        text += QStringLiteral("名前を付けて保存すると、別の名前や場所に保存できます。");
+        return ask(parent, {.objectName = objectName,
+                            .title = title,
+                            .text = text,
+                            .buttons = {{QStringLiteral("名前を付けて保存…"), Button::Role::Accept},
+                                        {QStringLiteral("キャンセル"), Button::Role::Reject}},
+                            .defaultButton = 0,
+                            .escapeButton = 1})
+               == 0;
+    }
+    ask(parent, {.objectName = objectName, .title = title, .text = text});
+    return false;
 }
 
 } // namespace
@@ -176,7 +190,8 @@ QString OpenReport::title() const
     // A name's own "[*]" is no mark of Qt's.
     QString name = QFileInfo(m_filePath).fileName();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    return QStringLiteral("%1[*] — 計算書 — Ohmbrel").arg(name);
+    const QString readOnly = m_access == FileAccess::Writable ? QString() : QStringLiteral(" (読み取り専用)");
+    return QStringLiteral("%1[*]%2 — 計算書 — Ohmbrel").arg(name, readOnly);
 }
 
 bool OpenReport::fileModified() const
@@ -199,6 +214,14 @@ bool OpenReport::saveAs(const ExportFormat& format, QWidget* parent)
         path = askSavePath(parent, format, path);
         if (path.isEmpty())
             return false;
+        if (ownFile) {
+            const Overwrite overwrite = mayOverwrite(
+                parent, path, QStringLiteral("上書きすると、その変更は失われます。上書きしますか？"));
+            if (overwrite == Overwrite::Cancel)
+                return false;
+            if (overwrite == Overwrite::SaveAs)
+                continue; // the dialog again, with the same name
+        }
         if (save({.format = format,
                   .path = path,
                   .failureName = format.objectName + QStringLiteral("Failed"),
@@ -216,15 +239,99 @@ bool OpenReport::saveFile(QWidget* parent)
     const ExportFormat& file = reportFileFormat();
     if (m_filePath.isEmpty())
         return saveAs(file, parent);
-    return save({.format = file, .path = m_filePath, .failureName = file.objectName + QStringLiteral("Failed")},
+    switch (mayOverwrite(parent, m_filePath, QStringLiteral("上書きすると、その変更は失われます。上書きしますか？"))) {
+    case Overwrite::Unchanged:
+    case Overwrite::Yes:
+        break;
+    case Overwrite::SaveAs:
+        return saveAs(file, parent);
+    case Overwrite::Cancel:
+        return false;
+    }
+    return save({.format = file,
+                 .path = m_filePath,
+                 .failureName = file.objectName + QStringLiteral("Failed"),
+                 .offersSaveAs = true},
                 parent);
+}
+
+void OpenReport::checkFileOnDisk(QWidget* parent)
+{
+    if (m_filePath.isEmpty() || m_checking)
+        return;
+    const FileAccess access = fileAccess(m_filePath);
+    if (access != m_access) {
+        m_access = access;
+        emit fileChanged();
+    }
+    m_checking = true;
+    const Overwrite overwrite = mayOverwrite(
+        parent, m_filePath, QStringLiteral("この計算書で上書きすると、その変更は失われます。上書き保存しますか？"));
+    m_checking = false;
+    const ExportFormat& file = reportFileFormat();
+    if (overwrite == Overwrite::SaveAs)
+        saveAs(file, parent);
+    else if (overwrite == Overwrite::Yes)
+        save({.format = file,
+              .path = m_filePath,
+              .failureName = file.objectName + QStringLiteral("Failed"),
+              .offersSaveAs = true},
+             parent);
+}
+
+OpenReport::Overwrite OpenReport::mayOverwrite(QWidget* parent, const QString& path, const QString& question)
+{
+    // Only the file the report came from or went to has a state to compare;
+    // one that is gone loses nothing to a save.
+    if (!m_stamp || QFileInfo(path).absoluteFilePath() != m_filePath || !QFileInfo(path).isFile()
+        || !m_stamp->changedAt(path)) {
+        m_askedAbout.reset();
+        return Overwrite::Unchanged;
+    }
+    const std::optional<FileStamp> onDisk = FileStamp::of(path);
+    // Asked once about each state of the file: the window is activated
+    // again as the question closes. A file that cannot be read now (another
+    // program holding it) is left to the next save to ask about.
+    if (m_checking && (!onDisk || m_askedAbout == onDisk))
+        return Overwrite::Cancel;
+    m_askedAbout = onDisk;
+    const QFontMetrics fm(QApplication::font("QMessageBox"));
+    const int pressed = ask(
+        parent, {.objectName = QStringLiteral("ReportFileChangedOnDisk"),
+                 .icon = Message::Icon::Question,
+                 .title = title(),
+                 .text = QStringLiteral("計算書のファイルが、%1後に別のプログラムで変更されています。\n\n%2\n\n%3")
+                             .arg(m_stampSaved ? QStringLiteral("保存した") : QStringLiteral("開いた"),
+                                  brokenPath(path, fm), question),
+                 .buttons = {{QStringLiteral("上書き保存"), Button::Role::Destructive},
+                             {QStringLiteral("名前を付けて保存…"), Button::Role::Accept},
+                             {QStringLiteral("キャンセル"), Button::Role::Reject}},
+                 .defaultButton = 1,
+                 .escapeButton = 2});
+    if (pressed == 0)
+        return Overwrite::Yes;
+    return pressed == 1 ? Overwrite::SaveAs : Overwrite::Cancel;
+}
+
+void OpenReport::stampFile()
+{
+    m_stamp = m_filePath.isEmpty() ? std::nullopt : FileStamp::of(m_filePath);
+    m_askedAbout.reset();
+    m_access = m_filePath.isEmpty() ? FileAccess::Writable : fileAccess(m_filePath);
 }
 
 bool OpenReport::save(const Save& request, QWidget* parent)
 {
     QString reason;
-    if (!saveExport(m_report, request.format, request.path, &reason, request.options)) {
-        tellSaveFailure(parent, title(), request.failureName, request.path, reason, request.asksAgain);
+    // A read-only file, or another user's, is left as it is: replacing it
+    // would make it writable and the user's.
+    const QString refusal = fileAccessReason(request.path);
+    if (!refusal.isEmpty())
+        reason = refusal;
+    if (!refusal.isEmpty() || !saveExport(m_report, request.format, request.path, &reason, request.options)) {
+        if (tellSaveFailure(parent, title(), request.failureName, request.path, reason, request.asksAgain,
+                            request.offersSaveAs))
+            return saveAs(request.format, parent);
         return false;
     }
     switch (request.format.keeping) {
@@ -232,6 +339,8 @@ bool OpenReport::save(const Save& request, QWidget* parent)
         m_filePath = QFileInfo(request.path).absoluteFilePath();
         lastReportFolder() = QFileInfo(request.path).absolutePath();
         m_report.markFileSaved();
+        stampFile();
+        m_stampSaved = true;
         break;
     case Keeping::Document:
         m_report.markSaved();
@@ -274,6 +383,7 @@ bool OpenReport::newReport(QWidget* parent)
     if (!mayReplace(parent, QStringLiteral("新しい計算書にする前に保存しますか？")))
         return false;
     m_filePath.clear();
+    stampFile();
     // A new report's head, today's date included.
     m_report.load(Report().head(), {});
     m_report.forgetFile();
@@ -285,11 +395,18 @@ bool OpenReport::newReport(QWidget* parent)
 bool OpenReport::loadFile(const QString& path, QWidget* parent)
 {
     QString message;
+    // Stamped before it is read: a change in between is asked about at the
+    // next save rather than lost.
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
     if (!openReportFile(m_report, path, &message)) {
         ask(parent, {.objectName = QStringLiteral("ReportFileRefused"), .title = title(), .text = message});
         return false;
     }
     m_filePath = QFileInfo(path).absoluteFilePath();
+    m_stamp = stamp;
+    m_stampSaved = false;
+    m_askedAbout.reset();
+    m_access = fileAccess(m_filePath);
     lastReportFolder() = QFileInfo(path).absolutePath();
     emit said(QStringLiteral("開きました: %1").arg(QDir::toNativeSeparators(path)));
     emit fileChanged();

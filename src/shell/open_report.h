@@ -9,6 +9,7 @@
 
 #include "print/print_request.h"
 #include "report/exports.h"
+#include "report/file_stamp.h"
 
 #include <QObject>
 #include <QString>
@@ -35,7 +36,9 @@ public:
     const QString& filePath() const { return m_filePath; }
     // 「第二倉庫.ohmbrel[*] — 計算書 — Ohmbrel」 with a file (Qt's [*] for the
     // mark while the report differs from it), else 「計算書 — Ohmbrel」; the
-    // title of the window and of its messages.
+    // title of the window and of its messages. A file that a save may not
+    // replace (read-only, or another user's) is marked 「 (読み取り専用)」
+    // after its name.
     QString title() const;
     // Whether the title's mark shows: the report differs from its file.
     bool fileModified() const;
@@ -51,7 +54,17 @@ public:
     bool saveAs(const ExportFormat& format, QWidget* parent);
     // Ctrl+S: the report's own file (.ohmbrel) written where it came from or
     // was last saved, without asking; saveAs in the file's row the first time.
+    // It asks first when the file changed on disk since it was read or
+    // written (another program, or another Ohmbrel, wrote it): 上書き保存 /
+    // 名前を付けて保存… / キャンセル. A file that is read-only or another
+    // user's is not replaced, and a failure, that one included, is told in
+    // the message of a failed save, which offers 名前を付けて保存….
     bool saveFile(QWidget* parent);
+    // The window became active: when its file changed on disk since it was
+    // read or written, and this change was not asked about yet, asks as
+    // Ctrl+S would, and saves as answered; a file that became read-only (or
+    // writable) shows so in the title.
+    void checkFileOnDisk(QWidget* parent);
     // Asks for a file and opens it / an empty report. With unsaved changes
     // both ask first (保存 / 保存しない / キャンセル). True when replaced.
     bool openFile(QWidget* parent);
@@ -96,17 +109,36 @@ private:
         QString path;
         QString failureName;
         // Whether the save dialog comes back after a failure, as the
-        // message then says.
+        // message then says; else whether the message offers it
+        // (名前を付けて保存…, Ctrl+S's), and its answer opens it.
         bool asksAgain = false;
+        bool offersSaveAs = false;
         ExportOptions options{};
     };
     bool save(const Save& request, QWidget* parent);
+    // Before the report's file at `path` is written: whether it may be
+    // overwritten, the user asked when another program changed it since the
+    // report read or wrote it; `question` ends the text. Unchanged when
+    // nothing changed (or the file is gone); Cancel without asking when an
+    // activation finds a change that was asked about already.
+    enum class Overwrite { Unchanged, Yes, SaveAs, Cancel };
+    Overwrite mayOverwrite(QWidget* parent, const QString& path, const QString& question);
+    // The file's stamp and access, as just read or written (none for no file).
+    void stampFile();
     // What to print, and what came of a print; true when printed.
     PrintRequest printRequest(QWidget* parent, const QString& dialogTitle);
     bool printed(QWidget* parent, PrintOutcome outcome, const PrintResult& result);
 
     Report& m_report;
     QString m_filePath;
+    // The file as the report last read or wrote it, and which state of it on
+    // disk was last asked about (so that activating the window again, as the
+    // question closes, does not ask again).
+    std::optional<FileStamp> m_stamp;
+    bool m_stampSaved = false; // written, not opened
+    std::optional<FileStamp> m_askedAbout;
+    FileAccess m_access = FileAccess::Writable; // as the file was last read, written or activated
+    bool m_checking = false;                    // a question of checkFileOnDisk is up
     std::optional<std::uint64_t> m_revising;
     QString m_revisingButton;
 };

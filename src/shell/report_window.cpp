@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QClipboard>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -454,6 +455,20 @@ void ReportWindow::closeEvent(QCloseEvent* event)
     // Without the banner in sight a press would replace an entry unseen.
     m_document.endRevising();
     QWidget::closeEvent(event);
+}
+
+void ReportWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    // After the event: a question shown from within it would take the
+    // activation it came with. Not under another window's question, whose
+    // closing activates this one again.
+    QTimer::singleShot(0, this, [this] {
+        if (isActiveWindow() && !QApplication::activeModalWidget())
+            m_document.checkFileOnDisk(this);
+    });
 }
 
 void ReportWindow::requestRevise(int entry)

@@ -78,6 +78,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Activated, the window has the open report look whether its file
+    // changed on disk (OpenReport::checkFileOnDisk).
+    void changeEvent(QEvent* event) override;
 
 private:
     // The parts of the window, made in this order by the constructor: the
