@@ -151,6 +151,7 @@ private slots:
     void badFilesAreRefused();
     void unreadableFilesAreRefused();
     void changedFiguresAreMarked();
+    void rowsComeAndGoneAreToldAsSuch();
     void textFromTheFileIsNoMarkup();
 
     void ctrlSAsksForANameFirstThenSaves();
@@ -388,6 +389,70 @@ void ReportFileTest::changedFiguresAreMarked()
     Report again;
     QVERIFY(openReportFile(again, path, &message));
     QCOMPARE(again.entries()[1].changedFigures, QStringList());
+}
+
+void ReportFileTest::rowsComeAndGoneAreToldAsSuch()
+{
+    // The depth typed 「4,5」: read as 4 up to the comma, which a note says,
+    // and the fixtures needed fall from 18 to 16. The file that gains the
+    // note holds the figures of 4.5; the file that loses it holds those of
+    // 「4,5」 (saved as computed) with its input put back to 4.5. Matched by
+    // place, the note would shift every row after it.
+    const auto withDepth = [](const QByteArray& bytes, const char* depth) {
+        QJsonObject root = QJsonDocument::fromJson(bytes).object();
+        QJsonArray items = root.value(u"items").toArray();
+        QJsonObject first = items[1].toObject();
+        QJsonObject inputs = first.value(u"inputs").toObject();
+        inputs.insert(u"depth", QString::fromUtf8(depth));
+        first.insert(u"inputs", inputs);
+        items[1] = first;
+        root.insert(u"items", items);
+        return json(root);
+    };
+    const QString gains = m_folder.filePath(QStringLiteral("gains.ohmbrel"));
+    writeAll(gains, withDepth(readAll(sample()), "4,5"));
+    Report read;
+    QString message;
+    QVERIFY2(openReportFile(read, gains, &message), qPrintable(message));
+    const QString saved = m_folder.filePath(QStringLiteral("saved.ohmbrel"));
+    QString reason;
+    QVERIFY2(saveExport(read, reportFileFormat(), saved, &reason), qPrintable(reason));
+    const QString loses = m_folder.filePath(QStringLiteral("loses.ohmbrel"));
+    writeAll(loses, withDepth(readAll(saved), "4.5"));
+
+    const QString partRead = QStringLiteral("4,5 → 4 として計算しました（, 以降は読みません）");
+    struct Case {
+        const char* name;
+        QString path;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"a file that gains a row",
+         gains,
+         {QStringLiteral("奥行 Y: 4.5 m → 4 m"), QStringLiteral("面積 A: 29.25 m² → 26.00 m²"),
+          QStringLiteral("部屋指数: 0.98 → 0.91"), QStringLiteral("所要LAMP数: 17.42 本 → 15.48 本"),
+          QStringLiteral("保存時になかった行: ") + partRead,
+          QStringLiteral("保存時になかった行: 器具は 16 本（端数を切り上げ）"),
+          QStringLiteral("保存時にだけあった行: 器具は 18 本（端数を切り上げ）")}},
+        {"a file that loses a row",
+         loses,
+         {QStringLiteral("奥行 Y: 4 m → 4.5 m"), QStringLiteral("面積 A: 26.00 m² → 29.25 m²"),
+          QStringLiteral("部屋指数: 0.91 → 0.98"), QStringLiteral("所要LAMP数: 15.48 本 → 17.42 本"),
+          QStringLiteral("保存時になかった行: 器具は 18 本（端数を切り上げ）"),
+          QStringLiteral("保存時にだけあった行: ") + partRead,
+          QStringLiteral("保存時にだけあった行: 器具は 16 本（端数を切り上げ）")}},
+    };
+    for (const Case& c : cases) {
+        Report report;
+        QVERIFY2(openReportFile(report, c.path, &message), qPrintable(message));
+        QCOMPARE(report.entries()[1].changedFigures, c.lines);
+        for (std::size_t i = 2; i < report.entries().size(); ++i)
+            QVERIFY2(report.entries()[i].changedFigures.isEmpty(), c.name);
+        // The copy prints the same lines under the entry.
+        QVERIFY2(reportText(report).contains(QStringLiteral("  保存時と値が違います\n    ")
+                                             + c.lines.join(QStringLiteral("\n    ")) + u'\n'),
+                 c.name);
+    }
 }
 
 void ReportFileTest::textFromTheFileIsNoMarkup()
