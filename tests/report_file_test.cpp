@@ -150,6 +150,7 @@ private slots:
     void badFilesAreRefused_data();
     void badFilesAreRefused();
     void unreadableFilesAreRefused();
+    void aFileThatCouldNotBeSavedAgainIsRefused();
     void changedFiguresAreMarked();
     void rowsComeAndGoneAreToldAsSuch();
     void textFromTheFileIsNoMarkup();
@@ -340,6 +341,60 @@ void ReportFileTest::unreadableFilesAreRefused()
         QVERIFY2(message.endsWith(QStringLiteral("理由: ") + c.reason), qPrintable(message));
         QVERIFY(report.entries().empty());
     }
+}
+
+void ReportFileTest::aFileThatCouldNotBeSavedAgainIsRefused()
+{
+    // Items as short as a file may hold them (no name, page, choices or
+    // figures): a save writes each with its figures, several times longer.
+    // The block of the most rows, so that fewer items reach the limit.
+    const QByteArray item =
+        R"({"type":"calculation","block":"room illumination","time":"2025-04-01T10:00:00+09:00",)"
+        R"("inputs":{"width":"6.5","depth":"4.5","fixture_height":"2.7","design_illuminance":"500",)"
+        R"("lamp_flux":"3000","utilization_factor":"0.4","maintenance_factor":"0.7",)"
+        R"("lamps_installed":"0"},"figures":[]})";
+    const auto fileOf = [&](qsizetype items) {
+        QByteArray bytes = R"({"format":"ohmbrel-report","version":1,"head":{"project":"","designer":"","date":""},)"
+                           R"("items":[)";
+        bytes.reserve(bytes.size() + items * (item.size() + 1) + 2);
+        for (qsizetype i = 0; i < items; ++i)
+            bytes.append(i ? "," : "").append(item);
+        return bytes.append("]}");
+    };
+    // How long the saves of one and of two such items are gives the most that save.
+    qint64 saved[3] = {};
+    for (int items : {1, 2}) {
+        QString message;
+        const std::optional<ReportFileContents> read = parseReportFile(fileOf(items), QStringLiteral("a"), &message);
+        QVERIFY2(read, qPrintable(message));
+        Report report;
+        report.load(read->head, read->items);
+        saved[items] = reportFileBytes(report).size();
+    }
+    const qint64 each = saved[2] - saved[1];
+    const qint64 most = (kReportFileLimit - saved[1]) / each + 1;
+
+    const QString path = m_folder.filePath(QStringLiteral("many.ohmbrel"));
+    writeAll(path, fileOf(most));
+    Report report;
+    QString message;
+    QVERIFY2(openReportFile(report, path, &message), qPrintable(message));
+    QCOMPARE(report.entries().size(), std::size_t(most));
+    QString reason;
+    QVERIFY2(saveExport(report, reportFileFormat(), path, &reason), qPrintable(reason));
+    QVERIFY(QFileInfo(path).size() > kReportFileLimit - each);
+
+    // One more, and the file is refused at the item that passes the limit,
+    // though it is far smaller than the limit itself.
+    const QByteArray over = fileOf(most + 1);
+    QVERIFY(over.size() < kReportFileLimit / 2);
+    writeAll(path, over);
+    QVERIFY(!openReportFile(report, path, &message));
+    QVERIFY2(message.endsWith(QStringLiteral("理由: 開いても保存できない大きさの計算書です: 保存すると 16 MiB "
+                                             "を超えます（項目 %1 で）")
+                                  .arg(most + 1)),
+             qPrintable(message));
+    QCOMPARE(report.entries().size(), std::size_t(most));
 }
 
 void ReportFileTest::changedFiguresAreMarked()

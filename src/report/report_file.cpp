@@ -22,28 +22,38 @@ QString refused(const QString& fileName, const QString& reason)
         .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
+// An item of the report as its file keeps it.
+ReportFileItem fileItem(const ReportEntry& entry)
+{
+    if (entry.kind == ReportEntry::Kind::Heading)
+        return {.kind = ReportFileItem::Kind::Heading, .text = entry.name};
+    const Block* block = blockNamed(entry.block.toStdString());
+    return {
+        .kind = ReportFileItem::Kind::Calculation,
+        .text = entry.name,
+        .block = entry.block.toStdString(),
+        .page = entry.page,
+        .time = entry.time,
+        .inputs = block ? namedInputs(*block, entry.inputs) : NamedInputs{},
+        .figures = storedFigures(entry.rows(Figures::Rounded), entry.rows(Figures::Exact)),
+    };
+}
+
 // The report as its file keeps it.
 ReportFileData fileData(const Report& report)
 {
     ReportFileData data{.head = report.head(), .items = {}};
     data.items.reserve(report.entries().size());
-    for (const ReportEntry& entry : report.entries()) {
-        if (entry.kind == ReportEntry::Kind::Heading) {
-            data.items.push_back({.kind = ReportFileItem::Kind::Heading, .text = entry.name});
-            continue;
-        }
-        const Block* block = blockNamed(entry.block.toStdString());
-        data.items.push_back({
-            .kind = ReportFileItem::Kind::Calculation,
-            .text = entry.name,
-            .block = entry.block.toStdString(),
-            .page = entry.page,
-            .time = entry.time,
-            .inputs = block ? namedInputs(*block, entry.inputs) : NamedInputs{},
-            .figures = storedFigures(entry.rows(Figures::Rounded), entry.rows(Figures::Exact)),
-        });
-    }
+    for (const ReportEntry& entry : report.entries())
+        data.items.push_back(fileItem(entry));
     return data;
+}
+
+QString tooBigToSave(int number)
+{
+    return QStringLiteral("開いても保存できない大きさの計算書です: 保存すると %1 MiB を超えます（項目 %2 で）")
+        .arg(kReportFileLimit / (1024 * 1024))
+        .arg(number);
 }
 
 // A calculation of the file computed again by its block, its rows read once
@@ -79,21 +89,31 @@ QByteArray reportFileBytes(const Report& report)
 std::optional<ReportFileContents> reportFileContents(const ReportFileData& data, QString* reason)
 {
     ReportFileContents contents{.head = data.head, .items = {}};
-    contents.items.reserve(data.items.size());
+    // The head as the report keeps it, which is what a save writes.
+    WrittenSize written(
+        {headFieldText(data.head.project), headFieldText(data.head.designer), headFieldText(data.head.date)});
     int number = 0;
     for (const ReportFileItem& item : data.items) {
         ++number;
         if (item.kind == ReportFileItem::Kind::Heading) {
             contents.items.push_back({.kind = ReportEntry::Kind::Heading, .name = item.text});
-            continue;
+        } else {
+            QString error;
+            std::optional<ReportEntry> entry = replayed(item, &error);
+            if (!entry) {
+                *reason = QStringLiteral("項目 %1: %2").arg(number).arg(error);
+                return std::nullopt;
+            }
+            contents.items.push_back(std::move(*entry));
         }
-        QString error;
-        std::optional<ReportEntry> entry = replayed(item, &error);
-        if (!entry) {
-            *reason = QStringLiteral("項目 %1: %2").arg(number).arg(error);
+        // A report that could never be saved again is not opened: told at
+        // the item that passes the limit, long before a file of many small
+        // items is all computed and held.
+        written.add(fileItem(contents.items.back()));
+        if (written.bytes() > kReportFileLimit) {
+            *reason = tooBigToSave(number);
             return std::nullopt;
         }
-        contents.items.push_back(std::move(*entry));
     }
     return contents;
 }

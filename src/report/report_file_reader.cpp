@@ -92,4 +92,16 @@ QByteArray reportFileDataBytes(const ReportFileData& data)
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
+WrittenSize::WrittenSize(const ReportHead& head)
+    : m_bytes(reportFileDataBytes({.head = head, .items = {}}).size())
+{
+}
+
+void WrittenSize::add(const ReportFileItem& item)
+{
+    // Compact JSON puts the items one after another in the array, a comma between.
+    m_bytes += QJsonDocument(writeVersion1Item(item)).toJson(QJsonDocument::Compact).size() + (m_items > 0 ? 1 : 0);
+    ++m_items;
+}
+
 } // namespace ohm

@@ -170,6 +170,11 @@ bool readVersion1(const QJsonObject& root, ReportFileData& data, QString* reason
     return true;
 }
 
+QJsonObject writeVersion1Item(const ReportFileItem& item)
+{
+    return itemJson(item);
+}
+
 QJsonObject writeVersion1(const ReportFileData& data)
 {
     QJsonArray items;
