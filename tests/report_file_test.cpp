@@ -34,6 +34,7 @@
 #include <QTimeZone>
 
 #ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -238,6 +239,42 @@ void ReportFileTest::badFilesAreRefused_data()
     QTest::newRow("an unknown block") << withFirstCalculation([](QJsonObject& o) {
         o.insert(u"block", QStringLiteral("solar panel"));
     }) << QStringLiteral("項目 2: この Ohmbrel にない計算「solar panel」です");
+    // Names from the file as they are: what cannot be seen written out, what is long cut.
+    struct Name {
+        const char* row;
+        const char* key; // the first calculation's key given the name
+        QString name;
+        QString reason;
+    };
+    const Name names[] = {
+        {"a block with a hidden NUL", "block", QStringLiteral("voltage drop") + QChar(0),
+         QStringLiteral("項目 2: この Ohmbrel にない計算「voltage drop\\u0000」です")},
+        {"a block with half a pair", "block", QStringLiteral("voltage drop") + QChar(0xD800),
+         QStringLiteral("項目 2: この Ohmbrel にない計算「voltage drop\\uD800」です")},
+        {"a block with a zero-width space", "block", QStringLiteral("voltage\u200Bdrop"),
+         QStringLiteral("項目 2: この Ohmbrel にない計算「voltage\\u200Bdrop」です")},
+        {"a long block name", "block", QString(5000, u'x'),
+         QStringLiteral("項目 2: この Ohmbrel にない計算「%1…」です").arg(QString(kShownNameLength - 1, u'x'))},
+        {"an input with a hidden NUL", "inputs", QStringLiteral("Text1") + QChar(0),
+         QStringLiteral("項目 2: 入力欄「Text1\\u0000」はこの計算にありません")},
+        {"an input with a line break", "inputs", QStringLiteral("width\n"),
+         QStringLiteral("項目 2: 入力欄「width\\u000A」はこの計算にありません")},
+    };
+    for (const Name& n : names)
+        QTest::newRow(n.row) << withFirstCalculation([&](QJsonObject& o) {
+            if (QLatin1String(n.key) == u"block") {
+                o.insert(u"block", n.name);
+                return;
+            }
+            QJsonObject inputs = o.value(u"inputs").toObject();
+            inputs.insert(n.name, QStringLiteral("1"));
+            o.insert(u"inputs", inputs);
+        }) << n.reason;
+    QJsonObject huge = sampleJson();
+    huge.insert(u"version", 1e300);
+    QTest::newRow("a version of 300 digits")
+        << json(huge)
+        << QStringLiteral("新しい版 (version 1e+300) の計算書です。この Ohmbrel が読めるのは版 1 までです");
     QTest::newRow("an input missing") << withFirstCalculation([](QJsonObject& o) {
         QJsonObject inputs = o.value(u"inputs").toObject();
         inputs.remove(u"width");
@@ -333,6 +370,23 @@ void ReportFileTest::unreadableFilesAreRefused()
     // Root reads it anyway; Windows keeps no such permission bits.
     if (::geteuid() != 0)
         cases.push_back({locked, QStringLiteral("読み取る権限がありません")});
+#endif
+#ifndef Q_OS_WIN
+    // A name of bytes that are no UTF-8: the program has it only with each
+    // such byte as U+FFFD, which names no file, though the file is there.
+    const QByteArray raw = QFile::encodeName(m_folder.path()) + "/\xff\xfe.ohmbrel";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    cases.push_back(
+        {QFile::decodeName(raw),
+         QStringLiteral("ファイル名に文字として読めないバイトがあり、その名前では開けません（名前を変えてください）")});
+    // A link to a device that never ends is no file too big.
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        const QString link = m_folder.filePath(QStringLiteral("%1.ohmbrel").arg(QFileInfo(device).fileName()));
+        QVERIFY(QFile::link(QString::fromLatin1(device), link));
+        cases.push_back({link, QStringLiteral("通常のファイルではありません（デバイスなど）")});
+    }
 #endif
     for (const Case& c : cases) {
         Report report;

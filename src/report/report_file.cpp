@@ -145,6 +145,11 @@ std::optional<ReportFileContents> readReportFile(const QString& path, QString* m
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         const int error = errno;
+        // A name of bytes that are no UTF-8 comes as U+FFFD for each, a name
+        // no file has: the file may well be there.
+        if (!info.exists() && path.contains(QChar::ReplacementCharacter))
+            return refuse(QStringLiteral("ファイル名に文字として読めないバイトがあり、その名前では開けません"
+                                         "（名前を変えてください）"));
         if (!info.exists() || error == ENOENT)
             return refuse(QStringLiteral("ファイルがありません"));
         if (error == EACCES || error == EPERM)
@@ -156,6 +161,10 @@ std::optional<ReportFileContents> readReportFile(const QString& path, QString* m
     const QByteArray bytes = file.read(kReportFileLimit + 1);
     if (file.error() != QFileDevice::NoError)
         return refuse(QStringLiteral("読み込めませんでした: %1").arg(fileErrorReason(errno ? errno : EIO)));
+    // More than the limit from what is no file of its own (a device that
+    // never ends, such as /dev/zero) is not a big file.
+    if (bytes.size() > kReportFileLimit && !info.isFile())
+        return refuse(QStringLiteral("通常のファイルではありません（デバイスなど）"));
     return parseReportFile(bytes, path, message);
 }
 

@@ -73,9 +73,11 @@ std::optional<ReportFileData> readReportFileData(const QByteArray& bytes, QStrin
     if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) || version.toDouble() < 1)
         return refuse(QStringLiteral("計算書の形式の版 (version) が正しくありません"));
     if (version.toDouble() > kReportFormatVersion)
-        return refuse(QStringLiteral("新しい版 (version %1) の計算書です。この Ohmbrel が読めるのは版 %2 までです")
-                          .arg(version.toDouble(), 0, 'f', 0)
-                          .arg(kReportFormatVersion));
+        // Written out up to a billion, beyond as 1e+300: never a line of 300 digits.
+        return refuse(
+            QStringLiteral("新しい版 (version %1) の計算書です。この Ohmbrel が読めるのは版 %2 までです")
+                .arg(version.toDouble(), 0, version.toDouble() < 1e9 ? 'f' : 'g', version.toDouble() < 1e9 ? 0 : 3)
+                .arg(kReportFormatVersion));
     const VersionReader& reader = kReaders[static_cast<std::size_t>(version.toDouble()) - 1];
     ReportFileData data;
     if (!reader.read(root, data, reason))
