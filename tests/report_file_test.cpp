@@ -154,6 +154,7 @@ private slots:
     void aFileThatCouldNotBeSavedAgainIsRefused();
     void changedFiguresAreMarked();
     void rowsComeAndGoneAreToldAsSuch();
+    void textsChangedByOpeningCountAsAChange();
     void textFromTheFileIsNoMarkup();
 
     void ctrlSAsksForANameFirstThenSaves();
@@ -562,6 +563,62 @@ void ReportFileTest::rowsComeAndGoneAreToldAsSuch()
                                              + c.lines.join(QStringLiteral("\n    ")) + u'\n'),
                  c.name);
     }
+}
+
+void ReportFileTest::textsChangedByOpeningCountAsAChange()
+{
+    QJsonObject root = sampleJson();
+    QJsonObject head = root.value(u"head").toObject();
+    head.insert(u"project", QString(kHeadFieldLength + 50, u'長'));
+    head.insert(u"designer", QStringLiteral("設計\x1b[0m 太郎"));
+    root.insert(u"head", head);
+    QJsonArray items = root.value(u"items").toArray();
+    QJsonObject heading = items[0].toObject();
+    heading.insert(u"text", QStringLiteral("1階\t東"));
+    items[0] = heading;
+    QJsonObject named = items[2].toObject();
+    named.insert(u"name", QStringLiteral("幹線\u0007"));
+    items[2] = named;
+    root.insert(u"items", items);
+    const QString path = m_folder.filePath(QStringLiteral("cleaned.ohmbrel"));
+    writeAll(path, json(root));
+    const QString shown = QDir::toNativeSeparators(path);
+
+    Report report;
+    QString message;
+    QVERIFY2(openReportFile(report, path, &message), qPrintable(message));
+    QCOMPARE(report.head().project, QString(kHeadFieldLength, u'長'));
+    QCOMPARE(report.head().designer, QStringLiteral("設計[0m 太郎"));
+    QCOMPARE(report.savedState().cleanedOnOpening(),
+             (QStringList{QStringLiteral("件名"), QStringLiteral("作成者"), QStringLiteral("項目 1 の見出し"),
+                          QStringLiteral("項目 3 の名称")}));
+    // Said on opening, marked in the title, asked before a close.
+    QCOMPARE(openedStatus(report, shown),
+             QStringLiteral("開きました: %1 — 件名・作成者・項目 1 の見出し ほか 1 か所の長すぎる文字列や制御文字を直し"
+                            "ました。保存するとファイルもこうなります")
+                 .arg(shown));
+    QVERIFY(report.fileModified());
+    QVERIFY(report.hasUnsavedChanges());
+    QCOMPARE(report.describeUnsaved(),
+             QStringList{QStringLiteral("開いたときに長すぎる文字列を切り、制御文字を除いた欄が 4 か所あります。")});
+
+    // Saved, the file holds the texts as they are now, and nothing differs.
+    QString reason;
+    QVERIFY2(saveExport(report, reportFileFormat(), path, &reason), qPrintable(reason));
+    report.markFileSaved();
+    QVERIFY(!report.fileModified());
+    QVERIFY(report.savedState().cleanedOnOpening().isEmpty());
+    Report again;
+    QVERIFY(openReportFile(again, path, &message));
+    QVERIFY(!again.fileModified());
+    QCOMPARE(openedStatus(again, shown), QStringLiteral("開きました: %1").arg(shown));
+    QCOMPARE(again.head().project, report.head().project);
+
+    // A file of clean texts opens as it is.
+    Report clean;
+    QVERIFY(openReportFile(clean, sample(), &message));
+    QVERIFY(!clean.fileModified());
+    QVERIFY(clean.savedState().cleanedOnOpening().isEmpty());
 }
 
 void ReportFileTest::textFromTheFileIsNoMarkup()

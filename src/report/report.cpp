@@ -451,7 +451,7 @@ std::optional<std::size_t> Report::indexOfSerial(std::uint64_t serial) const
     return static_cast<std::size_t>(at - m_entries.begin());
 }
 
-void Report::load(ReportHead head, std::vector<ReportEntry> items)
+void Report::load(ReportHead head, std::vector<ReportEntry> items, QStringList cleanedTexts)
 {
     emit aboutToReset();
     m_head = {headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
@@ -470,7 +470,7 @@ void Report::load(ReportHead head, std::vector<ReportEntry> items)
     }
     m_undo.clear();
     ++m_revision;
-    m_saved.opened();
+    m_saved.opened(std::move(cleanedTexts));
     emit reset();
     emit entriesChanged();
 }

@@ -133,8 +133,10 @@ public:
     // Replaces the whole report at once (a report file opened, a new report):
     // not undoable, so the undo stack is emptied. A calculation whose rows
     // were read (readRows) keeps them. The report then counts as saved,
-    // unless an entry's figures changed on the way (changedFigures).
-    void load(ReportHead head, std::vector<ReportEntry> items);
+    // unless an entry's figures changed on the way (changedFigures) or a
+    // text was changed as it was read: `cleanedTexts` names where ("件名",
+    // "項目 3 の見出し"), and the report differs from its file until it is saved.
+    void load(ReportHead head, std::vector<ReportEntry> items, QStringList cleanedTexts = {});
     // The item of a serial number (ReportEntry::serial), or none.
     std::optional<std::size_t> indexOfSerial(std::uint64_t serial) const;
 

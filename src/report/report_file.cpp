@@ -88,7 +88,7 @@ QByteArray reportFileBytes(const Report& report)
 
 std::optional<ReportFileContents> reportFileContents(const ReportFileData& data, QString* reason)
 {
-    ReportFileContents contents{.head = data.head, .items = {}};
+    ReportFileContents contents{.head = data.head, .items = {}, .cleanedTexts = data.cleanedTexts};
     // The head as the report keeps it, which is what a save writes.
     WrittenSize written(
         {headFieldText(data.head.project), headFieldText(data.head.designer), headFieldText(data.head.date)});
@@ -168,12 +168,28 @@ std::optional<ReportFileContents> readReportFile(const QString& path, QString* m
     return parseReportFile(bytes, path, message);
 }
 
+QString openedStatus(const Report& report, const QString& shownPath)
+{
+    const QString opened = QStringLiteral("開きました: %1").arg(shownPath);
+    const QStringList& cleaned = report.savedState().cleanedOnOpening();
+    if (cleaned.isEmpty())
+        return opened;
+    // A few places by name; a file of thousands is told by its count.
+    constexpr qsizetype kNamed = 3;
+    QString places = cleaned.mid(0, kNamed).join(QStringLiteral("・"));
+    if (cleaned.size() > kNamed)
+        places += QStringLiteral(" ほか %1 か所").arg(cleaned.size() - kNamed);
+    return opened
+           + QStringLiteral(" — %1の長すぎる文字列や制御文字を直しました。保存するとファイルもこうなります")
+                 .arg(places);
+}
+
 bool openReportFile(Report& report, const QString& path, QString* message)
 {
     std::optional<ReportFileContents> contents = readReportFile(path, message);
     if (!contents)
         return false;
-    report.load(std::move(contents->head), std::move(contents->items));
+    report.load(std::move(contents->head), std::move(contents->items), std::move(contents->cleanedTexts));
     return true;
 }
 

@@ -156,8 +156,16 @@ bool readVersion1(const QJsonObject& root, ReportFileData& data, QString* reason
     }
 
     ReportFileData read;
-    read.head = {headFieldText(head.value(kProject).toString()), headFieldText(head.value(kDesigner).toString()),
-                 headFieldText(head.value(kDate).toString())};
+    const auto headField = [&](Key key, const QString& place) {
+        const QString raw = head.value(key).toString();
+        const QString text = headFieldText(raw);
+        if (text != raw)
+            read.cleanedTexts << place;
+        return text;
+    };
+    read.head.project = headField(kProject, QStringLiteral("件名"));
+    read.head.designer = headField(kDesigner, QStringLiteral("作成者"));
+    read.head.date = headField(kDate, QStringLiteral("日付"));
     int number = 0;
     for (const QJsonValue& value : items.toArray()) {
         ++number;
@@ -176,6 +184,11 @@ bool readVersion1(const QJsonObject& root, ReportFileData& data, QString* reason
             *reason = QStringLiteral("項目 %1: %2").arg(number).arg(one.error);
             return false;
         }
+        const bool heading = one.item->kind == ReportFileItem::Kind::Heading;
+        if (one.item->text != item.value(heading ? kText : kName).toString())
+            read.cleanedTexts << QStringLiteral("項目 %1 の%2")
+                                     .arg(number)
+                                     .arg(heading ? QStringLiteral("見出し") : QStringLiteral("名称"));
         read.items.push_back(std::move(*one.item));
     }
     data = std::move(read);

@@ -291,7 +291,7 @@ bool OpenReport::loadFile(const QString& path, QWidget* parent)
     }
     m_filePath = QFileInfo(path).absoluteFilePath();
     lastReportFolder() = QFileInfo(path).absolutePath();
-    emit said(QStringLiteral("開きました: %1").arg(QDir::toNativeSeparators(path)));
+    emit said(openedStatus(m_report, QDir::toNativeSeparators(path)));
     emit fileChanged();
     return true;
 }
