@@ -61,19 +61,6 @@ done
 # A report file on the command line: the report window opens titled with the
 # file; a file that is no report gives its message over the calculator, and
 # the program goes on (exit 0 once closed).
-# Waits up to 20 s for a viewable window of the program whose title matches
-# (both: xdotool takes either by default);
-# prints its id.
-window_named() { # pid title-regex
-  for _ in $(seq 200); do
-    for w in $(xdotool search --all --pid "$1" --name "$2" 2>/dev/null || true); do
-      xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && { echo "$w"; return 0; }
-    done
-    kill -0 "$1" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 if command -v xdotool >/dev/null && command -v xwininfo >/dev/null; then
   cp "$here/tests/data/report.ohmbrel" "$work/第二倉庫.ohmbrel"
   "$program" "$work/第二倉庫.ohmbrel" 2>"$work/err" &

@@ -7,6 +7,7 @@
 #include "report/report.h"
 #include "report/report_document.h"
 #include "report/report_model.h"
+#include "support/pdf_text.h"
 #include "values/field_values.h"
 
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include <algorithm>
 
 using namespace ohm;
+using ohm::test::pdfText;
 
 namespace {
 
@@ -113,16 +115,6 @@ QStringList cellsOf(const EntryRow& row)
     for (int column = 0; column < EntryRow::ColumnCount; ++column)
         cells << row.cell(static_cast<EntryRow::Column>(column));
     return cells;
-}
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
-            {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30'000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 // Finds each of `pieces` in `text` after the one before it; the first missing, or empty.

@@ -148,18 +148,6 @@ done
 # The same PDF as the report window's Ctrl+Shift+S: the program opens the
 # file in its report window under an X server of its own, in a scratch home;
 # the save dialog is given a full path.
-# window_named PID TITLE-REGEX: waits up to 20 s for a viewable window of the
-# program whose title matches; prints its id.
-window_named() {
-  for _ in $(seq 200); do
-    for w in $(xdotool search --all --pid "$1" --name "$2" 2>/dev/null || true); do
-      xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && { echo "$w"; return 0; }
-    done
-    kill -0 "$1" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 if command -v xdotool >/dev/null && command -v xwininfo >/dev/null; then
   start_xvfb
   mkdir -m 700 "$work/runtime"

@@ -5,6 +5,7 @@
 // PDF with poppler's pdftotext.
 #include "report/report.h"
 #include "report/report_document.h"
+#include "support/pdf_text.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 using namespace ohm;
+using ohm::test::pdfPages;
 
 namespace {
 
@@ -27,22 +29,6 @@ Sheet sheetOf(int entry, int rows)
                              .value = std::to_string(row),
                              .unit = "m"});
     return sheet;
-}
-
-// Each page's text, without spaces and line breaks.
-QStringList pagesOf(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
-            {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30'000) || p.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    for (QString& page : pages)
-        page.remove(QRegularExpression(QStringLiteral("\\s")));
-    return pages;
 }
 
 } // namespace
@@ -88,7 +74,7 @@ void PaginatorTest::pages()
     const QString path = m_folder.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
     QString reason;
     QVERIFY2(saveReportPdf(report, path, &reason), qPrintable(reason));
-    const QStringList pages = pagesOf(path);
+    const QStringList pages = pdfPages(path);
     QVERIFY(!pages.isEmpty());
     // Entries of presses, not of a file, say nothing of a file's figures.
     for (const QString& page : pages)
@@ -151,7 +137,7 @@ void PaginatorTest::changedFiguresOnlyUnderTheirEntry()
     const QString path = m_folder.filePath(QStringLiteral("changed.pdf"));
     QString reason;
     QVERIFY2(saveReportPdf(report, path, &reason), qPrintable(reason));
-    const QString text = pagesOf(path).join(QString());
+    const QString text = pdfPages(path).join(QString());
     QCOMPARE(text.count(QStringLiteral("保存時と値が違います")), 1);
     // Under the second entry's rows, not the first's.
     const qsizetype note = text.indexOf(QStringLiteral("保存時と値が違います項目2-1:4→1"));

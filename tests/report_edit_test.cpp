@@ -10,6 +10,7 @@
 #include "report/report.h"
 #include "report/report_document.h"
 #include "support/dialogs.h"
+#include "support/pdf_text.h"
 #include "support/report_list.h"
 #include "support/window_driver.h"
 
@@ -27,21 +28,11 @@
 #include <memory>
 
 using namespace ohm;
+using ohm::test::pdfText;
 using ohm::test::typeText;
 using ohm::test::WindowDriver;
 
 namespace {
-
-// A PDF's text, without spaces and line breaks.
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
-            {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30'000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
-}
 
 // The calculator with three presses of the lighting block (room widths 5, 6
 // and 7 m) and the report's window open on them.

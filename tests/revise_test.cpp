@@ -221,7 +221,7 @@ void ReviseTest::reviseReplacesTheEntryInPlace()
     QCOMPARE(report.entries().size(), std::size_t(2));
     QCOMPARE(report.entries()[0].serial, entry1.serial);
     QVERIFY(report.entries()[0].inputs == entry1.inputs);
-    QVERIFY(report.entries()[0].exactRows == entry1.exactRows);
+    QVERIFY(report.entries()[0].rows(Figures::Exact) == entry1.rows(Figures::Exact));
     QCOMPARE(report.entries()[0].time, entry1.time);
     QCOMPARE(report.undoStack().count(), steps);
 
@@ -237,10 +237,10 @@ void ReviseTest::reviseReplacesTheEntryInPlace()
                                     [](const PressedInputs::Text& t) { return t.field == "Text1"; });
     QVERIFY(text1 != report.entries()[0].inputs.texts.end());
     QCOMPARE(text1->text, std::string("9"));
-    QVERIFY(report.entries()[0].exactRows != entry1.exactRows);
+    QVERIFY(report.entries()[0].rows(Figures::Exact) != entry1.rows(Figures::Exact));
     QVERIFY(listFigures(list, 0) != figures1);
     QCOMPARE(report.entries()[1].serial, entry2.serial);
-    QVERIFY(report.entries()[1].exactRows == entry2.exactRows);
+    QVERIFY(report.entries()[1].rows(Figures::Exact) == entry2.rows(Figures::Exact));
     QCOMPARE(listFigures(list, 1), figures2);
     QCOMPARE(list.entry(0).text(0).section(QStringLiteral("（"), 0, 0), QStringLiteral("1. 照度計算 — 部屋指数"));
     QCOMPARE(banner(window)->text(), kRoomBanner);
@@ -250,10 +250,10 @@ void ReviseTest::reviseReplacesTheEntryInPlace()
     QTest::keyClick(list.view(), Qt::Key_Escape);
     QVERIFY(!banner(window)->isVisible());
     QVERIFY(!isMarked(list, 0));
-    const std::vector<SheetRow> revised = report.entries()[0].exactRows;
+    const std::vector<SheetRow> revised = report.entries()[0].rows(Figures::Exact);
     ui.run({QStringLiteral("Text1=11"), QStringLiteral("Command1")});
     QCOMPARE(report.entries().size(), std::size_t(3));
-    QVERIFY(report.entries()[0].exactRows == revised);
+    QVERIFY(report.entries()[0].rows(Figures::Exact) == revised);
 }
 
 void ReviseTest::radioChoicesComeBack_data()
@@ -324,7 +324,7 @@ void ReviseTest::radioChoicesComeBack()
     QCOMPARE(report.entries().size(), std::size_t(2));
     QCOMPARE(report.entries()[0].serial, first.serial);
     QVERIFY(report.entries()[0].inputs == first.inputs);
-    QVERIFY(report.entries()[0].exactRows == first.exactRows);
+    QVERIFY(report.entries()[0].rows(Figures::Exact) == first.rows(Figures::Exact));
 }
 
 void ReviseTest::pressOfAnotherBlockEndsIt()
@@ -350,7 +350,7 @@ void ReviseTest::pressOfAnotherBlockEndsIt()
     ui.run({QStringLiteral("Text22=38"), QStringLiteral("Command4")});
     QCOMPARE(report.entries().size(), std::size_t(4));
     QCOMPARE(report.entries()[1].serial, cable.serial);
-    QVERIFY(report.entries()[1].exactRows == cable.exactRows);
+    QVERIFY(report.entries()[1].rows(Figures::Exact) == cable.rows(Figures::Exact));
 }
 
 void ReviseTest::revisingFollowsTheEntryAndEndsWithIt()
@@ -376,12 +376,12 @@ void ReviseTest::revisingFollowsTheEntryAndEndsWithIt()
     QTest::keyClick(list.view(), Qt::Key_Delete);
     QCOMPARE(report.entries().size(), std::size_t(2));
     QCOMPARE(banner(window)->text(), kRoomBanner);
-    const std::vector<SheetRow> third = report.entries()[1].exactRows;
+    const std::vector<SheetRow> third = report.entries()[1].rows(Figures::Exact);
     ui.run({QStringLiteral("Text1=12"), QStringLiteral("Command1")});
     QCOMPARE(report.entries().size(), std::size_t(2));
     QCOMPARE(report.entries()[0].serial, second);
     QCOMPARE(report.entries()[0].inputs.texts.front().text, std::string("12"));
-    QVERIFY(report.entries()[1].exactRows == third);
+    QVERIFY(report.entries()[1].rows(Figures::Exact) == third);
 
     // The entry itself removed: the revising ends, a press appends.
     activate(window);
@@ -486,13 +486,13 @@ void ReviseTest::undoBringsTheReplacedEntryBack()
         openEntry(window, 0);
         QTRY_VERIFY(banner(window)->isVisible());
         ui.run({QStringLiteral("Text1=9"), QStringLiteral("Command1")});
-        QVERIFY(report.entries()[0].exactRows != old.exactRows);
+        QVERIFY(report.entries()[0].rows(Figures::Exact) != old.rows(Figures::Exact));
         activate(window);
         QTest::keyClick(ReportList(window).view(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(report.entries().size(), std::size_t(1));
         QCOMPARE(report.entries()[0].serial, old.serial);
         QVERIFY(report.entries()[0].inputs == old.inputs);
-        QVERIFY(report.entries()[0].exactRows == old.exactRows);
+        QVERIFY(report.entries()[0].rows(Figures::Exact) == old.rows(Figures::Exact));
         QCOMPARE(report.entries()[0].time, old.time);
     }
 }

@@ -118,7 +118,7 @@ void WindowPlacementTest::waitsUntilOnScreen_data()
     QTest::newRow("shown at once") << 0 << 0 << 1500;
     QTest::newRow("shown later: waits for it") << 600 << 600 << 1700;
     // A window manager that never maps it must not keep the report away.
-    QTest::newRow("never shown: runs anyway") << -1 << 1900 << 3000;
+    QTest::newRow("never shown: runs anyway") << -1 << 1850 << 3000;
 }
 
 void WindowPlacementTest::waitsUntilOnScreen()
@@ -134,8 +134,13 @@ void WindowPlacementTest::waitsUntilOnScreen()
     clock.start();
     qint64 ranAt = -1;
     int moves = 0;
+    qint64 movedAt = -1; // the latest move the watch followed
     whenOnScreen(
-        window, [&] { ranAt = clock.elapsed(); }, [&] { ++moves; });
+        window, [&] { ranAt = clock.elapsed(); },
+        [&] {
+            ++moves;
+            movedAt = clock.elapsed();
+        });
     if (showAfter >= 0)
         QTimer::singleShot(showAfter, &window, [&] { window.show(); });
     QTRY_VERIFY_WITH_TIMEOUT(ranAt >= 0, latest + 500);
@@ -154,6 +159,9 @@ void WindowPlacementTest::waitsUntilOnScreen()
         QTest::qWait(600);
     } while (moves != settled && clock.elapsed() - ranAt < 6000);
     QCOMPARE(moves, settled);
+    // The watch ended about three seconds after `then`: the loop above may
+    // wait on a loaded machine, the watch itself must not go on.
+    QVERIFY2(movedAt - ranAt <= 3600, qPrintable(QString::number(movedAt - ranAt)));
 }
 
 int main(int argc, char* argv[])

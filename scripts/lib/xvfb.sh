@@ -2,7 +2,8 @@
 # Starts and stops a private Xvfb; sourced by the scripts and tests that need a
 # real X server. start_xvfb [WxHxD] sets DISPLAY (a 1024x768 screen unless
 # told); stop_xvfb ends the server;
-# start_wm starts Openbox on it and sets WM_PID (the caller ends it).
+# start_wm starts Openbox on it and sets WM_PID (the caller ends it);
+# window_named finds a program's window by its title.
 start_xvfb() {
   local fifo dir
   dir=$(mktemp -d)
@@ -38,4 +39,18 @@ start_wm() {
     grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && return 0
     sleep 0.1
   done
+}
+
+# window_named PID TITLE-REGEX: waits up to 20 s for a viewable window of the
+# program PID whose title matches (xdotool takes the name or the class);
+# prints its id.
+window_named() {
+  for _ in $(seq 200); do
+    for w in $(xdotool search --all --pid "$1" --name "$2" 2>/dev/null || true); do
+      xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && { echo "$w"; return 0; }
+    done
+    kill -0 "$1" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
 }

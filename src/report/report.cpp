@@ -91,8 +91,8 @@ QString entryTitle(const ReportEntry& entry)
 
 void readRows(ReportEntry& entry)
 {
-    entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
-    entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
+    entry.read.exactRows = sheetRows(entry.sheet, Figures::Exact);
+    entry.read.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
 }
 
 // The undo stack's commands, each holding its raw change. Report lets this
@@ -307,16 +307,16 @@ void Report::setHead(const ReportHead& head)
 
 bool Report::add(ReportEntry entry)
 {
-    entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
+    entry.read.exactRows = sheetRows(entry.sheet, Figures::Exact);
     const auto previous = std::find_if(m_entries.rbegin(), m_entries.rend(), [&](const ReportEntry& e) {
         return e.kind == ReportEntry::Kind::Calculation && e.block == entry.block;
     });
-    if (previous != m_entries.rend() && previous->exactRows == entry.exactRows)
+    if (previous != m_entries.rend() && previous->read.exactRows == entry.read.exactRows)
         return false;
     entry.kind = ReportEntry::Kind::Calculation;
     entry.name = headFieldText(entry.name);
-    entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
-    entry.titleText = entryTitle(entry);
+    entry.read.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
+    entry.read.titleText = entryTitle(entry);
     entry.serial = ++m_taken;
     m_undo.push(new InsertItem(*this, m_entries.size(), std::move(entry), true, QStringLiteral("計算の追加")));
     return true;
@@ -362,11 +362,10 @@ bool Report::replace(std::size_t index, ReportEntry entry)
     entry.kind = ReportEntry::Kind::Calculation;
     entry.name = old.name;
     entry.serial = old.serial;
-    entry.exactRows = sheetRows(entry.sheet, Figures::Exact);
-    entry.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
-    entry.titleText = entryTitle(entry);
+    readRows(entry);
+    entry.read.titleText = entryTitle(entry);
     // The same press again changes nothing, as it adds nothing to a report.
-    if (entry.exactRows == old.exactRows && entry.inputs == old.inputs)
+    if (entry.read.exactRows == old.read.exactRows && entry.inputs == old.inputs)
         return true;
     m_undo.push(new ChangeItem(*this, index, std::move(entry), QStringLiteral("計算し直し")));
     return true;
@@ -459,14 +458,14 @@ void Report::load(ReportHead head, std::vector<ReportEntry> items, QStringList c
     for (ReportEntry& entry : m_entries) {
         entry.serial = ++m_taken;
         if (entry.kind == ReportEntry::Kind::Heading) {
-            entry.roundedRows.clear();
-            entry.exactRows.clear();
-            entry.titleText = entry.name;
+            entry.read.roundedRows.clear();
+            entry.read.exactRows.clear();
+            entry.read.titleText = entry.name;
             continue;
         }
-        if (entry.exactRows.empty())
+        if (entry.read.exactRows.empty())
             readRows(entry);
-        entry.titleText = entryTitle(entry);
+        entry.read.titleText = entryTitle(entry);
     }
     m_undo.clear();
     ++m_revision;

@@ -70,18 +70,27 @@ struct ReportEntry {
     // report draws these.
     const std::vector<SheetRow>& rows(Figures figures = Figures::Rounded) const
     {
-        return figures == Figures::Exact ? exactRows : roundedRows;
+        return figures == Figures::Exact ? read.exactRows : read.roundedRows;
     }
     // "照度計算 — 部屋指数": the page and the sheet's first heading, and
     // "（設計値ではありません）" after it when an input is off its table.
-    const QString& title() const { return titleText; }
+    const QString& title() const { return read.titleText; }
 
-    // Filled by the report as it takes the entry (add, insertHeading): its
-    // rows and title never change while it holds them, its name may.
+    // Filled by the report as it takes the entry (add, insertHeading).
     std::uint64_t serial = 0; // unique in the report; kept by a rename, a move and a replace
-    std::vector<SheetRow> roundedRows = {};
-    std::vector<SheetRow> exactRows = {};
-    QString titleText = {};
+
+    // The rows and the title as read once: only readRows and the report
+    // write them, and they never change while the report holds the entry
+    // (its name may).
+    class Read {
+        friend class Report;
+        friend struct ReportEntry;
+        friend void readRows(ReportEntry& entry);
+        std::vector<SheetRow> roundedRows = {};
+        std::vector<SheetRow> exactRows = {};
+        QString titleText = {};
+    };
+    Read read = {};
 };
 
 // Reads the sheet's rows in both figure modes into the entry's caches

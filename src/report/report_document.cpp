@@ -652,11 +652,6 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
     return pages;
 }
 
-QString escaped(const QString& s)
-{
-    return s.toHtmlEscaped();
-}
-
 } // namespace
 
 QPageLayout reportPageLayout()
@@ -760,6 +755,13 @@ void addEscaped(QString& out, const QString& text)
             out += c;
         }
     }
+}
+
+QString escaped(const QString& text)
+{
+    QString out;
+    addEscaped(out, text);
+    return out;
 }
 
 } // namespace

@@ -193,6 +193,29 @@ if wait_window "$title" >/dev/null; then
 else
   fail "no window titled $title; the windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|' || true)"
 fi
+
+# The installer and the uninstaller run silently while the program is open:
+# each ends with its own exit code before it touches a file, and the program
+# goes on running.
+step "installing and uninstalling silently while ohmbrel.exe runs"
+before=$(cd "$(dirname "$installed")" && find . -type f -printf '%p %s %T@\n' | sort | md5sum)
+# The uninstaller runs in place (_?=), as it then hands its exit code back
+# rather than running on from a copy of itself. (No wineserver -w here: the
+# program is still running.)
+in_place="_?=$(wine_run winepath -w "$(dirname "$installed")" 2>/dev/null | tr -d '\r')"
+refused_while_running() { # NAME PROGRAM ARGS...
+  local name=$1 got=0
+  shift
+  timeout 300 bash -c 'source "$1"; shift; wine_run "$@"' _ "$here/wine.sh" "$@" || got=$?
+  [ "$got" = 3 ] && echo "$name ended with 3 while the program ran" ||
+    fail "$name exited with $got while the program ran, expected 3"
+}
+refused_while_running "the installer /S" "$setup" /S
+refused_while_running "the uninstaller /S" "$uninstaller" /S "$in_place"
+after=$(cd "$(dirname "$installed")" && find . -type f -printf '%p %s %T@\n' | sort | md5sum)
+[ "$before" = "$after" ] && echo "the installed files are as they were" ||
+  fail "the installer or the uninstaller changed the installed files while the program ran"
+kill -0 "$launched" 2>/dev/null && echo "ohmbrel.exe still runs" || fail "ohmbrel.exe ended during the installer's run"
 stop_app
 for key in "$ext" "$progid_key"; do
   wine_run reg delete "${key/#HKCU/HKLM}" /f >/dev/null 2>&1 || true
