@@ -206,13 +206,23 @@ void ReplayTest::figuresAreMatchedByWhatTheyAre_data()
     QTest::newRow("a unit differs") << with([](Figures_& f) { f[1].unit = "m"; }) << rows
                                     << QStringList{"面積 A: 29.25 m → 29.25 m²"};
     QTest::newRow("a row come") << with([](Figures_& f) { f.erase(f.begin() + 1); }) << rows
-                                << QStringList{"面積 A: （なし） → 29.25 m²"};
+                                << QStringList{"保存時になかった行: 面積 A = 29.25 m²"};
     QTest::newRow("a row gone") << rows << with([](Figures_& f) { f.erase(f.begin() + 1); })
-                                << QStringList{"面積 A: 29.25 m² → （なし）"};
+                                << QStringList{"保存時にだけあった行: 面積 A = 29.25 m²"};
     // By place, every row after the new one would read as changed.
     QTest::newRow("a row come before the others")
         << rows << with([](Figures_& f) { f.insert(f.begin(), figure("配電方式", "1φ3W")); })
-        << QStringList{"配電方式: （なし） → 1φ3W"};
+        << QStringList{"保存時になかった行: 配電方式 = 1φ3W"};
+    // A note has no figure: its text alone says which row it is.
+    QTest::newRow("a note come, another gone")
+        << with([](Figures_& f) { f.push_back(figure("器具は 18 本", "")); })
+        << with([](Figures_& f) { f.insert(f.begin(), figure("4,5 → 4 として計算しました", "")); })
+        << QStringList{"保存時になかった行: 4,5 → 4 として計算しました", "保存時にだけあった行: 器具は 18 本"};
+    // What changed is told before what came and went, whatever their places.
+    QTest::newRow("a row come before a value changed")
+        << with([](Figures_& f) { f[1].value = f[1].exact = "30"; })
+        << with([](Figures_& f) { f.insert(f.begin(), figure("配電方式", "1φ3W")); })
+        << QStringList{"面積 A: 30 m² → 29.25 m²", "保存時になかった行: 配電方式 = 1φ3W"};
     QTest::newRow("a row moved") << with([](Figures_& f) { std::swap(f[1], f[2]); }) << rows << QStringList();
 }
 

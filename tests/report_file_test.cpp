@@ -34,6 +34,7 @@
 #include <QTimeZone>
 
 #ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -150,7 +151,10 @@ private slots:
     void badFilesAreRefused_data();
     void badFilesAreRefused();
     void unreadableFilesAreRefused();
+    void aFileThatCouldNotBeSavedAgainIsRefused();
     void changedFiguresAreMarked();
+    void rowsComeAndGoneAreToldAsSuch();
+    void textsChangedByOpeningCountAsAChange();
     void textFromTheFileIsNoMarkup();
 
     void ctrlSAsksForANameFirstThenSaves();
@@ -236,6 +240,46 @@ void ReportFileTest::badFilesAreRefused_data()
     QTest::newRow("an unknown block") << withFirstCalculation([](QJsonObject& o) {
         o.insert(u"block", QStringLiteral("solar panel"));
     }) << QStringLiteral("項目 2: この Ohmbrel にない計算「solar panel」です");
+    // Names from the file as they are: what cannot be seen written out, what is long cut.
+    struct Name {
+        const char* row;
+        const char* key; // the first calculation's key given the name
+        QString name;
+        QString reason;
+    };
+    const Name names[] = {
+        {"a block with a hidden NUL", "block", QStringLiteral("voltage drop") + QChar(0),
+         QStringLiteral("項目 2: この Ohmbrel にない計算「voltage drop\\u0000」です")},
+        {"a block with half a pair", "block", QStringLiteral("voltage drop") + QChar(0xD800),
+         QStringLiteral("項目 2: この Ohmbrel にない計算「voltage drop\\uD800」です")},
+        {"a block with a zero-width space", "block", QStringLiteral("voltage\u200Bdrop"),
+         QStringLiteral("項目 2: この Ohmbrel にない計算「voltage\\u200Bdrop」です")},
+        {"a long block name", "block", QString(5000, u'x'),
+         QStringLiteral("項目 2: この Ohmbrel にない計算「%1…」です").arg(QString(kShownNameLength - 1, u'x'))},
+        {"a block name just short enough", "block", QString(kShownNameLength, u'x'),
+         QStringLiteral("項目 2: この Ohmbrel にない計算「%1」です").arg(QString(kShownNameLength, u'x'))},
+        {"a block name one too long", "block", QString(kShownNameLength + 1, u'x'),
+         QStringLiteral("項目 2: この Ohmbrel にない計算「%1…」です").arg(QString(kShownNameLength - 1, u'x'))},
+        {"an input with a hidden NUL", "inputs", QStringLiteral("Text1") + QChar(0),
+         QStringLiteral("項目 2: 入力欄「Text1\\u0000」はこの計算にありません")},
+        {"an input with a line break", "inputs", QStringLiteral("width\n"),
+         QStringLiteral("項目 2: 入力欄「width\\u000A」はこの計算にありません")},
+    };
+    for (const Name& n : names)
+        QTest::newRow(n.row) << withFirstCalculation([&](QJsonObject& o) {
+            if (QLatin1String(n.key) == u"block") {
+                o.insert(u"block", n.name);
+                return;
+            }
+            QJsonObject inputs = o.value(u"inputs").toObject();
+            inputs.insert(n.name, QStringLiteral("1"));
+            o.insert(u"inputs", inputs);
+        }) << n.reason;
+    QJsonObject huge = sampleJson();
+    huge.insert(u"version", 1e300);
+    QTest::newRow("a version of 300 digits")
+        << json(huge)
+        << QStringLiteral("新しい版 (version 1e+300) の計算書です。この Ohmbrel が読めるのは版 1 までです");
     QTest::newRow("an input missing") << withFirstCalculation([](QJsonObject& o) {
         QJsonObject inputs = o.value(u"inputs").toObject();
         inputs.remove(u"width");
@@ -332,6 +376,23 @@ void ReportFileTest::unreadableFilesAreRefused()
     if (::geteuid() != 0)
         cases.push_back({locked, QStringLiteral("読み取る権限がありません")});
 #endif
+#ifndef Q_OS_WIN
+    // A name of bytes that are no UTF-8: the program has it only with each
+    // such byte as U+FFFD, which names no file, though the file is there.
+    const QByteArray raw = QFile::encodeName(m_folder.path()) + "/\xff\xfe.ohmbrel";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    cases.push_back(
+        {QFile::decodeName(raw),
+         QStringLiteral("ファイル名に文字として読めないバイトがあり、その名前では開けません（名前を変えてください）")});
+    // A link to a device that never ends is no file too big.
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        const QString link = m_folder.filePath(QStringLiteral("%1.ohmbrel").arg(QFileInfo(device).fileName()));
+        QVERIFY(QFile::link(QString::fromLatin1(device), link));
+        cases.push_back({link, QStringLiteral("通常のファイルではありません（デバイスなど）")});
+    }
+#endif
     for (const Case& c : cases) {
         Report report;
         QString message;
@@ -339,6 +400,60 @@ void ReportFileTest::unreadableFilesAreRefused()
         QVERIFY2(message.endsWith(QStringLiteral("理由: ") + c.reason), qPrintable(message));
         QVERIFY(report.entries().empty());
     }
+}
+
+void ReportFileTest::aFileThatCouldNotBeSavedAgainIsRefused()
+{
+    // Items as short as a file may hold them (no name, page, choices or
+    // figures): a save writes each with its figures, several times longer.
+    // The block of the most rows, so that fewer items reach the limit.
+    const QByteArray item =
+        R"({"type":"calculation","block":"room illumination","time":"2025-04-01T10:00:00+09:00",)"
+        R"("inputs":{"width":"6.5","depth":"4.5","fixture_height":"2.7","design_illuminance":"500",)"
+        R"("lamp_flux":"3000","utilization_factor":"0.4","maintenance_factor":"0.7",)"
+        R"("lamps_installed":"0"},"figures":[]})";
+    const auto fileOf = [&](qsizetype items) {
+        QByteArray bytes = R"({"format":"ohmbrel-report","version":1,"head":{"project":"","designer":"","date":""},)"
+                           R"("items":[)";
+        bytes.reserve(bytes.size() + items * (item.size() + 1) + 2);
+        for (qsizetype i = 0; i < items; ++i)
+            bytes.append(i ? "," : "").append(item);
+        return bytes.append("]}");
+    };
+    // How long the saves of one and of two such items are gives the most that save.
+    qint64 saved[3] = {};
+    for (int items : {1, 2}) {
+        QString message;
+        const std::optional<ReportFileContents> read = parseReportFile(fileOf(items), QStringLiteral("a"), &message);
+        QVERIFY2(read, qPrintable(message));
+        Report report;
+        report.load(read->head, read->items);
+        saved[items] = reportFileBytes(report).size();
+    }
+    const qint64 each = saved[2] - saved[1];
+    const qint64 most = (kReportFileLimit - saved[1]) / each + 1;
+
+    const QString path = m_folder.filePath(QStringLiteral("many.ohmbrel"));
+    writeAll(path, fileOf(most));
+    Report report;
+    QString message;
+    QVERIFY2(openReportFile(report, path, &message), qPrintable(message));
+    QCOMPARE(report.entries().size(), std::size_t(most));
+    QString reason;
+    QVERIFY2(saveExport(report, reportFileFormat(), path, &reason), qPrintable(reason));
+    QVERIFY(QFileInfo(path).size() > kReportFileLimit - each);
+
+    // One more, and the file is refused at the item that passes the limit,
+    // though it is far smaller than the limit itself.
+    const QByteArray over = fileOf(most + 1);
+    QVERIFY(over.size() < kReportFileLimit / 2);
+    writeAll(path, over);
+    QVERIFY(!openReportFile(report, path, &message));
+    QVERIFY2(message.endsWith(QStringLiteral("理由: 開いても保存できない大きさの計算書です: 保存すると 16 MiB "
+                                             "を超えます（項目 %1 で）")
+                                  .arg(most + 1)),
+             qPrintable(message));
+    QCOMPARE(report.entries().size(), std::size_t(most));
 }
 
 void ReportFileTest::changedFiguresAreMarked()
@@ -388,6 +503,126 @@ void ReportFileTest::changedFiguresAreMarked()
     Report again;
     QVERIFY(openReportFile(again, path, &message));
     QCOMPARE(again.entries()[1].changedFigures, QStringList());
+}
+
+void ReportFileTest::rowsComeAndGoneAreToldAsSuch()
+{
+    // The depth typed 「4,5」: read as 4 up to the comma, which a note says,
+    // and the fixtures needed fall from 18 to 16. The file that gains the
+    // note holds the figures of 4.5; the file that loses it holds those of
+    // 「4,5」 (saved as computed) with its input put back to 4.5. Matched by
+    // place, the note would shift every row after it.
+    const auto withDepth = [](const QByteArray& bytes, const char* depth) {
+        QJsonObject root = QJsonDocument::fromJson(bytes).object();
+        QJsonArray items = root.value(u"items").toArray();
+        QJsonObject first = items[1].toObject();
+        QJsonObject inputs = first.value(u"inputs").toObject();
+        inputs.insert(u"depth", QString::fromUtf8(depth));
+        first.insert(u"inputs", inputs);
+        items[1] = first;
+        root.insert(u"items", items);
+        return json(root);
+    };
+    const QString gains = m_folder.filePath(QStringLiteral("gains.ohmbrel"));
+    writeAll(gains, withDepth(readAll(sample()), "4,5"));
+    Report read;
+    QString message;
+    QVERIFY2(openReportFile(read, gains, &message), qPrintable(message));
+    const QString saved = m_folder.filePath(QStringLiteral("saved.ohmbrel"));
+    QString reason;
+    QVERIFY2(saveExport(read, reportFileFormat(), saved, &reason), qPrintable(reason));
+    const QString loses = m_folder.filePath(QStringLiteral("loses.ohmbrel"));
+    writeAll(loses, withDepth(readAll(saved), "4.5"));
+
+    const QString partRead = QStringLiteral("4,5 → 4 として計算しました（, 以降は読みません）");
+    struct Case {
+        const char* name;
+        QString path;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"a file that gains a row",
+         gains,
+         {QStringLiteral("奥行 Y: 4.5 m → 4 m"), QStringLiteral("面積 A: 29.25 m² → 26.00 m²"),
+          QStringLiteral("部屋指数: 0.98 → 0.91"), QStringLiteral("所要LAMP数: 17.42 本 → 15.48 本"),
+          QStringLiteral("保存時になかった行: ") + partRead,
+          QStringLiteral("保存時になかった行: 器具は 16 本（端数を切り上げ）"),
+          QStringLiteral("保存時にだけあった行: 器具は 18 本（端数を切り上げ）")}},
+        {"a file that loses a row",
+         loses,
+         {QStringLiteral("奥行 Y: 4 m → 4.5 m"), QStringLiteral("面積 A: 26.00 m² → 29.25 m²"),
+          QStringLiteral("部屋指数: 0.91 → 0.98"), QStringLiteral("所要LAMP数: 15.48 本 → 17.42 本"),
+          QStringLiteral("保存時になかった行: 器具は 18 本（端数を切り上げ）"),
+          QStringLiteral("保存時にだけあった行: ") + partRead,
+          QStringLiteral("保存時にだけあった行: 器具は 16 本（端数を切り上げ）")}},
+    };
+    for (const Case& c : cases) {
+        Report report;
+        QVERIFY2(openReportFile(report, c.path, &message), qPrintable(message));
+        QCOMPARE(report.entries()[1].changedFigures, c.lines);
+        for (std::size_t i = 2; i < report.entries().size(); ++i)
+            QVERIFY2(report.entries()[i].changedFigures.isEmpty(), c.name);
+        // The copy prints the same lines under the entry.
+        QVERIFY2(reportText(report).contains(QStringLiteral("  保存時と値が違います\n    ")
+                                             + c.lines.join(QStringLiteral("\n    ")) + u'\n'),
+                 c.name);
+    }
+}
+
+void ReportFileTest::textsChangedByOpeningCountAsAChange()
+{
+    QJsonObject root = sampleJson();
+    QJsonObject head = root.value(u"head").toObject();
+    head.insert(u"project", QString(kHeadFieldLength + 50, u'長'));
+    head.insert(u"designer", QStringLiteral("設計\x1b[0m 太郎"));
+    root.insert(u"head", head);
+    QJsonArray items = root.value(u"items").toArray();
+    QJsonObject heading = items[0].toObject();
+    heading.insert(u"text", QStringLiteral("1階\t東"));
+    items[0] = heading;
+    QJsonObject named = items[2].toObject();
+    named.insert(u"name", QStringLiteral("幹線\u0007"));
+    items[2] = named;
+    root.insert(u"items", items);
+    const QString path = m_folder.filePath(QStringLiteral("cleaned.ohmbrel"));
+    writeAll(path, json(root));
+    const QString shown = QDir::toNativeSeparators(path);
+
+    Report report;
+    QString message;
+    QVERIFY2(openReportFile(report, path, &message), qPrintable(message));
+    QCOMPARE(report.head().project, QString(kHeadFieldLength, u'長'));
+    QCOMPARE(report.head().designer, QStringLiteral("設計[0m 太郎"));
+    QCOMPARE(report.savedState().cleanedOnOpening(),
+             (QStringList{QStringLiteral("件名"), QStringLiteral("作成者"), QStringLiteral("項目 1 の見出し"),
+                          QStringLiteral("項目 3 の名称")}));
+    // Said on opening, marked in the title, asked before a close.
+    QCOMPARE(openedStatus(report, shown),
+             QStringLiteral("開きました: %1 — 件名・作成者・項目 1 の見出し ほか 1 か所の長すぎる文字列や制御文字を直し"
+                            "ました。保存するとファイルもこうなります")
+                 .arg(shown));
+    QVERIFY(report.fileModified());
+    QVERIFY(report.hasUnsavedChanges());
+    QCOMPARE(report.describeUnsaved(),
+             QStringList{QStringLiteral("開いたときに長すぎる文字列を切り、制御文字を除いた欄が 4 か所あります。")});
+
+    // Saved, the file holds the texts as they are now, and nothing differs.
+    QString reason;
+    QVERIFY2(saveExport(report, reportFileFormat(), path, &reason), qPrintable(reason));
+    report.markFileSaved();
+    QVERIFY(!report.fileModified());
+    QVERIFY(report.savedState().cleanedOnOpening().isEmpty());
+    Report again;
+    QVERIFY(openReportFile(again, path, &message));
+    QVERIFY(!again.fileModified());
+    QCOMPARE(openedStatus(again, shown), QStringLiteral("開きました: %1").arg(shown));
+    QCOMPARE(again.head().project, report.head().project);
+
+    // A file of clean texts opens as it is.
+    Report clean;
+    QVERIFY(openReportFile(clean, sample(), &message));
+    QVERIFY(!clean.fileModified());
+    QVERIFY(clean.savedState().cleanedOnOpening().isEmpty());
 }
 
 void ReportFileTest::textFromTheFileIsNoMarkup()

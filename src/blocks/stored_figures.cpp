@@ -29,6 +29,13 @@ std::string said(const StoredFigure& f, bool exactly)
     return f.unit.empty() ? figure : figure + ' ' + f.unit;
 }
 
+// A whole row, as a row come or gone is told: "面積 A = 29.25 m²", or a
+// note's text alone.
+std::string wholeRow(const StoredFigure& f)
+{
+    return f.value.empty() ? f.caption : f.caption + " = " + said(f, false);
+}
+
 // What a row is: its caption and which of that caption's rows it is.
 using RowKey = std::pair<std::string, int>;
 
@@ -46,7 +53,10 @@ std::vector<RowKey> keysOf(const std::vector<StoredFigure>& rows)
 
 std::vector<std::string> changedFigures(const std::vector<StoredFigure>& stored, const std::vector<StoredFigure>& now)
 {
-    const std::string none = "（なし）";
+    // A row on one side only is no figure that changed: said as such, so
+    // that a note come with a comma read as a stop does not read as a value.
+    const std::string come = "保存時になかった行: ";
+    const std::string gone = "保存時にだけあった行: ";
     const std::vector<RowKey> storedKeys = keysOf(stored);
     const std::vector<RowKey> nowKeys = keysOf(now);
     std::map<RowKey, std::size_t> storedAt;
@@ -54,12 +64,13 @@ std::vector<std::string> changedFigures(const std::vector<StoredFigure>& stored,
         storedAt.emplace(storedKeys[i], i);
 
     std::vector<std::string> lines;
+    std::vector<std::string> comeLines;
     std::vector<bool> matched(stored.size(), false);
     for (std::size_t i = 0; i < now.size(); ++i) {
         const StoredFigure& n = now[i];
         const auto at = storedAt.find(nowKeys[i]);
         if (at == storedAt.end()) {
-            lines.push_back(n.caption + ": " + none + " → " + said(n, false));
+            comeLines.push_back(come + wholeRow(n));
             continue;
         }
         matched[at->second] = true;
@@ -69,9 +80,10 @@ std::vector<std::string> changedFigures(const std::vector<StoredFigure>& stored,
         const bool exactly = s.value == n.value && s.unit == n.unit;
         lines.push_back(n.caption + ": " + said(s, exactly) + " → " + said(n, exactly));
     }
+    lines.insert(lines.end(), comeLines.begin(), comeLines.end());
     for (std::size_t i = 0; i < stored.size(); ++i)
         if (!matched[i])
-            lines.push_back(stored[i].caption + ": " + said(stored[i], false) + " → " + none);
+            lines.push_back(gone + wholeRow(stored[i]));
     return lines;
 }
 

@@ -23,8 +23,10 @@ struct StoredFigure {
 // written: one per row.
 std::vector<StoredFigure> storedFigures(const std::vector<SheetRow>& rounded, const std::vector<SheetRow>& exact);
 
-// "caption: stored → now" for each row whose figures differ, "（なし）" on the
-// side that lacks the row. Rows are matched by what they are (their caption,
+// "caption: stored → now" for each row whose figures differ; a row on one
+// side only is "保存時になかった行: 面積 A = 29.25 m²" (computed now, not in
+// the file) or "保存時にだけあった行: 器具は 18 本（端数を切り上げ）" (in
+// the file only), after the others. Rows are matched by what they are (their caption,
 // and which of the rows of that caption they are), never by their place, so
 // that a row come or gone marks that row alone. Where the rounded figures
 // agree, the exact ones say the difference. None when all agree.

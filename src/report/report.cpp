@@ -47,6 +47,35 @@ QString headFieldText(const QString& text)
     return out.size() > kHeadFieldLength ? withoutControls(out.left(kHeadFieldLength)) : out;
 }
 
+QString shownName(const QString& text, int length)
+{
+    QString out;
+    // Where the cut goes if there is one: after the last character that
+    // leaves room for the mark, never inside a pair or a \uXXXX.
+    qsizetype cut = -1;
+    qsizetype i = 0;
+    for (; i < text.size() && out.size() <= length; ++i) {
+        const QChar c = text[i];
+        QString piece(c);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            piece += text[++i];
+        } else {
+            const QChar::Category kind = c.category();
+            // A space shows as itself; every other separator and format character does not.
+            if (kind == QChar::Other_Control || kind == QChar::Other_Format || c.isSurrogate()
+                || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph
+                || (kind == QChar::Separator_Space && c != u' '))
+                piece = QStringLiteral("\\u") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+        }
+        if (cut < 0 && out.size() + piece.size() > length - 1)
+            cut = out.size();
+        out += piece;
+    }
+    if (i >= text.size() && out.size() <= length)
+        return out;
+    return out.left(cut) + QStringLiteral("…");
+}
+
 namespace {
 
 QString entryTitle(const ReportEntry& entry)
@@ -421,7 +450,7 @@ std::optional<std::size_t> Report::indexOfSerial(std::uint64_t serial) const
     return static_cast<std::size_t>(at - m_entries.begin());
 }
 
-void Report::load(ReportHead head, std::vector<ReportEntry> items)
+void Report::load(ReportHead head, std::vector<ReportEntry> items, QStringList cleanedTexts)
 {
     emit aboutToReset();
     m_head = {headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
@@ -440,7 +469,7 @@ void Report::load(ReportHead head, std::vector<ReportEntry> items)
     }
     m_undo.clear();
     ++m_revision;
-    m_saved.opened();
+    m_saved.opened(std::move(cleanedTexts));
     emit reset();
     emit entriesChanged();
 }

@@ -39,6 +39,14 @@ QString withoutControls(const QString& text);
 // kHeadFieldLength units, never half a pair.
 QString headFieldText(const QString& text);
 
+// The most of a name from a file that a message shows, in UTF-16 units.
+inline constexpr int kShownNameLength = 40;
+// A name from a file as a message shows it: every character that would not
+// be seen (controls, a half of a pair, zero-width and direction marks, line
+// separators) written out as \uXXXX, then cut to `length` units with "…".
+// "Text1\0" gives "Text1\u0000": never the name it only looks like.
+QString shownName(const QString& text, int length = kShownNameLength);
+
 // An item of the report: a calculation (a press of a block's button) or a
 // heading (見出し) the user put between them, which has only its text.
 struct ReportEntry {
@@ -134,8 +142,10 @@ public:
     // Replaces the whole report at once (a report file opened, a new report):
     // not undoable, so the undo stack is emptied. A calculation whose rows
     // were read (readRows) keeps them. The report then counts as saved,
-    // unless an entry's figures changed on the way (changedFigures).
-    void load(ReportHead head, std::vector<ReportEntry> items);
+    // unless an entry's figures changed on the way (changedFigures) or a
+    // text was changed as it was read: `cleanedTexts` names where ("件名",
+    // "項目 3 の見出し"), and the report differs from its file until it is saved.
+    void load(ReportHead head, std::vector<ReportEntry> items, QStringList cleanedTexts = {});
     // The item of a serial number (ReportEntry::serial), or none.
     std::optional<std::size_t> indexOfSerial(std::uint64_t serial) const;
 

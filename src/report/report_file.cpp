@@ -22,28 +22,38 @@ QString refused(const QString& fileName, const QString& reason)
         .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
+// An item of the report as its file keeps it.
+ReportFileItem fileItem(const ReportEntry& entry)
+{
+    if (entry.kind == ReportEntry::Kind::Heading)
+        return {.kind = ReportFileItem::Kind::Heading, .text = entry.name};
+    const Block* block = blockNamed(entry.block.toStdString());
+    return {
+        .kind = ReportFileItem::Kind::Calculation,
+        .text = entry.name,
+        .block = entry.block.toStdString(),
+        .page = entry.page,
+        .time = entry.time,
+        .inputs = block ? namedInputs(*block, entry.inputs) : NamedInputs{},
+        .figures = storedFigures(entry.rows(Figures::Rounded), entry.rows(Figures::Exact)),
+    };
+}
+
 // The report as its file keeps it.
 ReportFileData fileData(const Report& report)
 {
     ReportFileData data{.head = report.head(), .items = {}};
     data.items.reserve(report.entries().size());
-    for (const ReportEntry& entry : report.entries()) {
-        if (entry.kind == ReportEntry::Kind::Heading) {
-            data.items.push_back({.kind = ReportFileItem::Kind::Heading, .text = entry.name});
-            continue;
-        }
-        const Block* block = blockNamed(entry.block.toStdString());
-        data.items.push_back({
-            .kind = ReportFileItem::Kind::Calculation,
-            .text = entry.name,
-            .block = entry.block.toStdString(),
-            .page = entry.page,
-            .time = entry.time,
-            .inputs = block ? namedInputs(*block, entry.inputs) : NamedInputs{},
-            .figures = storedFigures(entry.rows(Figures::Rounded), entry.rows(Figures::Exact)),
-        });
-    }
+    for (const ReportEntry& entry : report.entries())
+        data.items.push_back(fileItem(entry));
     return data;
+}
+
+QString tooBigToSave(int number)
+{
+    return QStringLiteral("開いても保存できない大きさの計算書です: 保存すると %1 MiB を超えます（項目 %2 で）")
+        .arg(kReportFileLimit / (1024 * 1024))
+        .arg(number);
 }
 
 // A calculation of the file computed again by its block, its rows read once
@@ -78,22 +88,32 @@ QByteArray reportFileBytes(const Report& report)
 
 std::optional<ReportFileContents> reportFileContents(const ReportFileData& data, QString* reason)
 {
-    ReportFileContents contents{.head = data.head, .items = {}};
-    contents.items.reserve(data.items.size());
+    ReportFileContents contents{.head = data.head, .items = {}, .cleanedTexts = data.cleanedTexts};
+    // The head as the report keeps it, which is what a save writes.
+    WrittenSize written(
+        {headFieldText(data.head.project), headFieldText(data.head.designer), headFieldText(data.head.date)});
     int number = 0;
     for (const ReportFileItem& item : data.items) {
         ++number;
         if (item.kind == ReportFileItem::Kind::Heading) {
             contents.items.push_back({.kind = ReportEntry::Kind::Heading, .name = item.text});
-            continue;
+        } else {
+            QString error;
+            std::optional<ReportEntry> entry = replayed(item, &error);
+            if (!entry) {
+                *reason = QStringLiteral("項目 %1: %2").arg(number).arg(error);
+                return std::nullopt;
+            }
+            contents.items.push_back(std::move(*entry));
         }
-        QString error;
-        std::optional<ReportEntry> entry = replayed(item, &error);
-        if (!entry) {
-            *reason = QStringLiteral("項目 %1: %2").arg(number).arg(error);
+        // A report that could never be saved again is not opened: told at
+        // the item that passes the limit, long before a file of many small
+        // items is all computed and held.
+        written.add(fileItem(contents.items.back()));
+        if (written.bytes() > kReportFileLimit) {
+            *reason = tooBigToSave(number);
             return std::nullopt;
         }
-        contents.items.push_back(std::move(*entry));
     }
     return contents;
 }
@@ -125,6 +145,11 @@ std::optional<ReportFileContents> readReportFile(const QString& path, QString* m
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         const int error = errno;
+        // A name of bytes that are no UTF-8 comes as U+FFFD for each, a name
+        // no file has: the file may well be there.
+        if (!info.exists() && path.contains(QChar::ReplacementCharacter))
+            return refuse(QStringLiteral("ファイル名に文字として読めないバイトがあり、その名前では開けません"
+                                         "（名前を変えてください）"));
         if (!info.exists() || error == ENOENT)
             return refuse(QStringLiteral("ファイルがありません"));
         if (error == EACCES || error == EPERM)
@@ -136,7 +161,27 @@ std::optional<ReportFileContents> readReportFile(const QString& path, QString* m
     const QByteArray bytes = file.read(kReportFileLimit + 1);
     if (file.error() != QFileDevice::NoError)
         return refuse(QStringLiteral("読み込めませんでした: %1").arg(fileErrorReason(errno ? errno : EIO)));
+    // More than the limit from what is no file of its own (a device that
+    // never ends, such as /dev/zero) is not a big file.
+    if (bytes.size() > kReportFileLimit && !info.isFile())
+        return refuse(QStringLiteral("通常のファイルではありません（デバイスなど）"));
     return parseReportFile(bytes, path, message);
+}
+
+QString openedStatus(const Report& report, const QString& shownPath)
+{
+    const QString opened = QStringLiteral("開きました: %1").arg(shownPath);
+    const QStringList& cleaned = report.savedState().cleanedOnOpening();
+    if (cleaned.isEmpty())
+        return opened;
+    // A few places by name; a file of thousands is told by its count.
+    constexpr qsizetype kNamed = 3;
+    QString places = cleaned.mid(0, kNamed).join(QStringLiteral("・"));
+    if (cleaned.size() > kNamed)
+        places += QStringLiteral(" ほか %1 か所").arg(cleaned.size() - kNamed);
+    return opened
+           + QStringLiteral(" — %1の長すぎる文字列や制御文字を直しました。保存するとファイルもこうなります")
+                 .arg(places);
 }
 
 bool openReportFile(Report& report, const QString& path, QString* message)
@@ -144,7 +189,7 @@ bool openReportFile(Report& report, const QString& path, QString* message)
     std::optional<ReportFileContents> contents = readReportFile(path, message);
     if (!contents)
         return false;
-    report.load(std::move(contents->head), std::move(contents->items));
+    report.load(std::move(contents->head), std::move(contents->items), std::move(contents->cleanedTexts));
     return true;
 }
 

@@ -33,6 +33,8 @@ struct ReportFileContents {
     ReportHead head;
     // Sheets and rows computed again; changedFigures set where they differ.
     std::vector<ReportEntry> items;
+    // Where reading changed a text (ReportFileData::cleanedTexts), for Report::load.
+    QStringList cleanedTexts = {};
 };
 
 // The stage after the version's reader: each calculation of the data
@@ -50,5 +52,10 @@ std::optional<ReportFileContents> readReportFile(const QString& path, QString* m
 // Reads the file into `report` (Report::load); on refusal `report` is as it
 // was and `message` says why.
 bool openReportFile(Report& report, const QString& path, QString* message);
+// What the status line says of the file at `shownPath`, just opened into
+// `report`: "開きました: /a/第二倉庫.ohmbrel", and, where reading changed
+// texts, which and that a save writes them so: "開きました: … — 件名・項目 3
+// の見出しの長すぎる文字列や制御文字を直しました。保存するとファイルもこうなります".
+QString openedStatus(const Report& report, const QString& shownPath);
 
 } // namespace ohm

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct ReportFileItem {
 struct ReportFileData {
     ReportHead head;
     std::vector<ReportFileItem> items;
+    // The texts that reading changed (headFieldText: cut to kHeadFieldLength,
+    // control characters taken out), where they are: "件名", "項目 3 の見出し",
+    // "項目 4 の名称". A save writes them as they are now, not as the file has them.
+    QStringList cleanedTexts = {};
 };
 
 } // namespace ohm

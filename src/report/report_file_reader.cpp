@@ -73,9 +73,11 @@ std::optional<ReportFileData> readReportFileData(const QByteArray& bytes, QStrin
     if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) || version.toDouble() < 1)
         return refuse(QStringLiteral("計算書の形式の版 (version) が正しくありません"));
     if (version.toDouble() > kReportFormatVersion)
-        return refuse(QStringLiteral("新しい版 (version %1) の計算書です。この Ohmbrel が読めるのは版 %2 までです")
-                          .arg(version.toDouble(), 0, 'f', 0)
-                          .arg(kReportFormatVersion));
+        // Written out up to a billion, beyond as 1e+300: never a line of 300 digits.
+        return refuse(
+            QStringLiteral("新しい版 (version %1) の計算書です。この Ohmbrel が読めるのは版 %2 までです")
+                .arg(version.toDouble(), 0, version.toDouble() < 1e9 ? 'f' : 'g', version.toDouble() < 1e9 ? 0 : 3)
+                .arg(kReportFormatVersion));
     const VersionReader& reader = kReaders[static_cast<std::size_t>(version.toDouble()) - 1];
     ReportFileData data;
     if (!reader.read(root, data, reason))
@@ -90,6 +92,18 @@ QByteArray reportFileDataBytes(const ReportFileData& data)
     root.insert(kVersion, kReportFormatVersion);
     // Compact: a report of 3,000 entries in well under the largest file opened.
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+WrittenSize::WrittenSize(const ReportHead& head)
+    : m_bytes(reportFileDataBytes({.head = head, .items = {}}).size())
+{
+}
+
+void WrittenSize::add(const ReportFileItem& item)
+{
+    // Compact JSON puts the items one after another in the array, a comma between.
+    m_bytes += QJsonDocument(writeVersion1Item(item)).toJson(QJsonDocument::Compact).size() + (m_items > 0 ? 1 : 0);
+    ++m_items;
 }
 
 } // namespace ohm

@@ -27,4 +27,21 @@ std::optional<ReportFileData> readReportFileData(const QByteArray& bytes, QStrin
 // The file's bytes for the data, in the newest version.
 QByteArray reportFileDataBytes(const ReportFileData& data);
 
+// The size of the bytes reportFileDataBytes writes, counted item by item, so
+// that opening can stop at the first item past kReportFileLimit: a file that
+// opens is one that saves again. A file's items often write longer than they
+// read (its figures, page and choices may be left out, and are written).
+class WrittenSize {
+public:
+    // The file of the head and no items.
+    explicit WrittenSize(const ReportHead& head);
+    // One more item at the end.
+    void add(const ReportFileItem& item);
+    qint64 bytes() const { return m_bytes; }
+
+private:
+    qint64 m_bytes;
+    qint64 m_items = 0;
+};
+
 } // namespace ohm

@@ -31,13 +31,25 @@ ItemRead readHeading(const QJsonObject& o)
     return {ReportFileItem{.kind = ReportFileItem::Kind::Heading, .text = headFieldText(text.toString())}, {}};
 }
 
-// The pairs of an object whose values are all strings, or the first key that is not.
-std::optional<QString> readPairs(const QJsonObject& o, std::vector<NamedInputs::Pair>& pairs)
+// A name the file gives (a block, a field, a group, a member) as the blocks
+// are asked for it: shown as a message shows it. A name a block has is
+// short and has no unseen characters, so it is the same; any other is
+// refused by the blocks, and the message then names what the file holds
+// ("Text1\u0000"), never the name it only looks like.
+std::string fileName(const QString& name)
+{
+    return shownName(name).toStdString();
+}
+
+// The pairs of an object whose values are all strings, or the first key that
+// is not; a value is a name too for a choice, a text as typed for an input.
+std::optional<QString> readPairs(const QJsonObject& o, std::vector<NamedInputs::Pair>& pairs, bool valuesAreNames)
 {
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (!it.value().isString())
-            return headFieldText(it.key());
-        pairs.emplace_back(it.key().toStdString(), it.value().toString().toStdString());
+            return shownName(it.key());
+        const QString value = it.value().toString();
+        pairs.emplace_back(fileName(it.key()), valuesAreNames ? fileName(value) : value.toStdString());
     }
     return std::nullopt;
 }
@@ -48,7 +60,7 @@ ItemRead readCalculation(const QJsonObject& o)
     const QJsonValue block = o.value(kBlock);
     if (!block.isString())
         return fail(QStringLiteral("計算の block がありません"));
-    item.block = block.toString().toStdString();
+    item.block = fileName(block.toString());
     const QJsonValue name = o.value(kName);
     if (!name.isUndefined() && !name.isString())
         return fail(QStringLiteral("name が文字列ではありません"));
@@ -68,13 +80,13 @@ ItemRead readCalculation(const QJsonObject& o)
     const QJsonValue inputs = o.value(kInputs);
     if (!inputs.isObject())
         return fail(QStringLiteral("inputs がありません"));
-    if (const std::optional<QString> key = readPairs(inputs.toObject(), item.inputs.texts))
+    if (const std::optional<QString> key = readPairs(inputs.toObject(), item.inputs.texts, false))
         return fail(QStringLiteral("入力欄「%1」の値が文字列ではありません").arg(*key));
     // A block without radio groups may leave its choices out.
     const QJsonValue choices = o.value(kChoices);
     if (!choices.isObject() && !choices.isUndefined())
         return fail(QStringLiteral("choices がありません"));
-    if (const std::optional<QString> key = readPairs(choices.toObject(), item.inputs.choices))
+    if (const std::optional<QString> key = readPairs(choices.toObject(), item.inputs.choices, true))
         return fail(QStringLiteral("選択「%1」の値が文字列ではありません").arg(*key));
 
     const QJsonValue figures = o.value(kFigures);
@@ -144,8 +156,16 @@ bool readVersion1(const QJsonObject& root, ReportFileData& data, QString* reason
     }
 
     ReportFileData read;
-    read.head = {headFieldText(head.value(kProject).toString()), headFieldText(head.value(kDesigner).toString()),
-                 headFieldText(head.value(kDate).toString())};
+    const auto headField = [&](Key key, const QString& place) {
+        const QString raw = head.value(key).toString();
+        const QString text = headFieldText(raw);
+        if (text != raw)
+            read.cleanedTexts << place;
+        return text;
+    };
+    read.head.project = headField(kProject, QStringLiteral("件名"));
+    read.head.designer = headField(kDesigner, QStringLiteral("作成者"));
+    read.head.date = headField(kDate, QStringLiteral("日付"));
     int number = 0;
     for (const QJsonValue& value : items.toArray()) {
         ++number;
@@ -164,10 +184,20 @@ bool readVersion1(const QJsonObject& root, ReportFileData& data, QString* reason
             *reason = QStringLiteral("項目 %1: %2").arg(number).arg(one.error);
             return false;
         }
+        const bool heading = one.item->kind == ReportFileItem::Kind::Heading;
+        if (one.item->text != item.value(heading ? kText : kName).toString())
+            read.cleanedTexts << QStringLiteral("項目 %1 の%2")
+                                     .arg(number)
+                                     .arg(heading ? QStringLiteral("見出し") : QStringLiteral("名称"));
         read.items.push_back(std::move(*one.item));
     }
     data = std::move(read);
     return true;
+}
+
+QJsonObject writeVersion1Item(const ReportFileItem& item)
+{
+    return itemJson(item);
 }
 
 QJsonObject writeVersion1(const ReportFileData& data)

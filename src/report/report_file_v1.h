@@ -17,5 +17,7 @@ namespace ohm {
 bool readVersion1(const QJsonObject& root, ReportFileData& data, QString* reason);
 // The root object of a version 1 file holding `data`.
 QJsonObject writeVersion1(const ReportFileData& data);
+// One item of it, as writeVersion1 writes it among the items.
+QJsonObject writeVersion1Item(const ReportFileItem& item);
 
 } // namespace ohm

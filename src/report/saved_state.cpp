@@ -136,12 +136,14 @@ void SavedState::fileSaved()
     m_kept = picture();
     m_file = m_kept;
     m_figuresDiffer.clear();
+    m_cleaned.clear();
     m_answer.reset();
 }
 
-void SavedState::opened()
+void SavedState::opened(QStringList cleanedTexts)
 {
     fileSaved();
+    m_cleaned = std::move(cleanedTexts);
     for (const ReportEntry& e : m_report.entries())
         if (!e.changedFigures.isEmpty())
             m_figuresDiffer.insert(e.serial);
@@ -151,6 +153,7 @@ void SavedState::forgetFile()
 {
     m_file.reset();
     m_figuresDiffer.clear();
+    m_cleaned.clear();
     m_answer.reset();
 }
 
@@ -178,7 +181,8 @@ const SavedState::Unsaved& SavedState::unsaved() const
         for (const ReportEntry& e : entries)
             if (!e.changedFigures.isEmpty() && m_figuresDiffer.contains(e.serial))
                 ++out.changedFigures;
-    out.fileModified = fileDiffers || out.changedFigures > 0;
+    out.cleanedTexts = static_cast<std::size_t>(m_cleaned.size());
+    out.fileModified = fileDiffers || out.changedFigures > 0 || out.cleanedTexts > 0;
     // A report of a file keeps what it holds there: what was printed since is
     // still to be saved into the file, and what equals the file is lost by
     // no close, whatever was printed since.
@@ -195,6 +199,9 @@ QStringList SavedState::Unsaved::lines() const
     QStringList out;
     if (changedFigures > 0)
         out << QStringLiteral("開いた計算書に、保存時と値が違う計算が %1 件あります。").arg(changedFigures);
+    if (cleanedTexts > 0)
+        out << QStringLiteral("開いたときに長すぎる文字列を切り、制御文字を除いた欄が %1 か所あります。")
+                   .arg(cleanedTexts);
     if (added > 0)
         out << QStringLiteral("計算書に、印刷も保存もしていない計算が %1 件あります。").arg(added);
     if (removed > 0)

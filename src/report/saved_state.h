@@ -39,6 +39,9 @@ public:
         // figures other than the file held (ReportEntry::changedFigures),
         // until the file is saved.
         std::size_t changedFigures = 0;
+        // Texts that opening cut or cleaned (SavedState::cleanedOnOpening),
+        // until the file is saved: the file still holds them as they were.
+        std::size_t cleanedTexts = 0;
         // The report has a file and is not what the file holds: the window's
         // title marks it so.
         bool fileModified = false;
@@ -67,13 +70,17 @@ public:
     // figures of now are the file's, so no entry differs from it any more.
     void fileSaved();
     // The report as it is now came from its file; its entries that carry
-    // changedFigures differ from it until the file is saved.
-    void opened();
+    // changedFigures differ from it until the file is saved, and so do the
+    // texts reading changed, named in `cleanedTexts` ("件名", "項目 3 の名称").
+    void opened(QStringList cleanedTexts = {});
     // The report no longer belongs to a file (a new report): only its prints
     // and saves count for what a close would lose.
     void forgetFile();
 
     bool hasFile() const { return m_file != nullptr; }
+    // Where the file's texts were cut or cleaned as it was opened, until it is
+    // saved (or the report belongs to no file): "件名", "項目 3 の見出し".
+    const QStringList& cleanedOnOpening() const { return m_cleaned; }
     // Whether the changedFigures of the entry of `serial` still say how it
     // differs from the file; an entry that an undo brings back after a file
     // save holds lines that are no longer true.
@@ -95,6 +102,7 @@ private:
     std::shared_ptr<const Picture> m_kept; // never null: at first a report of nothing, no head
     std::shared_ptr<const Picture> m_file; // null while the report belongs to no file
     QSet<std::uint64_t> m_figuresDiffer;   // serials of entries opened with changed figures
+    QStringList m_cleaned;                 // texts changed as the file was read
     mutable std::optional<Unsaved> m_answer;
     mutable std::uint64_t m_answeredAt = 0; // the report's revision m_answer is for
 };

@@ -408,7 +408,7 @@ bool OpenReport::loadFile(const QString& path, QWidget* parent)
     m_askedAbout.reset();
     m_access = fileAccess(m_filePath);
     lastReportFolder() = QFileInfo(path).absolutePath();
-    emit said(QStringLiteral("開きました: %1").arg(QDir::toNativeSeparators(path)));
+    emit said(openedStatus(m_report, QDir::toNativeSeparators(path)));
     emit fileChanged();
     return true;
 }
