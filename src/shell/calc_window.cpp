@@ -23,6 +23,7 @@
 #include "shell/window_placement.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -649,12 +650,23 @@ bool CalcWindow::wouldAskOnClose() const
 
 void CalcWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_report.mayLose()) {
-        event->ignore();
-        return;
+    bool lost = false;
+    {
+        const QScopedValueRollback closing(m_closing, true);
+        const QScopedValueRollback lostMeanwhile(m_lostWhileClosing, false);
+        const bool mayClose = m_report.mayLose();
+        lost = m_lostWhileClosing;
+        if (!mayClose) {
+            event->ignore();
+            return;
+        }
     }
     m_report.closeWindow();
     QWidget::closeEvent(event);
+    // As below: once a native window went from under it, Qt's count of the
+    // open windows no longer ends the program when the last one closes.
+    if (lost)
+        QCoreApplication::quit();
 }
 
 void CalcWindow::commitSession(SessionEnd& session)
@@ -670,6 +682,25 @@ void CalcWindow::commitSession(SessionEnd& session)
 
 void CalcWindow::nativeWindowDestroyed()
 {
+    // Destroyed again while its close question is open: the window comes back
+    // under the question, which goes on waiting for its answer; the close
+    // that asked it ends the program or not. (A close asked for now would
+    // count as done at once, as Qt takes a close inside a close.)
+    if (m_closing) {
+        // Qt still counts the widget as shown: hidden first, or show() would
+        // make no new window.
+        m_lostWhileClosing = true;
+        destroy();
+        hide();
+        show();
+        if (QWidget* question = QApplication::activeModalWidget()) {
+            if (QWindow* box = question->windowHandle())
+                box->setTransientParent(windowHandle());
+            question->raise();
+            question->activateWindow();
+        }
+        return;
+    }
     // The remains of the old native window go; a new one is made only to ask,
     // and stays if the answer is キャンセル.
     if (wouldAskOnClose()) {

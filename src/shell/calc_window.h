@@ -80,7 +80,8 @@ public:
     // session from ending. The program itself goes on; the session ends it.
     void commitSession(SessionEnd& session);
     // Another program destroyed the window: closes as if the user had. With
-    // unsaved changes the calculator comes back in a new window to ask.
+    // unsaved changes the calculator comes back in a new window to ask; while
+    // it is asking already, it only comes back under its question.
     void nativeWindowDestroyed();
 
 signals:
@@ -132,6 +133,8 @@ private:
     bool m_buildPosted = false;
     bool m_buildingPages = false;
     bool m_pressingToRevise = false;      // the press that shows a revised entry's results records nothing
+    bool m_closing = false;               // in closeEvent: its question, and the save it led to, are open
+    bool m_lostWhileClosing = false;      // the native window was destroyed from outside meanwhile
     QWidget* m_previousInChain = nullptr; // the last control in the keyboard order so far
 };
 
