@@ -643,8 +643,9 @@ void CalcWindow::setStaysOnTop(bool on)
     m_onTop->setChecked(on); // back here through toggled only when it changes
 }
 
-bool CalcWindow::wouldAskOnClose() const
+bool CalcWindow::wouldAskOnClose()
 {
+    m_report.finishEditing();
     return m_report.wouldAsk();
 }
 

@@ -73,8 +73,11 @@ public:
 
     // Whether closing now would ask first: the report holds changes not yet
     // printed or saved, and the user has not already chosen 保存しない for
-    // the report as it is.
-    bool wouldAskOnClose() const;
+    // the report as it is. A name being typed in the report's window is
+    // committed first, so that it counts as typed: asked before a session's
+    // end, the answer must hold for the close that follows it, which on
+    // Windows comes after the session has been let end.
+    bool wouldAskOnClose();
     // The session manager's request before a logout or shutdown: asks with
     // the close prompt, and キャンセル (or no answer to be had) keeps the
     // session from ending. The program itself goes on; the session ends it.
