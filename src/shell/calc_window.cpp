@@ -683,14 +683,11 @@ void CalcWindow::commitSession(SessionEnd& session)
 
 void CalcWindow::nativeWindowDestroyed()
 {
-    // Destroyed again while its close question is open: the window comes back
-    // under the question, which goes on waiting for its answer; the close
-    // that asked it ends the program or not. (A close asked for now would
-    // count as done at once, as Qt takes a close inside a close.)
-    if (m_closing) {
-        // Qt still counts the widget as shown: hidden first, or show() would
-        // make no new window.
-        m_lostWhileClosing = true;
+    // The remains of the old native window go; a new one is made to ask, or
+    // to sit under the question already open (the close question, the
+    // session end's), and stays if the answer is キャンセル. Qt still counts
+    // the widget as shown: hidden first, or show() would make no new window.
+    if (m_closing || wouldAskOnClose()) {
         destroy();
         hide();
         show();
@@ -700,13 +697,14 @@ void CalcWindow::nativeWindowDestroyed()
             question->raise();
             question->activateWindow();
         }
-        return;
     }
-    // The remains of the old native window go; a new one is made only to ask,
-    // and stays if the answer is キャンセル.
-    if (wouldAskOnClose()) {
-        destroy();
-        show();
+    // Destroyed again while its close question is open: the question goes on
+    // waiting, and the close that asked it ends the program or not. (A close
+    // asked for now would count as done at once, as Qt takes a close inside
+    // a close.)
+    if (m_closing) {
+        m_lostWhileClosing = true;
+        return;
     }
     // Once closed the program ends: Qt's own count of its open windows no
     // longer holds after a native window went from under it.
