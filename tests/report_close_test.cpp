@@ -21,6 +21,8 @@ private slots:
     void sessionEndAsksFirst_data();
     void sessionEndAsksFirst();
     void requestDuringTheSaveAsksNothingMore();
+    void sessionEndWhileANameIsTyped_data();
+    void sessionEndWhileANameIsTyped();
 };
 
 void ReportCloseTest::closeAsksOnlyWithUnsavedEntries_data()
@@ -316,6 +318,65 @@ void ReportCloseTest::requestDuringTheSaveAsksNothingMore()
     QVERIFY(cancelled);
     QVERIFY(QFileInfo(path).size() > 0);
     m_saved << savedName(name);
+}
+
+void ReportCloseTest::sessionEndWhileANameIsTyped_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("キャンセル: the session's end is cancelled, the name kept") << QStringLiteral("キャンセル") << true;
+    QTest::newRow("保存: the file holds the name, the session goes on") << QStringLiteral("保存") << false;
+}
+
+void ReportCloseTest::sessionEndWhileANameIsTyped()
+{
+    // The report saved into its file, then a name typed into the report and
+    // not committed with Enter when the session ends: the name alone is
+    // unsaved, and the question is asked while the session's end can still
+    // be cancelled, not in the close after it (which on Windows comes once
+    // the session has been let end, and ends the program whatever it is told).
+    QFETCH(QString, answer);
+    QFETCH(bool, cancelled);
+    WindowDriver ui;
+    press(ui, 0);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    const QString name = QStringLiteral("name-being-typed-%1.ohmbrel").arg(cancelled ? u"cancel" : u"save");
+    const QString path = savesFolder().filePath(name);
+    setNextAnswer(QStringLiteral("ReportFileSaveDialog"), path);
+    activate(report);
+    QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(QFileInfo(path).size() > 0);
+    m_saved << savedName(name);
+
+    auto* view = report->findChild<QAbstractItemView*>(QStringLiteral("ReportEntries"));
+    QVERIFY(view);
+    activate(report);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    QTest::keyClick(view, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = view->findChild<QLineEdit*>(QStringLiteral("ReportNameEdit"))) && editor->isVisible());
+    editor->selectAll();
+    typeText(editor, QStringLiteral("2F 会議室"));
+
+    setNextAnswer(QStringLiteral("CloseWithReport"), answer);
+    TestSessionEnd session(true);
+    ui.window().commitSession(session);
+    QCOMPARE(timesAsked(QStringLiteral("CloseWithReport")), 1);
+    const QString question = said(QStringLiteral("CloseWithReport"));
+    QVERIFY2(question.startsWith(QStringLiteral("計算書の名称の変更を保存していません。")), qPrintable(question));
+    QCOMPARE(session.cancelled, cancelled);
+    QVERIFY(ui.window().isVisible());
+    QCOMPARE(ui.window().reportIfMade()->entries()[0].name, QStringLiteral("2F 会議室"));
+    QCOMPARE(contents(path).contains(QStringLiteral("2F 会議室").toUtf8()), answer == QStringLiteral("保存"));
+
+    // The close that follows: after キャンセル it asks again, after 保存 nothing is unsaved.
+    cleanup();
+    if (cancelled)
+        setNextAnswer(QStringLiteral("CloseWithReport"), QStringLiteral("保存しない"));
+    ui.window().close();
+    QVERIFY(!ui.window().isVisible());
+    QCOMPARE(timesAsked(QStringLiteral("CloseWithReport")), cancelled ? 1 : 0);
 }
 
 OHM_REPORT_TEST_MAIN(ReportCloseTest)

@@ -162,8 +162,19 @@ void SavedStateTest::editsOfAnOpenedFile_data()
     QTest::newRow("edits undone back to the file")
         << false << "add; rename 1 X; heading 0 2階; move 1 2; undo; undo; undo; undo" << QStringList() << false << 0;
     QTest::newRow("clear undone") << false << "clear; undo" << QStringList() << false << 0;
-    // An empty report has nothing to keep, but it is not what its file holds.
-    QTest::newRow("cleared") << false << "clear" << QStringList() << true << 0;
+    // Emptied, a report of a file still differs from what its file holds,
+    // and the head of an empty report is kept in its file too.
+    QTest::newRow("cleared") << false << "clear"
+                             << QStringList{QStringLiteral("保存した後に計算書から削除した計算が 2 件あります。"),
+                                            unsavedOf("見出し")}
+                             << true << 0;
+    QTest::newRow("each deleted") << false << "delete 2; delete 1; delete 0"
+                                  << QStringList{QStringLiteral("保存した後に計算書から削除した計算が 2 件あります。"),
+                                                 unsavedOf("見出し")}
+                                  << true << 0;
+    QTest::newRow("cleared and saved") << false << "clear; save" << QStringList() << false << 0;
+    QTest::newRow("empty file, head typed")
+        << false << "clear; save; project 倉庫2" << QStringList{unsavedOf("件名")} << true << 0;
 
     QTest::newRow("file save") << false << "add; save" << QStringList() << false << 0;
     QTest::newRow("undo past a file save") << false << "add; save; undo" << QStringList{kRemoved} << true << 0;
@@ -181,6 +192,8 @@ void SavedStateTest::editsOfAnOpenedFile_data()
     QTest::newRow("reopened, then add") << false << "add; save; open; add" << QStringList{kAdded} << true << 0;
     // A new report belongs to no file: only what a close would lose counts.
     QTest::newRow("new report") << false << "new" << QStringList() << false << 0;
+    // An empty report of no file has nothing to keep, whatever its head says.
+    QTest::newRow("new report, head typed") << false << "new; project 倉庫2" << QStringList() << false << 0;
     QTest::newRow("new report, a press") << false << "new; add" << QStringList{kAdded} << false << 0;
     QTest::newRow("new report, printed") << false << "new; add; print" << QStringList() << false << 0;
     QTest::newRow("new report, printed, one deleted")

@@ -185,8 +185,11 @@ const SavedState::Unsaved& SavedState::unsaved() const
     out.fileModified = fileDiffers || out.changedFigures > 0 || out.cleanedTexts > 0;
     // A report of a file keeps what it holds there: what was printed since is
     // still to be saved into the file, and what equals the file is lost by
-    // no close, whatever was printed since.
-    out.closeWouldLose = !entries.empty() && (m_file ? out.fileModified : kept.any());
+    // no close, whatever was printed since. That holds for a report emptied
+    // of its file's items, or whose head alone was changed, too: the file
+    // still holds what a save would take out of it. A report of no file with
+    // nothing in it has nothing to keep.
+    out.closeWouldLose = m_file ? out.fileModified : !entries.empty() && kept.any();
     m_answer = std::move(out);
     m_answeredAt = m_report.revision();
     return *m_answer;

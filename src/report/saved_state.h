@@ -46,8 +46,8 @@ public:
         // title marks it so.
         bool fileModified = false;
         // A close would lose something: for a report of a file, that it is
-        // not what the file holds (printed since or not); else any change
-        // above. An empty report has nothing to keep.
+        // not what the file holds (printed since or not; emptied too); else
+        // any change above. An empty report of no file has nothing to keep.
         bool closeWouldLose = false;
 
         // One line for each kind of change, as the close question says them,

@@ -23,6 +23,7 @@
 #include "shell/window_placement.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -642,19 +643,31 @@ void CalcWindow::setStaysOnTop(bool on)
     m_onTop->setChecked(on); // back here through toggled only when it changes
 }
 
-bool CalcWindow::wouldAskOnClose() const
+bool CalcWindow::wouldAskOnClose()
 {
+    m_report.finishEditing();
     return m_report.wouldAsk();
 }
 
 void CalcWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_report.mayLose()) {
-        event->ignore();
-        return;
+    bool lost = false;
+    {
+        const QScopedValueRollback closing(m_closing, true);
+        const QScopedValueRollback lostMeanwhile(m_lostWhileClosing, false);
+        const bool mayClose = m_report.mayLose();
+        lost = m_lostWhileClosing;
+        if (!mayClose) {
+            event->ignore();
+            return;
+        }
     }
     m_report.closeWindow();
     QWidget::closeEvent(event);
+    // As below: once a native window went from under it, Qt's count of the
+    // open windows no longer ends the program when the last one closes.
+    if (lost)
+        QCoreApplication::quit();
 }
 
 void CalcWindow::commitSession(SessionEnd& session)
@@ -670,11 +683,28 @@ void CalcWindow::commitSession(SessionEnd& session)
 
 void CalcWindow::nativeWindowDestroyed()
 {
-    // The remains of the old native window go; a new one is made only to ask,
-    // and stays if the answer is キャンセル.
-    if (wouldAskOnClose()) {
+    // The remains of the old native window go; a new one is made to ask, or
+    // to sit under the question already open (the close question, the
+    // session end's), and stays if the answer is キャンセル. Qt still counts
+    // the widget as shown: hidden first, or show() would make no new window.
+    if (m_closing || wouldAskOnClose()) {
         destroy();
+        hide();
         show();
+        if (QWidget* question = QApplication::activeModalWidget()) {
+            if (QWindow* box = question->windowHandle())
+                box->setTransientParent(windowHandle());
+            question->raise();
+            question->activateWindow();
+        }
+    }
+    // Destroyed again while its close question is open: the question goes on
+    // waiting, and the close that asked it ends the program or not. (A close
+    // asked for now would count as done at once, as Qt takes a close inside
+    // a close.)
+    if (m_closing) {
+        m_lostWhileClosing = true;
+        return;
     }
     // Once closed the program ends: Qt's own count of its open windows no
     // longer holds after a native window went from under it.

@@ -73,14 +73,18 @@ public:
 
     // Whether closing now would ask first: the report holds changes not yet
     // printed or saved, and the user has not already chosen 保存しない for
-    // the report as it is.
-    bool wouldAskOnClose() const;
+    // the report as it is. A name being typed in the report's window is
+    // committed first, so that it counts as typed: asked before a session's
+    // end, the answer must hold for the close that follows it, which on
+    // Windows comes after the session has been let end.
+    bool wouldAskOnClose();
     // The session manager's request before a logout or shutdown: asks with
     // the close prompt, and キャンセル (or no answer to be had) keeps the
     // session from ending. The program itself goes on; the session ends it.
     void commitSession(SessionEnd& session);
     // Another program destroyed the window: closes as if the user had. With
-    // unsaved changes the calculator comes back in a new window to ask.
+    // unsaved changes the calculator comes back in a new window to ask; while
+    // it is asking already, it only comes back under its question.
     void nativeWindowDestroyed();
 
 signals:
@@ -132,6 +136,8 @@ private:
     bool m_buildPosted = false;
     bool m_buildingPages = false;
     bool m_pressingToRevise = false;      // the press that shows a revised entry's results records nothing
+    bool m_closing = false;               // in closeEvent: its question, and the save it led to, are open
+    bool m_lostWhileClosing = false;      // the native window was destroyed from outside meanwhile
     QWidget* m_previousInChain = nullptr; // the last control in the keyboard order so far
 };
 

@@ -4,6 +4,7 @@
 #include "shell/calc_window.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
 
@@ -149,14 +150,42 @@ public:
         // Qt destroys its own windows only when done with them, and by the
         // time the server's notice comes the widget no longer names that one.
         const WId id = m_window.internalWinId();
-        if (id != 0 && destroyed->window == id)
+        if (id != 0 && destroyed->window == id) {
             QMetaObject::invokeMethod(
                 &m_window, [window = &m_window] { window->nativeWindowDestroyed(); }, Qt::QueuedConnection);
+            return false;
+        }
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != &m_window && top->internalWinId() == destroyed->window) {
+                QMetaObject::invokeMethod(
+                    top, [top] { closeDestroyed(*top); }, Qt::QueuedConnection);
+                break;
+            }
 #endif
         return false;
     }
 
 private:
+    // Any other window of the program (the report's, a question, a file
+    // dialog) destroyed from outside counts as closed by the user: a question
+    // as キャンセル, so that what asked it goes on and the windows it held
+    // take input again; the report's window can be opened again. Qt still
+    // counts it as shown, with no window on the screen, until it is closed.
+    static void closeDestroyed(QWidget& window)
+    {
+        // QWidget::destroy is for the widget's own class: reached through a
+        // pointer to the member, which a class derived from QWidget may take.
+        struct Remains : QWidget {
+            static void drop(QWidget& widget) { (widget.*(&Remains::destroy))(true, true); }
+        };
+        Remains::drop(window);
+        // A window that will not be closed comes back where it was.
+        if (!window.close()) {
+            window.hide();
+            window.show();
+        }
+    }
+
     CalcWindow& m_window;
 };
 

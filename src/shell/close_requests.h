@@ -7,7 +7,8 @@
 //     (QGuiApplication::commitDataRequest; on Windows WM_QUERYENDSESSION);
 //   - SIGTERM, SIGHUP and SIGINT (not on Windows), read on the event loop
 //     through a self-pipe, so that only SIGKILL ends the program unasked;
-//   - the calculator's X window destroyed by another client.
+//   - the calculator's X window destroyed by another client (any other
+//     window of the program destroyed so counts as closed).
 
 #include <QObject>
 

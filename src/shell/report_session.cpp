@@ -102,6 +102,12 @@ void ReportSession::endRevising()
         m_document->endRevising();
 }
 
+void ReportSession::finishEditing()
+{
+    if (m_window)
+        m_window->finishEditing();
+}
+
 bool ReportSession::wouldAsk() const
 {
     return m_report && m_report->hasUnsavedChanges() && m_discarded != m_report->revision();
@@ -109,8 +115,7 @@ bool ReportSession::wouldAsk() const
 
 bool ReportSession::mayLose()
 {
-    if (m_window)
-        m_window->finishEditing();
+    finishEditing();
     if (!wouldAsk())
         return true;
     // A second request while the question or the save it led to is open

@@ -52,9 +52,12 @@ public:
     void startRevising(std::uint64_t serial, const QString& button);
     void endRevising();
 
+    // Commits the name being typed in the report's window, if one is: from
+    // here on the report holds it, as a save or the close question sees it.
+    void finishEditing();
     // Whether losing the report now would ask first: it holds changes not
     // yet printed or saved, and the user has not already chosen 保存しない
-    // for the report as it is.
+    // for the report as it is. A name being typed counts once committed.
     bool wouldAsk() const;
     // Asks, where it must, whether to save first. True when the report may
     // be lost now: nothing to keep, 保存しない, or 保存 and it was saved.
