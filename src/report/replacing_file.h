@@ -5,7 +5,17 @@
 // the same folder (so that any name the folder takes can be replaced, even
 // one of 255 bytes), which takes the chosen name only once everything was
 // written and flushed. A file of that name is left as it was until then.
+//
+// A link is followed through every link after it to the file it ends at,
+// and that file is replaced in its own folder: the links stay links. What
+// is there and no regular file (a folder, a FIFO, a device such as
+// /dev/null, a socket) is refused before anything is written. Where that
+// folder takes no new file but the file itself may be written (a link to a
+// shared file in a folder of another user's), the file is written over in
+// place instead: only once every byte is ready, with its old bytes put back
+// if the write fails, but a crash in the middle leaves it cut short.
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
@@ -28,9 +38,11 @@ public:
 
     bool isSequential() const override { return true; }
 
-    // The system's error number (errno) of the first step that failed, 0 for none.
+    // The system's error number (errno) of the first step that failed, 0 for
+    // none; EINVAL for a target that is no regular file.
     int errorCode() const { return m_error; }
-    // Why it failed, in Japanese, with the system's own text after it.
+    // Why it failed, in Japanese, with the system's own text after it, or
+    // what the target is when it is no regular file.
     QString failure() const;
 
 protected:
@@ -39,14 +51,26 @@ protected:
 
 private:
     bool flushBuffer();
+    bool writeInPlace();
     void fail(int error);
+    void refuse(const QString& reason);
     void discard();
 
-    QString m_path;
+    QString m_chosen; // as given, for the reasons
+    QString m_path;   // the file written, past any links
+#ifndef Q_OS_WIN
+    QByteArray m_native; // m_path as the system has it, byte for byte
+#endif
+#ifdef Q_OS_WIN
     QString m_temporary;
+#else
+    QByteArray m_temporary;
+#endif
     int m_fd = -1;
     int m_error = 0;
-    std::string m_buffer; // the PDF writer writes in small pieces
+    QString m_reason; // a refusal that no errno says
+    bool m_inPlace = false;
+    std::string m_buffer; // the PDF writer writes in small pieces; all of it, in place
 };
 
 // A file error's reason as the user reads it, by the system's error number:
