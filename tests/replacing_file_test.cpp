@@ -4,18 +4,24 @@
 // stay; a folder that takes no new file still lets its writable file be
 // written over in place; whatever is no regular file (a folder, a FIFO, a
 // device) is refused with its reason and left as it was. Nothing else in the
-// folders changes, and no temporary file stays.
+// folders changes, and no temporary file stays. Opening a report file refuses
+// the same special files before it opens them: a FIFO at once.
 #include "report/replacing_file.h"
+#include "report/report_file.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -132,6 +138,116 @@ QMap<QString, QString> snapshot(const QString& root)
     return entries;
 }
 
+// A scratch folder laid out as a table's row says, one entry a line, each
+// made in order:
+//   dir P       a folder anyone may write      dir- P   one no user may write
+//   file P      a file anyone may write        file- P  one no user may write
+//   report P    the sample report file         fifo P   a FIFO
+//   link P T    a link to T (as written)
+//   node P      a null device (made as root; else a link to /dev/null)
+// "%s" in a link's target or in a reason stands for the scratch folder, "%n"
+// in a reason for the device's path.
+struct Layout {
+    QTemporaryDir scratch;
+    const QString root = scratch.path();
+    QString node = QStringLiteral("/dev/null"); // the device's path
+    QByteArrayList unwritable;
+    QByteArrayList fifos;
+    QString error; // why the layout could not be made
+
+    explicit Layout(const QStringList& lines)
+    {
+        const QDir dir(root);
+        // As root, a save as nobody must reach the folder.
+        if (::chmod(QFile::encodeName(root).constData(), 0777) != 0)
+            error = QStringLiteral("cannot open the scratch folder to all");
+        for (const QString& line : lines) {
+            const QStringList word = line.split(u' ');
+            const QByteArray path = QFile::encodeName(dir.filePath(word[1]));
+            const QString& kind = word[0];
+            bool made = false;
+            if (kind.startsWith(QLatin1String("dir"))) {
+                made = ::mkdir(path.constData(), 0777) == 0 && ::chmod(path.constData(), 0777) == 0;
+                if (kind == QLatin1String("dir-"))
+                    unwritable << path;
+            } else if (kind.startsWith(QLatin1String("file")) || kind == QLatin1String("report")) {
+                QFile file(path);
+                const QByteArray bytes = kind == QLatin1String("report") ? sampleReport()
+                                                                         : "old " + word[1].toUtf8() + '\n';
+                made = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+                file.close();
+                made = made && ::chmod(path.constData(), kind == QLatin1String("file-") ? 0444 : 0666) == 0;
+            } else if (kind == QLatin1String("link")) {
+                made = ::symlink(QFile::encodeName(QString(word[2]).replace(QLatin1String("%s"), root)).constData(),
+                                 path.constData())
+                       == 0;
+            } else if (kind == QLatin1String("fifo")) {
+                made = ::mkfifo(path.constData(), 0666) == 0;
+                fifos << path;
+            } else if (kind == QLatin1String("node")) {
+                // A null device of the test's own: a save that replaced it
+                // would replace no device of the system's. Only root may make one.
+                if (::geteuid() == 0) {
+                    made = ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+                    node = QFile::decodeName(path);
+                } else {
+                    made = ::symlink("/dev/null", path.constData()) == 0;
+                }
+            }
+            if (!made && error.isEmpty())
+                error = QStringLiteral("cannot make: ") + line;
+        }
+        for (const QByteArray& path : unwritable)
+            ::chmod(path.constData(), 0555);
+    }
+    ~Layout()
+    {
+        for (const QByteArray& path : unwritable)
+            ::chmod(path.constData(), 0777); // for QTemporaryDir to remove
+    }
+    QString path(const QString& name) const { return QDir(root).filePath(name); }
+    QString expand(QString text) const
+    {
+        return text.replace(QLatin1String("%s"), root).replace(QLatin1String("%n"), node);
+    }
+
+    static QByteArray sampleReport()
+    {
+        QFile file(QFINDTESTDATA("data/report.ohmbrel"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+// While it lives, a reader that waits in open() on one of `fifos` for over
+// three seconds gets a writer, which goes at once: a regression then fails
+// (late, reading nothing) instead of hanging the test.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(QByteArrayList fifos)
+        : m_thread([this, fifos = std::move(fifos)] {
+            for (int waited = 0; !m_done; waited += 50) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (waited < 3000)
+                    continue;
+                // Opens only while a reader waits.
+                for (const QByteArray& fifo : fifos)
+                    if (const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+                        ::close(fd);
+            }
+        })
+    {
+    }
+    ~FifoWatchdog()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
+
 ino_t inode(const QString& path)
 {
     struct stat st { };
@@ -147,24 +263,19 @@ class ReplacingFileTest : public QObject {
 private slots:
     void filesThroughLinks_data();
     void filesThroughLinks();
+    void openingRefusesWhatIsNoFile_data();
+    void openingRefusesWhatIsNoFile();
 };
 
 void ReplacingFileTest::filesThroughLinks_data()
 {
-    // The folder's layout, one entry a line, each made in order:
-    //   dir P       a folder anyone may write      dir- P   one no user may write
-    //   file P      a file anyone may write        file- P  one no user may write
-    //   link P T    a link to T (as written)       fifo P   a FIFO
-    //   node P      a null device (made as root; else a link to /dev/null)
-    // "%s" in a link's target or a reason stands for the scratch folder; "%n"
-    // in a reason for the device's path.
-    QTest::addColumn<QStringList>("layout");
-    QTest::addColumn<QString>("saved");   // the name saved
-    QTest::addColumn<QString>("written"); // the file that must then hold the bytes; none when refused
-    QTest::addColumn<QString>("reason");  // why it was refused
-    QTest::addColumn<bool>("inPlace");    // whether `written` stays the same file (inode)
-    QTest::addColumn<bool>("asUser");     // whether folders' permission bits must count
-    QTest::addColumn<qint64>("limit");    // the largest file the save may write, 0 for none
+    QTest::addColumn<QStringList>("layout"); // as Layout makes it
+    QTest::addColumn<QString>("saved");      // the name saved
+    QTest::addColumn<QString>("written");    // the file that must then hold the bytes; none when refused
+    QTest::addColumn<QString>("reason");     // why it was refused
+    QTest::addColumn<bool>("inPlace");       // whether `written` stays the same file (inode)
+    QTest::addColumn<bool>("asUser");        // whether folders' permission bits must count
+    QTest::addColumn<qint64>("limit");       // the largest file the save may write, 0 for none
 #ifndef Q_OS_WIN
     const QString eacces = fileErrorReason(EACCES);
     // clang-format off
@@ -235,67 +346,87 @@ void ReplacingFileTest::filesThroughLinks()
     QFETCH(bool, inPlace);
     QFETCH(bool, asUser);
     QFETCH(qint64, limit);
-    QTemporaryDir scratch;
-    const QString root = scratch.path();
-    const QDir dir(root);
-    // As root, the save as nobody must reach the folder.
-    QCOMPARE(::chmod(QFile::encodeName(root).constData(), 0777), 0);
-    QString node = QStringLiteral("/dev/null");
-    QByteArrayList unwritable;
-    for (const QString& line : layout) {
-        const QStringList word = line.split(u' ');
-        const QByteArray path = QFile::encodeName(dir.filePath(word[1]));
-        if (word[0].startsWith(QLatin1String("dir"))) {
-            QVERIFY(::mkdir(path.constData(), 0777) == 0 && ::chmod(path.constData(), 0777) == 0);
-            if (word[0] == QLatin1String("dir-"))
-                unwritable << path;
-        } else if (word[0].startsWith(QLatin1String("file"))) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old " + word[1].toUtf8() + '\n') > 0);
-            file.close();
-            QCOMPARE(::chmod(path.constData(), word[0] == QLatin1String("file") ? 0666 : 0444), 0);
-        } else if (word[0] == QLatin1String("link")) {
-            QString target = word[2];
-            target.replace(QLatin1String("%s"), root);
-            QCOMPARE(::symlink(QFile::encodeName(target).constData(), path.constData()), 0);
-        } else if (word[0] == QLatin1String("fifo")) {
-            QCOMPARE(::mkfifo(path.constData(), 0666), 0);
-        } else if (word[0] == QLatin1String("node")) {
-            // A null device of the test's own: a save that replaced it would
-            // replace no device of the system's. Only root may make one.
-            if (::geteuid() == 0) {
-                QCOMPARE(::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
-                node = QFile::decodeName(path);
-            } else {
-                QCOMPARE(::symlink("/dev/null", path.constData()), 0);
-            }
-        }
-    }
-    for (const QByteArray& path : unwritable)
-        QCOMPARE(::chmod(path.constData(), 0555), 0);
-    const QMap<QString, QString> before = snapshot(root);
-    const ino_t writtenInode = written.isEmpty() ? 0 : inode(dir.filePath(written));
+    const Layout files(layout);
+    QVERIFY2(files.error.isEmpty(), qPrintable(files.error));
+    const QMap<QString, QString> before = snapshot(files.root);
+    const ino_t writtenInode = written.isEmpty() ? 0 : inode(files.path(written));
 
-    const QString path = dir.filePath(saved);
+    const QString path = files.path(saved);
     const Outcome outcome = asUser ? saveAsUser(path, limit) : save(path, limit);
-    for (const QByteArray& folder : unwritable)
-        ::chmod(folder.constData(), 0777); // for QTemporaryDir to remove
 
-    reason.replace(QLatin1String("%s"), root).replace(QLatin1String("%n"), node);
     QMap<QString, QString> expected = before;
     if (written.isEmpty()) {
         QVERIFY2(!outcome.saved, "saved, though it should be refused");
-        QCOMPARE(outcome.reason, reason);
+        QCOMPARE(outcome.reason, files.expand(reason));
     } else {
         QVERIFY2(outcome.saved, qPrintable(outcome.reason));
         expected[written] = QString::fromUtf8(kNewBytes);
         if (writtenInode != 0)
-            QCOMPARE(inode(dir.filePath(written)) == writtenInode, inPlace);
+            QCOMPARE(inode(files.path(written)) == writtenInode, inPlace);
     }
     // Everything else as it was: the links, the node, no temporary file.
-    QCOMPARE(snapshot(root), expected);
+    QCOMPARE(snapshot(files.root), expected);
     struct stat null { };
     QVERIFY(::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode));
+#endif
+}
+
+void ReplacingFileTest::openingRefusesWhatIsNoFile_data()
+{
+    QTest::addColumn<QStringList>("layout"); // as Layout makes it
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("reason"); // why it is refused; empty when it opens
+#ifndef Q_OS_WIN
+    // clang-format off
+    QTest::newRow("a chain of links to a report opens")
+        << QStringList{"dir x", "report real.ohmbrel", "link x/b.ohmbrel ../real.ohmbrel", "link a.ohmbrel x/b.ohmbrel"}
+        << "a.ohmbrel" << "";
+    QTest::newRow("a FIFO, at once")
+        << QStringList{"fifo f.ohmbrel"}
+        << "f.ohmbrel" << "ファイルではなく、名前付きパイプ（FIFO）です";
+    QTest::newRow("a link to a FIFO, at once")
+        << QStringList{"fifo f", "link a.ohmbrel f"}
+        << "a.ohmbrel" << "リンク先の %s/f はファイルではなく、名前付きパイプ（FIFO）です";
+    QTest::newRow("a link to a device node")
+        << QStringList{"node null", "link a.ohmbrel null"}
+        << "a.ohmbrel" << "リンク先の %n はファイルではなく、デバイスです";
+    // Read, it never ends; it was told as a file too big.
+    QTest::newRow("a link to /dev/zero")
+        << QStringList{"link a.ohmbrel /dev/zero"}
+        << "a.ohmbrel" << "リンク先の /dev/zero はファイルではなく、デバイスです";
+    // clang-format on
+#endif
+}
+
+void ReplacingFileTest::openingRefusesWhatIsNoFile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("links need a privilege most Windows users lack, and Windows has no FIFOs or device files");
+#else
+    QFETCH(QStringList, layout);
+    QFETCH(QString, opened);
+    QFETCH(QString, reason);
+    const Layout files(layout);
+    QVERIFY2(files.error.isEmpty(), qPrintable(files.error));
+    const QMap<QString, QString> before = snapshot(files.root);
+
+    QString message;
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<ReportFileContents> contents;
+    {
+        const FifoWatchdog watchdog(files.fifos);
+        contents = readReportFile(files.path(opened), &message);
+    }
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+    if (reason.isEmpty()) {
+        QVERIFY2(contents, qPrintable(message));
+        QVERIFY(!contents->items.empty());
+    } else {
+        QVERIFY(!contents);
+        QVERIFY2(message.endsWith(QStringLiteral("理由: ") + files.expand(reason)), qPrintable(message));
+    }
+    QCOMPARE(snapshot(files.root), before);
 #endif
 }
 

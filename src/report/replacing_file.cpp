@@ -504,6 +504,59 @@ QString ReplacingFile::failure() const
     return m_reason.isEmpty() ? fileErrorReason(m_error) : m_reason;
 }
 
+QString specialFileReason(const QString& path)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile() || info.isDir())
+        return {};
+    return specialReason(path, finalTarget(path), specialKind(false, false, false));
+#else
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st { };
+    if (::stat(native.constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return {};
+    return specialReason(path, QFile::decodeName(finalTarget(native)), specialKind(st.st_mode));
+#endif
+}
+
+bool openForReading(QFile& file, QString* reason)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(reason);
+    return file.open(QIODevice::ReadOnly);
+#else
+    const QByteArray native = QFile::encodeName(file.fileName());
+    // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer; it
+    // changes nothing in reading a regular file.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        *reason = specialReason(file.fileName(), QFile::decodeName(finalTarget(native)), specialKind(st.st_mode));
+        errno = EINVAL;
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#endif
+}
+
 QString fileErrorReason(int error)
 {
     const char* reason = nullptr;

@@ -16,6 +16,7 @@
 // if the write fails, but a crash in the middle leaves it cut short.
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 
@@ -72,6 +73,19 @@ private:
     bool m_inPlace = false;
     std::string m_buffer; // the PDF writer writes in small pieces; all of it, in place
 };
+
+// What `path` names, through any links, when it is something other than a
+// regular file or a folder, as a reason in Japanese:
+// 「ファイルではなく、名前付きパイプ（FIFO）です」; empty for a regular file,
+// a folder and nothing at all. Asked before a file is opened for reading:
+// opening a FIFO waits for a writer, and opening a device may do anything.
+QString specialFileReason(const QString& path);
+
+// Opens `file` (its name set) read-only without ever waiting in the
+// system's open(), as it would for a FIFO put there since specialFileReason
+// looked; what was opened is then no regular file: it is closed again and
+// `reason` says what it is. False with errno set when it cannot be opened.
+bool openForReading(QFile& file, QString* reason);
 
 // A file error's reason as the user reads it, by the system's error number:
 // 「ディスクの空き容量が足りません（No space left on device）」. Every number
