@@ -5,10 +5,12 @@
 // written over in place; whatever is no regular file (a folder, a FIFO, a
 // device) is refused with its reason and left as it was. Nothing else in the
 // folders changes, and no temporary file stays. Opening a report file refuses
-// the same special files before it opens them: a FIFO at once.
+// the same special files before it opens them: a FIFO at once. A save removes
+// what saves killed in the middle left beside it, and nothing else.
 #include "report/replacing_file.h"
 #include "report/report_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #ifndef Q_OS_WIN
@@ -265,6 +268,8 @@ private slots:
     void filesThroughLinks();
     void openingRefusesWhatIsNoFile_data();
     void openingRefusesWhatIsNoFile();
+    void leftoversOfKilledSavesAreRemoved_data();
+    void leftoversOfKilledSavesAreRemoved();
 };
 
 void ReplacingFileTest::filesThroughLinks_data()
@@ -428,6 +433,98 @@ void ReplacingFileTest::openingRefusesWhatIsNoFile()
     }
     QCOMPARE(snapshot(files.root), before);
 #endif
+}
+
+void ReplacingFileTest::leftoversOfKilledSavesAreRemoved_data()
+{
+    // One entry beside the file saved, dated an hour before the test started
+    // unless "fresh" says otherwise.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // file, held (another save's, still writing), fifo, link, dir
+    QTest::addColumn<bool>("fresh");   // dated now: after this process started
+    QTest::addColumn<bool>("kept");
+    // clang-format off
+    QTest::newRow("a save's, killed before this run") << ".ohmbrel-0123abcd.tmp" << "file" << false << false;
+    QTest::newRow("of this run: maybe another program's save writing") << ".ohmbrel-0123abcd.tmp" << "file" << true << true;
+    QTest::newRow("another save's, still writing") << "" << "held" << false << true;
+    QTest::newRow("upper-case digits: no name of a save's") << ".ohmbrel-0123ABCD.tmp" << "file" << false << true;
+    QTest::newRow("nine digits") << ".ohmbrel-0123abcde.tmp" << "file" << false << true;
+    QTest::newRow("another suffix") << ".ohmbrel-0123abcd.tmp~" << "file" << false << true;
+    QTest::newRow("not hidden") << "ohmbrel-0123abcd.tmp" << "file" << false << true;
+#ifndef Q_OS_WIN
+    QTest::newRow("a FIFO of the name, never waited on") << ".ohmbrel-0123abcd.tmp" << "fifo" << false << true;
+    QTest::newRow("a link of the name") << ".ohmbrel-0123abcd.tmp" << "link" << false << true;
+#endif
+    QTest::newRow("a folder of the name") << ".ohmbrel-0123abcd.tmp" << "dir" << false << true;
+    // clang-format on
+}
+
+void ReplacingFileTest::leftoversOfKilledSavesAreRemoved()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, fresh);
+    QFETCH(bool, kept);
+    QTemporaryDir scratch;
+    const QDir dir(scratch.path());
+    const QString saved = dir.filePath(QStringLiteral("計算書.ohmbrel"));
+    // A file elsewhere, for the link to lead to: it must stay too.
+    QTemporaryDir elsewhere;
+    const QString other = QDir(elsewhere.path()).filePath(QStringLiteral("other.ohmbrel"));
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("other\n") == 6);
+    }
+    std::optional<ReplacingFile> running;
+    if (kind == QLatin1String("held")) {
+        running.emplace(dir.filePath(QStringLiteral("別の計算書.ohmbrel")));
+        QVERIFY(running->open(QIODevice::WriteOnly) && running->write("another save\n") == 13);
+        const QStringList names = dir.entryList({QStringLiteral(".ohmbrel-*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(names.size(), 1);
+        name = names.front();
+    } else if (kind == QLatin1String("file")) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("half a report") == 13);
+    } else if (kind == QLatin1String("dir")) {
+        QVERIFY(dir.mkdir(name));
+    } else {
+#ifndef Q_OS_WIN
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        QCOMPARE(kind == QLatin1String("fifo") ? ::mkfifo(path.constData(), 0666)
+                                               : ::symlink(QFile::encodeName(other).constData(), path.constData()),
+                 0);
+#endif
+    }
+    const QString path = dir.filePath(name);
+    if (!fresh) {
+        const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+#ifdef Q_OS_WIN
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+#else
+        const timespec times[2]{{hourAgo.toSecsSinceEpoch(), 0}, {hourAgo.toSecsSinceEpoch(), 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+#endif
+    }
+
+    ReplacingFile file(saved);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY2(clock.elapsed() < 2000, "waited on the entry");
+    QVERIFY(file.write(kNewBytes) == kNewBytes.size() && file.commit());
+    const QFileInfo entry(path);
+    QCOMPARE(entry.exists() || entry.isSymLink(), kept);
+    QFile written(saved);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), kNewBytes);
+    // The save that was writing beside it ends as it would have.
+    if (running) {
+        QVERIFY(running->commit());
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("別の計算書.ohmbrel"))));
+    }
+    QVERIFY(QFileInfo::exists(other));
 }
 
 QTEST_GUILESS_MAIN(ReplacingFileTest)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/replacing_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -17,7 +18,9 @@
 #include <windows.h>
 #else
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -26,6 +29,9 @@ namespace ohm {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+// A temporary file of a save: ".ohmbrel-" and 8 lower-case hex digits, ".tmp".
+constexpr QLatin1StringView kTemporaryPrefix(".ohmbrel-");
+constexpr QLatin1StringView kTemporarySuffix(".tmp");
 // How many links a chain may have, as Linux follows them (its MAXSYMLINKS).
 constexpr int kMaxLinks = 40;
 // The old bytes of a file written over in place are kept to be put back up
@@ -203,6 +209,74 @@ bool writeAll(int fd, const char* data, std::size_t size, off_t offset)
 }
 #endif
 
+// When this process started, as near as matters: a temporary file dated
+// before it is no save of this run's.
+const QDateTime kStarted = QDateTime::currentDateTimeUtc();
+
+// The name of a temporary file as a save makes it (see open()), and no other.
+bool isTemporaryName(QLatin1StringView name)
+{
+    if (name.size() != kTemporaryPrefix.size() + 8 + kTemporarySuffix.size() || !name.startsWith(kTemporaryPrefix)
+        || !name.endsWith(kTemporarySuffix))
+        return false;
+    const QLatin1StringView digits = name.sliced(kTemporaryPrefix.size(), 8);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Removes the temporary files that saves killed in the middle (SIGKILL, a
+// crash, a power cut) left in the folder of `target`: each regular file of
+// that name dated before this process started that no save holds open. A
+// save holds its own locked (POSIX) or open without sharing its deletion
+// (Windows) until it took its name; one of a program before either started
+// writing after this process did, and so is dated since.
+#ifdef Q_OS_WIN
+void removeLeftovers(const QString& target)
+{
+    const QDir folder = QFileInfo(target).dir();
+    const QStringList names = folder.entryList({QString(kTemporaryPrefix) + u'*' + kTemporarySuffix},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QByteArray latin = name.toLatin1();
+        const QFileInfo info(folder.filePath(name));
+        if (!isTemporaryName(QLatin1StringView(latin)) || info.isSymbolicLink() || !info.isFile()
+            || info.lastModified().toUTC() >= kStarted)
+            continue;
+        // Refused while another program has it open.
+        _wunlink(wide(info.filePath()).c_str());
+    }
+}
+#else
+void removeLeftovers(const QByteArray& target)
+{
+    const QByteArray folder = beside(target, QByteArray());
+    DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!isTemporaryName(QLatin1StringView(name)))
+            continue;
+        const QByteArray path = folder + name;
+        // Never a link followed, nor a FIFO waited on.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st { };
+        struct stat named { };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+            && QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC)
+                   < kStarted
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            // Still the file looked at.
+            && ::lstat(path.constData(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+#endif
+
 } // namespace
 
 ReplacingFile::ReplacingFile(QString path)
@@ -258,6 +332,11 @@ bool ReplacingFile::open(OpenMode mode)
         return false;
     }
 #endif
+#ifdef Q_OS_WIN
+    removeLeftovers(m_path);
+#else
+    removeLeftovers(m_native);
+#endif
     // A short name whatever the chosen name's length; a clash with a file
     // already there (left by a program that died) takes another.
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -301,6 +380,10 @@ bool ReplacingFile::open(OpenMode mode)
         return QIODevice::open(mode | Unbuffered);
     }
 #ifndef Q_OS_WIN
+    // Locked until it took its name: no save beside it takes it for a
+    // leftover (a file system without locks leaves it unlocked, and then
+    // only its date keeps it).
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
     // A file replaced keeps who may read it.
     if (exists)
         ::fchmod(m_fd, existing.st_mode & 07777);
@@ -440,27 +523,24 @@ bool ReplacingFile::commit()
 #ifdef Q_OS_WIN
     if (ok && _commit(m_fd) != 0)
         fail(errno);
+    // Windows renames no file that is open.
     if (_close(m_fd) != 0)
         fail(errno);
+    m_fd = -1;
+    if (!m_error
+        && !MoveFileExW(wide(m_temporary).c_str(), wide(m_path).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        fail(errnoOfWindowsError(GetLastError()));
 #else
     // On the disk before it takes the name, so that a crash leaves the old file or the new one.
     if (ok && ::fsync(m_fd) != 0 && errno != EINVAL)
         fail(errno);
-    if (::close(m_fd) != 0)
-        fail(errno);
-#endif
-    m_fd = -1;
-    QIODevice::close();
-    ok = !m_error;
-    if (ok) {
-#ifdef Q_OS_WIN
-        if (!MoveFileExW(wide(m_temporary).c_str(), wide(m_path).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            fail(errnoOfWindowsError(GetLastError()));
-#else
-        // What took the name since open() looked is no more replaced than what was there then.
+    // Renamed while still open, and so locked: a save beside it that started
+    // since never takes it for a leftover.
+    if (!m_error) {
         struct stat now { };
         if (::lstat(m_native.constData(), &now) == 0 && !S_ISREG(now.st_mode)) {
+            // What took the name since open() looked is no more replaced than what was there then.
             if (S_ISDIR(now.st_mode))
                 fail(EISDIR);
             else
@@ -468,9 +548,13 @@ bool ReplacingFile::commit()
         } else if (::rename(m_temporary.constData(), m_native.constData()) != 0) {
             fail(errno);
         }
-#endif
-        ok = !m_error;
     }
+    // Every byte is on the disk already (fsync): closing can tell nothing more.
+    ::close(m_fd);
+    m_fd = -1;
+#endif
+    QIODevice::close();
+    ok = !m_error;
     if (ok)
         m_temporary.clear();
     else
