@@ -270,6 +270,9 @@ private slots:
     void openingRefusesWhatIsNoFile();
     void leftoversOfKilledSavesAreRemoved_data();
     void leftoversOfKilledSavesAreRemoved();
+    void hardLinksKeepTheOldFileUnlessInPlace_data();
+    void hardLinksKeepTheOldFileUnlessInPlace();
+    void replacedFileKeepsItsModeGroupAndOwner();
 };
 
 void ReplacingFileTest::filesThroughLinks_data()
@@ -525,6 +528,69 @@ void ReplacingFileTest::leftoversOfKilledSavesAreRemoved()
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("別の計算書.ohmbrel"))));
     }
     QVERIFY(QFileInfo::exists(other));
+}
+
+void ReplacingFileTest::hardLinksKeepTheOldFileUnlessInPlace_data()
+{
+    QTest::addColumn<bool>("inPlace"); // the folder takes no new file
+    QTest::addColumn<bool>("shared");  // whether the other name then holds the new bytes too
+    QTest::newRow("replaced: the other name keeps the old file") << false << false;
+    QTest::newRow("written in place: both names hold the new bytes") << true << true;
+}
+
+void ReplacingFileTest::hardLinksKeepTheOldFileUnlessInPlace()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps no permission bits that a folder of no writing could be made with");
+#else
+    QFETCH(bool, inPlace);
+    QFETCH(bool, shared);
+    const Layout files({inPlace ? "dir- y" : "dir y", "file y/real.ohmbrel"});
+    QVERIFY2(files.error.isEmpty(), qPrintable(files.error));
+    const QString other = files.path(QStringLiteral("other.ohmbrel"));
+    QCOMPARE(::link(QFile::encodeName(files.path(QStringLiteral("y/real.ohmbrel"))).constData(),
+                    QFile::encodeName(other).constData()),
+             0);
+    const Outcome outcome = saveAsUser(files.path(QStringLiteral("y/real.ohmbrel")), 0);
+    QVERIFY2(outcome.saved, qPrintable(outcome.reason));
+    const QMap<QString, QString> after = snapshot(files.root);
+    QCOMPARE(after.value(QStringLiteral("y/real.ohmbrel")), QString::fromUtf8(kNewBytes));
+    QCOMPARE(after.value(QStringLiteral("other.ohmbrel")),
+             shared ? QString::fromUtf8(kNewBytes) : QStringLiteral("old y/real.ohmbrel\n"));
+#endif
+}
+
+void ReplacingFileTest::replacedFileKeepsItsModeGroupAndOwner()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps no permission bits, groups or owners of this kind");
+#else
+    QTemporaryDir scratch;
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("計算書.ohmbrel"));
+    const QByteArray native = QFile::encodeName(path);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old\n") == 4);
+    }
+    QCOMPARE(::chmod(native.constData(), 0640), 0);
+    // As root, another user's file of another group: both are kept. Else the
+    // user's own file, of the user's own group.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(native.constData(), kNobody, kNobody), 0);
+    struct stat before { };
+    QCOMPARE(::stat(native.constData(), &before), 0);
+    const Outcome outcome = save(path, 0);
+    QVERIFY2(outcome.saved, qPrintable(outcome.reason));
+    struct stat after { };
+    QCOMPARE(::stat(native.constData(), &after), 0);
+    QVERIFY(after.st_ino != before.st_ino); // a new file
+    QCOMPARE(after.st_mode & 07777, mode_t(0640));
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    if (!root)
+        QSKIP("the mode was kept; that another user's file keeps its owner and group is seen as root only");
+#endif
 }
 
 QTEST_GUILESS_MAIN(ReplacingFileTest)

@@ -384,9 +384,14 @@ bool ReplacingFile::open(OpenMode mode)
     // leftover (a file system without locks leaves it unlocked, and then
     // only its date keeps it).
     ::flock(m_fd, LOCK_EX | LOCK_NB);
-    // A file replaced keeps who may read it.
-    if (exists)
+    if (exists) {
+        // A file replaced keeps its group where the user may give it one (a
+        // group the user is in), as root its owner too, and then who may
+        // read it (a change of owner takes the set-user-ID bit).
+        [[maybe_unused]] const bool kept = ::fchown(m_fd, existing.st_uid, existing.st_gid) == 0
+                                           || ::fchown(m_fd, static_cast<uid_t>(-1), existing.st_gid) == 0;
         ::fchmod(m_fd, existing.st_mode & 07777);
+    }
 #endif
     m_error = 0;
     m_buffer.reserve(kBufferSize);
