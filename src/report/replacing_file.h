@@ -14,6 +14,11 @@
 // shared file in a folder of another user's), the file is written over in
 // place instead: only once every byte is ready, with its old bytes put back
 // if the write fails, but a crash in the middle leaves it cut short.
+//
+// A temporary file that a save killed in the middle left there
+// (.ohmbrel-1a2b3c4d.tmp) is removed by the next save beside it: one dated
+// before this process started that no save holds (a save keeps its own
+// locked until it took the name).
 
 #include <QByteArray>
 #include <QFile>
@@ -30,11 +35,14 @@ public:
     explicit ReplacingFile(QString path);
     ~ReplacingFile() override; // removes the temporary file unless committed
 
-    // Creates the temporary file; false with errorCode() set when it cannot be.
+    // Removes the leftovers beside the file and creates the temporary file,
+    // or opens the file to be written in place; false with errorCode() set
+    // when it can do neither, or the file is no regular file.
     bool open(OpenMode mode = WriteOnly) override;
-    // Flushes, closes and renames the temporary file over the chosen name;
-    // false, with the temporary file gone, when any step failed (a write
-    // before it included).
+    // Flushes the temporary file to the disk and renames it over the file
+    // (or, in place, writes the file); false, with the temporary file gone
+    // and the file as it was (in place: its old bytes put back as far as
+    // they can be), when any step failed (a write before it included).
     bool commit();
 
     bool isSequential() const override { return true; }
