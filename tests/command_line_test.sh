@@ -5,7 +5,8 @@
 # reason the same way; a bad option and an extra word are refused with or
 # without a display; --help and --version answer anywhere; a report file
 # named opens in the report window (under a window manager, beside the
-# calculator), and a bad one is told and the program goes on.
+# calculator), and a bad one (a FIFO too, at once) is told and the program
+# goes on.
 set -euo pipefail
 program=$1 version=$2
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -73,21 +74,27 @@ if command -v xdotool >/dev/null && command -v xwininfo >/dev/null; then
   kill -s TERM $app; rc=0; wait $app || rc=$?
   [ "$rc" = 0 ] || { echo "FAIL (xvfb) ohmbrel FILE: exit $rc after SIGTERM"; cat "$work/err"; status=1; }
 
+  # A FIFO of the name is refused as promptly: opening it for reading would
+  # wait for a writer, and the program with it.
   printf 'not a report\n' >"$work/bad.ohmbrel"
-  "$program" "$work/bad.ohmbrel" 2>"$work/err" &
-  app=$!
-  if box=$(window_named $app '^計算書 — Ohmbrel$'); then
-    echo "ok   (xvfb) ohmbrel BAD-FILE: a message"
-    xdotool key --window "$box" Return 2>/dev/null || true
-    calc=$(window_named $app '^Ohmbrel') || true
-    [ -n "$calc" ] && xdotool windowclose "$calc"
-    rc=running
-    for _ in $(seq 200); do kill -0 $app 2>/dev/null || { rc=0; wait $app || rc=$?; break; }; sleep 0.1; done
-    if [ "$rc" = 0 ]; then echo "ok   (xvfb) ohmbrel BAD-FILE: exit 0 once closed"
-    else echo "FAIL (xvfb) ohmbrel BAD-FILE: exit $rc once closed"; kill -KILL $app 2>/dev/null; status=1; fi
-  else
-    echo "FAIL (xvfb) ohmbrel BAD-FILE: no message"; kill -KILL $app 2>/dev/null; status=1
-  fi
+  mkfifo "$work/fifo.ohmbrel"
+  for bad in bad fifo; do
+    "$program" "$work/$bad.ohmbrel" 2>"$work/err" &
+    app=$!
+    if box=$(window_named $app '^計算書 — Ohmbrel$'); then
+      echo "ok   (xvfb) ohmbrel $bad.ohmbrel: a message"
+      xdotool key --window "$box" Return 2>/dev/null || true
+      calc=$(window_named $app '^Ohmbrel') || true
+      [ -n "$calc" ] && xdotool windowclose "$calc"
+      rc=running
+      for _ in $(seq 200); do kill -0 $app 2>/dev/null || { rc=0; wait $app || rc=$?; break; }; sleep 0.1; done
+      if [ "$rc" = 0 ]; then echo "ok   (xvfb) ohmbrel $bad.ohmbrel: exit 0 once closed"
+      else echo "FAIL (xvfb) ohmbrel $bad.ohmbrel: exit $rc once closed"; kill -KILL $app 2>/dev/null; status=1; fi
+    else
+      echo "FAIL (xvfb) ohmbrel $bad.ohmbrel: no message"; kill -KILL $app 2>/dev/null; status=1
+    fi
+  done
+  [ -p "$work/fifo.ohmbrel" ] || { echo "FAIL (xvfb) fifo.ohmbrel is no FIFO any more"; status=1; }
 else
   echo "FAIL xdotool and xwininfo are needed: scripts/setup.sh installs them"; status=1
 fi

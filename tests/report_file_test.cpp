@@ -390,7 +390,8 @@ void ReportFileTest::unreadableFilesAreRefused()
     for (const char* device : {"/dev/zero", "/dev/urandom"}) {
         const QString link = m_folder.filePath(QStringLiteral("%1.ohmbrel").arg(QFileInfo(device).fileName()));
         QVERIFY(QFile::link(QString::fromLatin1(device), link));
-        cases.push_back({link, QStringLiteral("通常のファイルではありません（デバイスなど）")});
+        cases.push_back(
+            {link, QStringLiteral("リンク先の %1 はファイルではなく、デバイスです").arg(QLatin1String(device))});
     }
 #endif
     for (const Case& c : cases) {

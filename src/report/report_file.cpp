@@ -138,13 +138,20 @@ std::optional<ReportFileContents> readReportFile(const QString& path, QString* m
     const QFileInfo info(path);
     if (info.isDir())
         return refuse(QStringLiteral("フォルダーです"));
+    // Before it is opened: a FIFO holds open() until something writes to it,
+    // and a device may never end.
+    if (const QString special = specialFileReason(path); !special.isEmpty())
+        return refuse(special);
     // Too big is told before anything is read.
     if (info.exists() && info.size() > kReportFileLimit)
         return refuse(QStringLiteral("ファイルが大きすぎます（%1 MiB まで）").arg(kReportFileLimit / (1024 * 1024)));
     QFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString special;
+    if (!openForReading(file, &special)) {
         const int error = errno;
+        if (!special.isEmpty())
+            return refuse(special);
         // A name of bytes that are no UTF-8 comes as U+FFFD for each, a name
         // no file has: the file may well be there.
         if (!info.exists() && path.contains(QChar::ReplacementCharacter))
