@@ -216,10 +216,20 @@ void ReportPdfTest::savesOverALongName()
     for (int time = 0; time < 2; ++time) {
         press(ui, 1 + time); // another entry, so that the second file differs from the first
         QCOMPARE(openReport(ui), report);
-        setNextAnswer(QStringLiteral("ReportSaveDialog"), path);
+        if (time == 0) {
+            setNextAnswer(QStringLiteral("ReportSaveDialog"), path);
+        } else {
+            // Over the file of the first round, through Qt's own dialog: it
+            // asks whether to replace the file, and Yes goes on to the save.
+            letNextShow(QStringLiteral("ReportSaveDialog"));
+            whenShown(QStringLiteral("ReportSaveDialog"), [&](QWidget* dialog) {
+                replaceWhenAsked();
+                answerFileDialog(dialog, path);
+            });
+        }
         QTest::keyClick(report, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY2(status->text() == QStringLiteral("保存しました: ") + QDir::toNativeSeparators(path),
-                 qPrintable(status->text()));
+        QTRY_VERIFY2(status->text() == QStringLiteral("保存しました: ") + QDir::toNativeSeparators(path),
+                     qPrintable(status->text()));
         const QString info = run(QStringLiteral("pdfinfo"), {}, path);
         QVERIFY2(info.contains(QStringLiteral("Pages:")), qPrintable(info)); // a whole PDF
         const QString text = stripped(run(QStringLiteral("pdftotext"), {}, path, {QStringLiteral("-")}));
