@@ -502,8 +502,12 @@ void ReplacingFileTest::leftoversOfKilledSavesAreRemoved()
     if (!fresh) {
         const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
 #ifdef Q_OS_WIN
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        // Qt opens no folder there to date it: a folder of the name is kept
+        // as a fresh one.
+        if (kind != QLatin1String("dir")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
 #else
         const timespec times[2]{{hourAgo.toSecsSinceEpoch(), 0}, {hourAgo.toSecsSinceEpoch(), 0}};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
