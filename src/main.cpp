@@ -4,6 +4,7 @@
 #include "shell/bundled_fonts.h"
 #include "shell/calc_window.h"
 #include "shell/close_requests.h"
+#include "shell/file_claim.h"
 #include "shell/window_placement.h"
 
 #include <QApplication>
@@ -258,6 +259,10 @@ int main(int argc, char* argv[])
         std::fputs("ohmbrel: no display to open the window on (DISPLAY is not set)\n", stderr);
         return 1;
     }
+
+    // A file another run has open is shown there, once, not opened again over it.
+    if (!parser.positionalArguments().isEmpty() && ohm::showWhereOpen(parser.positionalArguments().constFirst()))
+        return 0;
 
     ohm::prepareApplication(app, userChoseStyle);
     ohm::CalcWindow window;

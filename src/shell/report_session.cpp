@@ -2,6 +2,7 @@
 #include "shell/report_session.h"
 
 #include "report/report.h"
+#include "shell/file_claim.h"
 #include "shell/open_report.h"
 #include "shell/report_window.h"
 #include "shell/window_placement.h"
@@ -19,6 +20,7 @@ ReportSession::ReportSession(QWidget& calculator)
 ReportSession::~ReportSession()
 {
     m_window.reset(); // before the report it shows
+    m_claim.reset();
     m_document.reset();
 }
 
@@ -27,6 +29,10 @@ Report& ReportSession::report()
     if (!m_report) {
         m_report = std::make_unique<Report>();
         m_document = std::make_unique<OpenReport>(*m_report);
+        m_claim = std::make_unique<FileClaim>();
+        QObject::connect(m_document.get(), &OpenReport::fileChanged, m_claim.get(),
+                         [this] { m_claim->claim(m_document->filePath()); });
+        QObject::connect(m_claim.get(), &FileClaim::showRequested, m_claim.get(), [this] { showAsked(); });
     }
     return *m_report;
 }
@@ -72,6 +78,18 @@ bool ReportSession::openFile(const QString& path)
         return false;
     open();
     return true;
+}
+
+void ReportSession::showAsked()
+{
+    if (m_calculator.isMinimized())
+        m_calculator.setWindowState(m_calculator.windowState() & ~Qt::WindowMinimized);
+    open();
+    // A question that is up stays in front of what it asks about.
+    if (QWidget* question = QApplication::activeModalWidget()) {
+        question->raise();
+        question->activateWindow();
+    }
 }
 
 void ReportSession::closeWindow()

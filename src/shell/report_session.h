@@ -14,6 +14,7 @@ class QWidget;
 
 namespace ohm {
 
+class FileClaim;
 class OpenReport;
 class Report;
 class ReportWindow;
@@ -65,6 +66,9 @@ public:
 
 private:
     bool confirm();
+    // A second start of the program asked for the report's file: its window
+    // (and the calculator, if minimized) comes forward.
+    void showAsked();
     ReportWindow& windowMade();
 
     QWidget& m_calculator;
@@ -72,6 +76,9 @@ private:
     std::unique_ptr<Report> m_report;
     std::unique_ptr<OpenReport> m_document;
     std::unique_ptr<ReportWindow> m_window;
+    // The report's file, claimed for this run while it is open here: a second
+    // start of the program on it brings the report's window forward.
+    std::unique_ptr<FileClaim> m_claim;
     std::function<void(std::uint64_t)> m_revise;
     bool m_asking = false;                    // from the question to the end of the save it led to
     std::optional<std::uint64_t> m_discarded; // the report's revision the user chose not to save
