@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 namespace ohm {
@@ -118,11 +120,11 @@ std::optional<ReportFileContents> reportFileContents(const ReportFileData& data,
     return contents;
 }
 
-std::optional<ReportFileContents> parseReportFile(const QByteArray& bytes, const QString& fileName, QString* message)
+std::optional<ReportFileContents> parseReportFile(QByteArray bytes, const QString& fileName, QString* message)
 {
     QString reason;
     std::optional<ReportFileContents> contents;
-    if (const std::optional<ReportFileData> data = readReportFileData(bytes, &reason))
+    if (const std::optional<ReportFileData> data = readReportFileData(std::move(bytes), &reason))
         contents = reportFileContents(*data, &reason);
     if (!contents)
         *message = refused(fileName, reason);
@@ -163,16 +165,27 @@ std::optional<ReportFileContents> readReportFile(const QString& path, QString* m
             return refuse(QStringLiteral("読み取る権限がありません"));
         return refuse(fileErrorReason(error));
     }
-    // At most one byte past the limit: a file that grew since is still refused.
+    // At most one byte past the limit: a file that grew since is still
+    // refused. Read in pieces into room for what the file holds, so that a
+    // small file takes no buffer of the limit's size while it is parsed.
     errno = 0;
-    const QByteArray bytes = file.read(kReportFileLimit + 1);
+    QByteArray bytes;
+    bytes.reserve(std::min(info.size(), kReportFileLimit) + 1);
+    std::array<char, 64 * 1024> piece{};
+    while (bytes.size() <= kReportFileLimit) {
+        const qint64 got = file.read(piece.data(),
+                                     std::min<qint64>(qint64(piece.size()), kReportFileLimit + 1 - bytes.size()));
+        if (got <= 0)
+            break;
+        bytes.append(piece.data(), got);
+    }
     if (file.error() != QFileDevice::NoError)
         return refuse(QStringLiteral("読み込めませんでした: %1").arg(fileErrorReason(errno ? errno : EIO)));
     // More than the limit from what is no file of its own (a device that
     // never ends, such as /dev/zero) is not a big file.
     if (bytes.size() > kReportFileLimit && !info.isFile())
         return refuse(QStringLiteral("通常のファイルではありません（デバイスなど）"));
-    return parseReportFile(bytes, path, message);
+    return parseReportFile(std::move(bytes), path, message);
 }
 
 QString openedStatus(const Report& report, const QString& shownPath)

@@ -46,7 +46,7 @@ std::optional<ReportFileContents> reportFileContents(const ReportFileData& data,
 
 // Reads a file's bytes as a report file; none, with `message` set to one
 // Japanese message naming `fileName` and what is wrong, when it is not one.
-std::optional<ReportFileContents> parseReportFile(const QByteArray& bytes, const QString& fileName, QString* message);
+std::optional<ReportFileContents> parseReportFile(QByteArray bytes, const QString& fileName, QString* message);
 // The same from the file at `path`, which may also be unreadable or too big.
 std::optional<ReportFileContents> readReportFile(const QString& path, QString* message);
 // Reads the file into `report` (Report::load); on refusal `report` is as it
