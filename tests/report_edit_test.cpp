@@ -44,8 +44,11 @@ public:
             m_ui.type(QStringLiteral("Text1"), QString::fromLatin1(width));
             m_ui.click(QStringLiteral("Command1"));
         }
-        m_window = m_ui.openReport();
+        openWindow();
     }
+    // Without presses, for a report that a test arranges itself.
+    explicit Session(int) { }
+    void openWindow() { m_window = m_ui.openReport(); }
 
     WindowDriver& ui() { return m_ui; }
     ReportWindow* window() const { return m_window; }
@@ -161,6 +164,7 @@ private slots:
     void undoAndRedoEachChange();
     void numberingInTheCopyAndThePdf();
     void markupInANameIsText();
+    void sectionNumbersAgreeEverywhere();
 };
 
 void ReportEditTest::renameInPlace_data()
@@ -255,7 +259,8 @@ void ReportEditTest::headingsAndKeyMoves()
     const std::vector<std::uint64_t> calculations = s.serials();
 
     // Ctrl+Enter after the first entry: the heading's text is being edited,
-    // and the entries after it are numbered on.
+    // the entry before it is numbered as before the first heading and those
+    // after it as its section's.
     s.clickRow(0);
     s.key(Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY(s.editing());
@@ -264,7 +269,7 @@ void ReportEditTest::headingsAndKeyMoves()
     s.key(Qt::Key_Return);
     QTRY_VERIFY(!s.editing());
     QCOMPARE(s.list().count(), 4);
-    QCOMPARE(s.list().entry(1).text(0), QStringLiteral("2. 1階"));
+    QCOMPARE(s.list().entry(1).text(0), QStringLiteral("1. 1階"));
     QCOMPARE(s.list().entry(1).childCount(), 0); // one row
     QVERIFY(s.list().entry(1).isSelected());
     // It stands out from the calculations' titles, in a larger bold face, in
@@ -280,8 +285,9 @@ void ReportEditTest::headingsAndKeyMoves()
              qPrintable(QStringLiteral("the heading in %1 px, a title in %2 px")
                             .arg(shownFont(1).pixelSize())
                             .arg(shownFont(0).pixelSize())));
-    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 照度計算 — 部屋指数"));
-    QCOMPARE(titleOf(s.list().entry(3)), QStringLiteral("4. 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("0.1 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("1.1 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(3)), QStringLiteral("1.2 照度計算 — 部屋指数"));
     const std::uint64_t heading = s.serials()[1];
 
     // Alt+Up and Alt+Down move the selected item, which stays selected;
@@ -301,7 +307,7 @@ void ReportEditTest::headingsAndKeyMoves()
         QCOMPARE(s.serials(), step.order);
         QVERIFY(s.list().entry(step.selected).isSelected());
         QCOMPARE(s.list().current(), s.list().entry(step.selected));
-        QCOMPARE(s.list().entry(step.selected).text(0), QStringLiteral("%1. 1階").arg(step.selected + 1));
+        QCOMPARE(s.list().entry(step.selected).text(0), QStringLiteral("1. 1階"));
     }
     // An entry moves with its rows.
     s.clickRow(0);
@@ -322,7 +328,7 @@ void ReportEditTest::headingsAndKeyMoves()
     s.key(Qt::Key_Escape); // the heading keeps its first text
     QTRY_VERIFY(!s.editing());
     QCOMPARE(s.list().count(), 5);
-    QCOMPARE(s.list().entry(4).text(0), QStringLiteral("5. 見出し"));
+    QCOMPARE(s.list().entry(4).text(0), QStringLiteral("2. 見出し"));
 }
 
 void ReportEditTest::dragMovesAnItem()
@@ -470,8 +476,8 @@ void ReportEditTest::numberingInTheCopyAndThePdf()
     typeText(s.nameEditor(), QStringLiteral("1F 事務室"));
     s.key(Qt::Key_Return);
     QTRY_VERIFY(!s.editing());
-    const QStringList expected{QStringLiteral("1. 1階"), QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数"),
-                               QStringLiteral("3. 照度計算 — 部屋指数"), QStringLiteral("4. 照度計算 — 部屋指数")};
+    const QStringList expected{QStringLiteral("1. 1階"), QStringLiteral("1.1 1F 事務室 — 照度計算 — 部屋指数"),
+                               QStringLiteral("1.2 照度計算 — 部屋指数"), QStringLiteral("1.3 照度計算 — 部屋指数")};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(titleOf(s.list().entry(i)), expected[i]);
 
@@ -482,7 +488,7 @@ void ReportEditTest::numberingInTheCopyAndThePdf()
     QVERIFY(copied && copied->hasText());
     QStringList lines;
     for (const QString& line : copied->text().split(QLatin1Char('\n')))
-        if (QRegularExpression(QStringLiteral("^\\d+\\. ")).match(line).hasMatch())
+        if (QRegularExpression(QStringLiteral("^\\d+(\\.\\d+ |\\. )")).match(line).hasMatch())
             lines << line.section(QStringLiteral("（計算"), 0, 0);
     QCOMPARE(lines, expected);
     qsizetype from = 0;
@@ -523,13 +529,13 @@ void ReportEditTest::markupInANameIsText()
     QTRY_VERIFY(!s.editing());
 
     // The window shows its characters (its rows are drawn as plain text).
-    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("1. ") + name + QStringLiteral(" — 照度計算 — 部屋指数"));
-    QCOMPARE(s.list().entry(1).text(0), QStringLiteral("2. ") + name);
+    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("0.1 ") + name + QStringLiteral(" — 照度計算 — 部屋指数"));
+    QCOMPARE(s.list().entry(1).text(0), QStringLiteral("1. ") + name);
     // The copy: as text the characters, in the HTML escaped, never a tag.
     s.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
-    QVERIFY(copied->text().contains(QStringLiteral("1. ") + name + QStringLiteral(" — ")));
-    QVERIFY(copied->text().contains(QStringLiteral("\n2. ") + name + QLatin1Char('\n')));
+    QVERIFY(copied->text().contains(QStringLiteral("0.1 ") + name + QStringLiteral(" — ")));
+    QVERIFY(copied->text().contains(QStringLiteral("\n1. ") + name + QLatin1Char('\n')));
     const QString html = copied->html();
     QCOMPARE(html.count(QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;&lt;b&gt;x&lt;/b&gt;")), 2);
     QVERIFY(!html.contains(QStringLiteral("<img")));
@@ -541,6 +547,87 @@ void ReportEditTest::markupInANameIsText()
         QString reason;
         QVERIFY2(saveReportPdf(s.report(), path, &reason), qPrintable(reason));
         QCOMPARE(pdfText(path).count(QStringLiteral("<imgsrc=\"file:///etc/passwd\"><b>x</b>")), 2);
+    }
+}
+
+namespace {
+
+// A report of calculations and headings as the press cases write it: "a" a
+// press of the lighting block named a, "H1" a heading of that text, as is
+// "#1階".
+// The window is open on it, nothing chosen.
+class Arranged : public Session {
+public:
+    explicit Arranged(const QStringList& items)
+        : Session(0)
+    {
+        // The presses first, which make the report, then the headings in their places.
+        const auto isHeading = [](const QString& item) { return item.startsWith(u'H') || item.startsWith(u'#'); };
+        for (const QString& item : items)
+            if (!isHeading(item)) {
+                press();
+                pressedReport().rename(report().entries().size() - 1, item);
+            }
+        for (std::size_t at = 0; at < std::size_t(items.size()); ++at)
+            if (const QString& item = items[qsizetype(at)]; isHeading(item))
+                pressedReport().insertHeading(at, item.startsWith(u'#') ? item.mid(1) : item);
+        openWindow();
+    }
+    // A press with a room width not pressed before.
+    void press()
+    {
+        ui().type(QStringLiteral("Text1"), QString::number(m_width++));
+        ui().click(QStringLiteral("Command1"));
+    }
+
+private:
+    int m_width = 5;
+};
+
+} // namespace
+
+void ReportEditTest::sectionNumbersAgreeEverywhere()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is missing: scripts/setup.sh installs poppler-utils");
+    // An entry before the first heading, a section of one, one of eleven.
+    QStringList items{QStringLiteral("x"), QStringLiteral("H1"), QStringLiteral("y"), QStringLiteral("H2")};
+    for (int i = 1; i <= 11; ++i)
+        items << QStringLiteral("z%1").arg(i);
+    Arranged s(items);
+    QVERIFY(s.window());
+    QStringList titles;
+    for (int i = 0; i < s.list().count(); ++i)
+        titles << titleOf(s.list().entry(i));
+    QCOMPARE(titles.size(), 15);
+    QCOMPARE(titles[0], QStringLiteral("0.1 x — 照度計算 — 部屋指数"));
+    QCOMPARE(titles[1], QStringLiteral("1. H1"));
+    QCOMPARE(titles[3], QStringLiteral("2. H2"));
+    QCOMPARE(titles[13], QStringLiteral("2.10 z10 — 照度計算 — 部屋指数"));
+    QCOMPARE(titles[14], QStringLiteral("2.11 z11 — 照度計算 — 部屋指数"));
+
+    // The copy's text and HTML, and the PDF, in the same order.
+    QGuiApplication::clipboard()->clear();
+    s.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied && copied->hasText());
+    QStringList lines;
+    for (const QString& line : copied->text().split(QLatin1Char('\n')))
+        if (QRegularExpression(QStringLiteral("^\\d+(\\.\\d+ |\\. )")).match(line).hasMatch())
+            lines << line.section(QStringLiteral("（計算"), 0, 0);
+    QCOMPARE(lines, titles);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("r.pdf"));
+    QString reason;
+    QVERIFY2(saveReportPdf(s.report(), path, &reason), qPrintable(reason));
+    const QString text = pdfText(path);
+    qsizetype inHtml = 0;
+    qsizetype inPdf = 0;
+    for (const QString& title : titles) {
+        inHtml = copied->html().indexOf(title.toHtmlEscaped(), inHtml);
+        QVERIFY2(inHtml >= 0, qPrintable(title));
+        inPdf = text.indexOf(QString(title).remove(u' '), inPdf);
+        QVERIFY2(inPdf >= 0, qPrintable(title));
     }
 }
 

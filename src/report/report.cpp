@@ -514,15 +514,47 @@ void Report::clear()
     m_undo.push(new ClearItems(*this));
 }
 
+QString itemNumber(const Report& report, std::size_t index)
+{
+    const std::vector<ReportEntry>& items = report.entries();
+    if (report.m_numberedAt != report.m_revision) {
+        // Counted once for all items after each change, so that a view asking
+        // for every title costs no more than the items it draws.
+        const bool sectioned = std::any_of(items.begin(), items.end(),
+                                           [](const ReportEntry& e) { return e.kind == ReportEntry::Kind::Heading; });
+        report.m_numbers.clear();
+        report.m_numbers.reserve(items.size());
+        int section = 0;
+        int within = 0;
+        for (const ReportEntry& e : items) {
+            if (e.kind == ReportEntry::Kind::Heading) {
+                within = 0;
+                report.m_numbers.push_back(QString::number(++section));
+            } else if (sectioned) {
+                report.m_numbers.push_back(QString::number(section) + u'.' + QString::number(++within));
+            } else {
+                report.m_numbers.push_back(QString::number(++within));
+            }
+        }
+        report.m_numberedAt = report.m_revision;
+    }
+    return index < report.m_numbers.size() ? report.m_numbers[index] : QString();
+}
+
+QString numbered(const QString& number, const QString& text)
+{
+    return number + (number.contains(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) + text;
+}
+
 QString itemHeading(const Report& report, std::size_t index)
 {
     const ReportEntry& item = report.entries()[index];
-    const QString number = QString::number(index + 1) + QStringLiteral(". ");
+    const QString number = itemNumber(report, index);
     if (item.kind == ReportEntry::Kind::Heading)
-        return number + item.name;
+        return numbered(number, item.name);
     if (item.name.isEmpty())
-        return number + item.title();
-    return number + item.name + QStringLiteral(" — ") + item.title();
+        return numbered(number, item.title());
+    return numbered(number, item.name + QStringLiteral(" — ") + item.title());
 }
 
 } // namespace ohm

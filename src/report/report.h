@@ -194,6 +194,7 @@ signals:
 
 private:
     friend class ReportEdit;
+    friend QString itemNumber(const Report& report, std::size_t index);
     // The changes themselves, which the undo stack's commands make.
     void insertRaw(std::size_t index, ReportEntry entry, bool appended, bool announced);
     ReportEntry removeRaw(std::size_t index);
@@ -212,10 +213,32 @@ private:
     std::uint64_t m_taken = 0; // items ever taken: the next one's serial less one
     Figures m_figures = Figures::Rounded;
     SavedState m_saved{*this};
+    // Each item's number as itemNumber gives it, counted once per revision.
+    mutable std::vector<QString> m_numbers;
+    mutable std::optional<std::uint64_t> m_numberedAt;
 };
 
-// The heading an item is printed under, numbered by one count over all
-// items: "3. 1F 事務室 — 照度計算 — 部屋指数" (a named calculation),
+// The number of an item, which the window, the pages, the copies and the
+// revising banner all ask here. Without headings the calculations count on
+// 1, 2, 3. With headings each heading counts as a section (1, 2, …) and a
+// calculation within its section (1.1, 1.2, … under the first; those
+// before the first heading 0.1, 0.2, …), so that a change within one
+// section leaves every other section's numbers as they were:
+//
+//   0.1 照度計算 — 部屋指数      before the first heading
+//   1.  1階
+//   1.1 1F 事務室 — 照度計算 — 部屋指数
+//   1.2 1F 会議室 — 照度計算 — 部屋指数
+//   2.  2階
+//   2.1 2F 倉庫 — 照度計算 — 部屋指数
+QString itemNumber(const Report& report, std::size_t index);
+// A number and the text after it as every output writes them: "3. 1階",
+// "3. 照度計算 — 部屋指数" for a number of one part, "1.2 1F 会議室" for
+// one of two (which would read oddly as "1.2. ").
+QString numbered(const QString& number, const QString& text);
+
+// The heading an item is printed under, with its number (itemNumber):
+// "1.2 1F 事務室 — 照度計算 — 部屋指数" (a named calculation),
 // "3. 照度計算 — 部屋指数", "2. 1階" (a heading). Plain text everywhere.
 QString itemHeading(const Report& report, std::size_t index);
 

@@ -492,9 +492,10 @@ void ReportWindow::showRevising()
         return;
     }
     const ReportEntry& entry = m_report.entries()[*index];
-    m_revisingBanner->setText(QStringLiteral("%1. %2 を修正中 — %3 で置き換え（Esc で終了）")
-                                  .arg(*index + 1)
-                                  .arg(entry.name.isEmpty() ? entry.title() : entry.name, m_document.revisingButton()));
+    m_revisingBanner->setText(
+        numbered(itemNumber(m_report, *index),
+                 QStringLiteral("%1 を修正中 — %2 で置き換え（Esc で終了）")
+                     .arg(entry.name.isEmpty() ? entry.title() : entry.name, m_document.revisingButton())));
     m_revisingBanner->show();
     m_model->setMarked(serial);
 }
