@@ -164,6 +164,10 @@ private slots:
     void undoAndRedoEachChange();
     void numberingInTheCopyAndThePdf();
     void markupInANameIsText();
+    void pressGoesAfterTheChoice_data();
+    void pressGoesAfterTheChoice();
+    void f2AfterAPressNamesTheNewEntry_data();
+    void f2AfterAPressNamesTheNewEntry();
     void sectionNumbersAgreeEverywhere();
 };
 
@@ -579,12 +583,160 @@ public:
         ui().type(QStringLiteral("Text1"), QString::number(m_width++));
         ui().click(QStringLiteral("Command1"));
     }
+    // Each item as "number name", a calculation without one as "*", the
+    // chosen one in brackets: "0.1 a", "1 H1", "[1.2 *]".
+    QStringList shown() const
+    {
+        QStringList out;
+        for (int i = 0; i < list().count(); ++i) {
+            const QString title = titleOf(list().entry(i));
+            QString number = title.section(u' ', 0, 0);
+            if (number.endsWith(u'.'))
+                number.chop(1);
+            QString name = title.section(u' ', 1).section(QStringLiteral(" — "), 0, 0);
+            if (name == u"照度計算")
+                name = QStringLiteral("*");
+            const QString item = number + u' ' + name;
+            out << (list().entry(i).isSelected() ? u'[' + item + u']' : item);
+        }
+        return out;
+    }
+    int find(const QString& name) const
+    {
+        const QStringList items = shown();
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i].section(u' ', 1).remove(u']') == name) // a name of one word
+                return i;
+        return -1;
+    }
 
 private:
     int m_width = 5;
 };
 
 } // namespace
+
+void ReportEditTest::pressGoesAfterTheChoice_data()
+{
+    QTest::addColumn<QString>("items"); // the report before
+    QTest::addColumn<QString>("steps"); // "choose b" (a click on its title), "press", "again" (the same
+                                        // inputs), "up" (Alt+Up), "delete", "undo", "redo"
+    QTest::addColumn<QString>("shown"); // every item's number and name, the chosen one in brackets
+    QTest::newRow("no headings, nothing chosen: at the end") << "a b c"
+                                                             << "press"
+                                                             << "1 a,2 b,3 c,[4 *]";
+    QTest::newRow("no headings, after the choice") << "a b c"
+                                                   << "choose a,press"
+                                                   << "1 a,[2 *],3 b,4 c";
+    QTest::newRow("in a section: no other section renumbered") << "a H1 b c H2 d"
+                                                               << "choose b,press"
+                                                               << "0.1 a,1 H1,1.1 b,[1.2 *],1.3 c,2 H2,2.1 d";
+    QTest::newRow("after a heading: its section's first") << "a H1 b H2 c"
+                                                          << "choose H2,press"
+                                                          << "0.1 a,1 H1,1.1 b,2 H2,[2.1 *],2.2 c";
+    QTest::newRow("before the first heading") << "a b H1 c"
+                                              << "choose a,press"
+                                              << "0.1 a,[0.2 *],0.3 b,1 H1,1.1 c";
+    QTest::newRow("the next press after the new one") << "H1 a H2 b"
+                                                      << "choose a,press,press"
+                                                      << "1 H1,1.1 a,1.2 *,[1.3 *],2 H2,2.1 b";
+    QTest::newRow("the same press again adds nothing") << "H1 a H2 b"
+                                                       << "choose a,press,again"
+                                                       << "1 H1,1.1 a,[1.2 *],2 H2,2.1 b";
+    QTest::newRow("undo takes it from where it went") << "a H1 b c H2 d"
+                                                      << "choose b,press,undo"
+                                                      << "0.1 a,1 H1,1.1 b,[1.2 c],2 H2,2.1 d";
+    QTest::newRow("redo puts it back there") << "a H1 b c H2 d"
+                                             << "choose b,press,undo,redo"
+                                             << "0.1 a,1 H1,1.1 b,[1.2 *],1.3 c,2 H2,2.1 d";
+    QTest::newRow("a move within a section") << "a H1 b c H2 d"
+                                             << "choose c,up"
+                                             << "0.1 a,1 H1,[1.1 c],1.2 b,2 H2,2.1 d";
+    QTest::newRow("a move over a heading") << "H1 b H2 c d"
+                                           << "choose c,up"
+                                           << "1 H1,1.1 b,[1.2 c],2 H2,2.1 d";
+    QTest::newRow("a delete within a section") << "H1 b c H2 d e"
+                                               << "choose b,delete"
+                                               << "1 H1,[1.1 c],2 H2,2.1 d,2.2 e";
+    QTest::newRow("the last heading deleted: 1, 2 again") << "a H1 b"
+                                                          << "choose H1,delete"
+                                                          << "1 a,[2 b]";
+    QTest::newRow("the first heading moved up: no items before it") << "a H1 b"
+                                                                    << "choose H1,up"
+                                                                    << "[1 H1],1.1 a,1.2 b";
+}
+
+void ReportEditTest::pressGoesAfterTheChoice()
+{
+    QFETCH(QString, items);
+    QFETCH(QString, steps);
+    QFETCH(QString, shown);
+    Arranged s(items.split(u' '));
+    QVERIFY(s.window());
+    for (const QString& step : steps.split(u',')) {
+        if (step.startsWith(QLatin1String("choose "))) {
+            const int item = s.find(step.section(u' ', 1));
+            QVERIFY2(item >= 0, qPrintable(step));
+            test::activate(s.window());
+            s.clickRow(item);
+        } else if (step == u"press" || step == u"again") {
+            // In the calculator, the report's window open beside it.
+            if (step == u"press")
+                s.press();
+            else
+                s.ui().click(QStringLiteral("Command1"));
+        } else {
+            test::activate(s.window());
+            s.view()->setFocus();
+            if (step == u"up")
+                s.key(Qt::Key_Up, Qt::AltModifier);
+            else if (step == u"delete")
+                s.key(Qt::Key_Delete);
+            else if (step == u"undo")
+                s.key(Qt::Key_Z, Qt::ControlModifier);
+            else if (step == u"redo")
+                s.key(Qt::Key_Y, Qt::ControlModifier);
+            else
+                QFAIL(qPrintable(step));
+        }
+    }
+    QCOMPARE(s.shown().join(u','), shown);
+}
+
+void ReportEditTest::f2AfterAPressNamesTheNewEntry_data()
+{
+    QTest::addColumn<QString>("chosen"); // chosen in the report before the press; none when empty
+    QTest::addColumn<QString>("shown");  // the items after F2 and the name typed
+    QTest::newRow("an entry chosen") << "1F 会議室"
+                                     << "1 1階,1.1 1F 会議室,[1.2 1F 応接室],2 2階,2.1 2F 倉庫";
+    QTest::newRow("nothing chosen") << ""
+                                    << "1 1階,1.1 1F 会議室,2 2階,2.1 2F 倉庫,[2.2 1F 応接室]";
+}
+
+void ReportEditTest::f2AfterAPressNamesTheNewEntry()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, shown);
+    Arranged s(
+        {QStringLiteral("#1階"), QStringLiteral("1F 会議室"), QStringLiteral("#2階"), QStringLiteral("2F 倉庫")});
+    QVERIFY(s.window());
+    if (!chosen.isEmpty()) {
+        s.clickRow(1);
+        QCOMPARE(s.shown()[1], QStringLiteral("[1.1 1F 会議室]"));
+    }
+    // The press in the calculator; Ctrl+R there brings the report to the
+    // front, where F2 opens the new entry's name.
+    s.press();
+    ReportWindow* report = s.ui().openReport();
+    QCOMPARE(report, s.window());
+    s.key(Qt::Key_F2);
+    QTRY_VERIFY(s.editing());
+    QCOMPARE(s.nameEditor()->text(), QString());
+    typeText(s.nameEditor(), QStringLiteral("1F 応接室"));
+    s.key(Qt::Key_Return);
+    QTRY_VERIFY(!s.editing());
+    QCOMPARE(s.shown().join(u','), shown);
+}
 
 void ReportEditTest::sectionNumbersAgreeEverywhere()
 {

@@ -117,9 +117,10 @@ public:
     QUndoStack& undoStack() { return m_undo; }
     const QUndoStack& undoStack() const { return m_undo; }
 
-    // Appends the entry unless it holds the same rows as the block's latest
-    // entry (the same press again). True when it was appended.
-    bool add(ReportEntry entry);
+    // Puts the entry at `at` (the end when none or beyond it) unless it holds
+    // the same rows as the block's latest entry, the one taken last wherever
+    // it stands (the same press again). True when it was added.
+    bool add(ReportEntry entry, std::optional<std::size_t> at = std::nullopt);
     // A heading with the text (cleaned as a head field is) at `index` (the
     // end when beyond it).
     void insertHeading(std::size_t index, const QString& text);
@@ -178,7 +179,7 @@ signals:
     // Each change of the entries says what it was, so that a view redraws
     // only what changed, and then entriesChanged follows.
     void entryAppended();                  // by add, at the end
-    void entryInserted(std::size_t index); // a heading, or an item back by undo
+    void entryInserted(std::size_t index); // by add before the end, a heading, or an item back by undo
     void entryChanged(std::size_t index);  // renamed or replaced
     void entryMoved(std::size_t from, std::size_t to);
     void entryAboutToBeRemoved(std::size_t index);

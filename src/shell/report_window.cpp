@@ -272,6 +272,9 @@ void ReportWindow::followReport()
         connect(action, &QAction::triggered, this, [this] { selectEntry(m_touched); });
     for (auto signal : {&Report::entryInserted, &Report::entryChanged})
         connect(&m_report, signal, this, [this](std::size_t index) { m_touched = static_cast<int>(index); });
+    // An entry put in before the end measures its rows as an appended one does.
+    connect(&m_report, &Report::entryInserted, this,
+            [this](std::size_t index) { fitColumns(static_cast<int>(index), static_cast<int>(index) + 1); });
     connect(&m_report, &Report::entryMoved, this,
             [this](std::size_t, std::size_t to) { m_touched = static_cast<int>(to); });
     connect(&m_report, &Report::entryRemoved, this, [this](std::size_t index) {
@@ -636,6 +639,18 @@ void ReportWindow::moveSelected(int step)
         return;
     m_report.move(static_cast<std::size_t>(entry), static_cast<std::size_t>(to));
     selectEntry(to);
+}
+
+std::optional<std::size_t> ReportWindow::choice() const
+{
+    const int entry = isVisible() ? selectedEntry() : -1;
+    return entry >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(entry)) : std::nullopt;
+}
+
+void ReportWindow::choose(std::size_t item)
+{
+    finishEditing();
+    selectEntry(static_cast<int>(item));
 }
 
 void ReportWindow::clearAll()
