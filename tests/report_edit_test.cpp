@@ -168,6 +168,7 @@ private slots:
     void pressGoesAfterTheChoice();
     void f2AfterAPressNamesTheNewEntry_data();
     void f2AfterAPressNamesTheNewEntry();
+    void duplicateAnEntry();
     void sectionNumbersAgreeEverywhere();
 };
 
@@ -376,7 +377,7 @@ void ReportEditTest::dragMovesAnItem()
 void ReportEditTest::undoAndRedoEachChange_data()
 {
     QTest::addColumn<QString>("change");
-    for (const char* change : {"add", "remove", "clear", "rename", "heading", "move", "replace", "head"})
+    for (const char* change : {"add", "remove", "clear", "rename", "heading", "move", "replace", "head", "duplicate"})
         QTest::newRow(change) << QString::fromLatin1(change);
 }
 
@@ -430,6 +431,8 @@ void ReportEditTest::undoAndRedoEachChange()
         again.block = QStringLiteral("another");
         QVERIFY(!s.pressedReport().replace(1, again)); // another block's press is not this entry's
         s.view()->setFocus();
+    } else if (change == QLatin1String("duplicate")) {
+        s.key(Qt::Key_D, Qt::ControlModifier);
     } else if (change == QLatin1String("head")) {
         auto* project = s.window()->findChild<QLineEdit*>(QStringLiteral("ReportProject"));
         QTest::mouseClick(project, Qt::LeftButton, {}, project->rect().center());
@@ -736,6 +739,52 @@ void ReportEditTest::f2AfterAPressNamesTheNewEntry()
     s.key(Qt::Key_Return);
     QTRY_VERIFY(!s.editing());
     QCOMPARE(s.shown().join(u','), shown);
+}
+
+void ReportEditTest::duplicateAnEntry()
+{
+    Arranged s({QStringLiteral("H1"), QStringLiteral("a"), QStringLiteral("b")});
+    QVERIFY(s.window());
+    s.pressedReport().rename(2, QString()); // b unnamed
+    const std::size_t steps = s.report().undoStack().count();
+    // Ctrl+D on a named entry: its copy right after it, chosen.
+    s.clickRow(1);
+    s.key(Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(s.list().count(), 4);
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("1.2 a のコピー — 照度計算 — 部屋指数"));
+    QVERIFY(s.list().entry(2).isSelected());
+    const PressedInputs original = s.report().entries()[1].inputs;
+    QCOMPARE(s.report().entries()[2].inputs, original);
+    QVERIFY(s.report().entries()[2].rows() == s.report().entries()[1].rows());
+    QVERIFY(s.report().entries()[2].serial != s.report().entries()[1].serial);
+    QCOMPARE(std::size_t(s.report().undoStack().count()), steps + 1);
+    // The menu's 複製 on an unnamed one: named コピー.
+    s.clickRow(3);
+    chooseFromMenu(s.view(), s.list().entry(3).rect().center(), QStringLiteral("ReportMenuDuplicate"));
+    QTRY_COMPARE(s.list().count(), 5);
+    QCOMPARE(titleOf(s.list().entry(4)), QStringLiteral("1.4 コピー — 照度計算 — 部屋指数"));
+    QVERIFY(s.list().entry(4).isSelected());
+    // A heading has no calculation to copy.
+    s.clickRow(0);
+    s.key(Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(s.list().count(), 5);
+    // Each copy is one step of undo.
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.shown(), (QStringList{"1 H1", "1.1 a", "[1.2 *]"}));
+    QCOMPARE(std::size_t(s.report().undoStack().count()) - s.report().undoStack().index(), std::size_t(2));
+    // Chosen, the copy is ready to revise: Enter opens it in the calculator,
+    // whose next press replaces it and not the original.
+    s.key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(s.shown()[2], QStringLiteral("[1.2 a のコピー]"));
+    s.view()->setFocus();
+    s.key(Qt::Key_Return);
+    QCOMPARE(s.ui().text(QStringLiteral("Text1")), QStringLiteral("5"));
+    s.ui().type(QStringLiteral("Text1"), QStringLiteral("12"));
+    s.ui().click(QStringLiteral("Command1"));
+    QCOMPARE(s.list().count(), 4);
+    QCOMPARE(s.report().entries()[1].inputs, original);
+    QVERIFY(s.report().entries()[2].inputs != s.report().entries()[1].inputs);
 }
 
 void ReportEditTest::sectionNumbersAgreeEverywhere()

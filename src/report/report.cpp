@@ -129,10 +129,10 @@ constexpr int kHeadingId = 2;
 
 class ChangeItem;
 
-// An item put in at a place: a press's calculation or a heading.
+// An item put in at a place: a press's calculation, a heading or a copy.
 class InsertItem : public ReportEdit {
 public:
-    enum class What { Press, Heading };
+    enum class What { Press, Heading, Copy };
     InsertItem(Report& report, std::size_t index, ReportEntry entry, What what, const QString& text)
         : ReportEdit(report, text)
         , m_index(index)
@@ -329,6 +329,20 @@ bool Report::add(ReportEntry entry, std::optional<std::size_t> at)
     entry.serial = ++m_taken;
     const std::size_t index = std::min(at.value_or(m_entries.size()), m_entries.size());
     m_undo.push(new InsertItem(*this, index, std::move(entry), InsertItem::What::Press, QStringLiteral("計算の追加")));
+    return true;
+}
+
+bool Report::duplicate(std::size_t index)
+{
+    if (index >= m_entries.size() || m_entries[index].kind != ReportEntry::Kind::Calculation)
+        return false;
+    ReportEntry copy = m_entries[index];
+    copy.name = headFieldText(copy.name.isEmpty() ? QStringLiteral("コピー") : copy.name + QStringLiteral(" のコピー"));
+    // The copy was never in a file: its figures differ from none.
+    copy.changedFigures.clear();
+    copy.serial = ++m_taken;
+    m_undo.push(
+        new InsertItem(*this, index + 1, std::move(copy), InsertItem::What::Copy, QStringLiteral("計算の複製")));
     return true;
 }
 

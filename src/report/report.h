@@ -121,6 +121,11 @@ public:
     // the same rows as the block's latest entry, the one taken last wherever
     // it stands (the same press again). True when it was added.
     bool add(ReportEntry entry, std::optional<std::size_t> at = std::nullopt);
+    // A copy of the calculation at `index` right after it, named
+    // "<name> のコピー" ("コピー" when it has none), with its inputs, so that it
+    // can be revised into the next room. One step of undo. False, and no
+    // change, when `index` holds no calculation.
+    bool duplicate(std::size_t index);
     // A heading with the text (cleaned as a head field is) at `index` (the
     // end when beyond it).
     void insertHeading(std::size_t index, const QString& text);
@@ -179,7 +184,7 @@ signals:
     // Each change of the entries says what it was, so that a view redraws
     // only what changed, and then entriesChanged follows.
     void entryAppended();                  // by add, at the end
-    void entryInserted(std::size_t index); // by add before the end, a heading, or an item back by undo
+    void entryInserted(std::size_t index); // by add before the end, a heading, a copy, or an item back by undo
     void entryChanged(std::size_t index);  // renamed or replaced
     void entryMoved(std::size_t from, std::size_t to);
     void entryAboutToBeRemoved(std::size_t index);

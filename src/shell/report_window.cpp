@@ -260,7 +260,11 @@ void ReportWindow::addKeysAndActions()
     // keyboard in 件名, where F2 means nothing else.
     rename->setShortcutContext(Qt::WindowShortcut);
     connect(rename, &QAction::triggered, this, &ReportWindow::renameSelected);
-    addActions({m_undo, m_redo, heading});
+    auto* duplicate = new QAction(QStringLiteral("複製"), this);
+    duplicate->setObjectName(QStringLiteral("ReportDuplicate"));
+    duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(duplicate, &QAction::triggered, this, &ReportWindow::duplicateSelected);
+    addActions({m_undo, m_redo, heading, duplicate});
     m_entries->addAction(rename);
 }
 
@@ -339,6 +343,9 @@ void ReportWindow::showContextMenu(const QPoint& at)
                                       [this] { requestRevise(selectedEntry()); });
     revise->setObjectName(QStringLiteral("ReportReviseEntry"));
     revise->setEnabled(revisable(m_report, selectedEntry()));
+    QAction* duplicate = menu->addAction(QStringLiteral("複製\tCtrl+D"), this, &ReportWindow::duplicateSelected);
+    duplicate->setObjectName(QStringLiteral("ReportMenuDuplicate"));
+    duplicate->setEnabled(revisable(m_report, selectedEntry()));
     QAction* clearAll = menu->addAction(QStringLiteral("すべて消去…"), this, &ReportWindow::clearAll);
     clearAll->setObjectName(QStringLiteral("ReportClearAll"));
     clearAll->setEnabled(!m_report.entries().empty());
@@ -639,6 +646,14 @@ void ReportWindow::moveSelected(int step)
         return;
     m_report.move(static_cast<std::size_t>(entry), static_cast<std::size_t>(to));
     selectEntry(to);
+}
+
+void ReportWindow::duplicateSelected()
+{
+    finishEditing();
+    const int entry = selectedEntry();
+    if (entry >= 0 && m_report.duplicate(static_cast<std::size_t>(entry)))
+        selectEntry(entry + 1);
 }
 
 std::optional<std::size_t> ReportWindow::choice() const
