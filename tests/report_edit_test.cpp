@@ -4,9 +4,11 @@
 // a double-click; Esc leaves the name), headings
 // (Ctrl+Enter, the context menu; larger than the titles), moves by Alt+Up /
 // Alt+Down and by dragging a title row, undo and redo of every kind of change
-// (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, the head fields' text coming back), the one
-// numbering of items in the list, the copy and the PDF, and a name that looks
-// like HTML shown and written as its characters everywhere.
+// (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, the head fields' text coming back), where a
+// press's entry goes (after the chosen item, which it then is, so that F2
+// names it), copies (Ctrl+D, 複製), the section numbers and their being the
+// same in the list, the copy and the PDF, and a name that looks like HTML
+// shown and written as its characters everywhere.
 #include "report/report.h"
 #include "report/report_document.h"
 #include "support/dialogs.h"
