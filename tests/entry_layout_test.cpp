@@ -205,7 +205,7 @@ void EntryLayoutTest::texts_data()
     const QString remark = QString::fromStdString(readingRemark("5,200", "lm"));
     const auto rows = [&](const QString& area, const QString& note) {
         return QStringList{
-            "Title: 2. 1F 事務室 — 照度計算 — 部屋指数（計算 10:42:07）",
+            "Title: 1.1 1F 事務室 — 照度計算 — 部屋指数（計算 10:42:07）",
             "TitleHeading: 部屋指数",
             // An input's formula column says 入力値; its line has no formula to give.
             "Input: LAMP光束 F = 5 lm | LAMP光束 F | 入力値 |  | 5 | lm",
@@ -241,9 +241,9 @@ void EntryLayoutTest::texts()
     QCOMPARE(said, rows);
     // A page sets the time apart at the right, and the title again where the entry goes on.
     const EntryRow title = EntryLayout(report, 1, EntryRows::Table, figures).row(0);
-    QCOMPARE(title.heading(), QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数"));
+    QCOMPARE(title.heading(), QStringLiteral("1.1 1F 事務室 — 照度計算 — 部屋指数"));
     QCOMPARE(title.time(), QStringLiteral("計算 10:42:07"));
-    QCOMPARE(title.continuedHeading(), QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数（続き）"));
+    QCOMPARE(title.continuedHeading(), QStringLiteral("1.1 1F 事務室 — 照度計算 — 部屋指数（続き）"));
 }
 
 void EntryLayoutTest::outputsAgree_data()

@@ -364,7 +364,11 @@ void ReportWindowTest::newEntryScrollsIntoView()
     ui.type(QStringLiteral("Text1"), QStringLiteral("9"));
     press(ui, 0);
     QCOMPARE(list.count(), count + 1);
-    const test::ListRow added = list.entry(count);
+    // After the chosen entry, else at the end; chosen in its turn.
+    const int addedAt = chosenAt >= 0 ? chosenAt + 1 : count;
+    const test::ListRow added = list.entry(addedAt);
+    QVERIFY2(added.child(0).text(0) == QStringLiteral("間口 X") && added.child(0).text(3) == QStringLiteral("9"),
+             qPrintable(added.child(0).text(0) + QLatin1Char(' ') + added.child(0).text(3)));
     const test::ListRow lastRow = added.child(added.childCount() - 1);
     const QRect view = tree->viewport()->rect();
     const QRect title = added.rect();
@@ -375,13 +379,8 @@ void ReportWindowTest::newEntryScrollsIntoView()
     // The whole entry, where it fits.
     if (lastRow.rect().bottom() - title.top() < view.height())
         QVERIFY(view.contains(lastRow.rect()));
-    // The selection stays where the user put it.
-    if (chosenAt >= 0) {
-        QVERIFY(list.current() == list.entry(chosenAt));
-        QVERIFY(list.current().isSelected());
-    } else {
-        QVERIFY(list.nothingSelected());
-    }
+    QVERIFY(list.current() == added);
+    QVERIFY(added.isSelected());
 }
 
 void ReportWindowTest::cellsShowTheirTextWhole()

@@ -129,26 +129,31 @@ constexpr int kHeadingId = 2;
 
 class ChangeItem;
 
-// An item put in at a place: an added calculation (at the end) or a heading.
+// An item put in at a place: a press's calculation, a heading or a copy.
 class InsertItem : public ReportEdit {
 public:
-    InsertItem(Report& report, std::size_t index, ReportEntry entry, bool appended, const QString& text)
+    enum class What { Press, Heading, Copy };
+    InsertItem(Report& report, std::size_t index, ReportEntry entry, What what, const QString& text)
         : ReportEdit(report, text)
         , m_index(index)
         , m_entry(std::move(entry))
-        , m_appended(appended)
+        , m_what(what)
     {
     }
-    void redo() override { insertRaw(m_index, std::move(m_entry), m_appended); }
+    // A press at the end is told as an append, which a view takes cheaply.
+    void redo() override
+    {
+        insertRaw(m_index, std::move(m_entry), m_what == What::Press && m_index == entries().size());
+    }
     void undo() override { m_entry = removeRaw(m_index); }
     // A heading and the text typed into it right after are one step.
-    int id() const override { return m_appended ? -1 : kHeadingId; }
+    int id() const override { return m_what == What::Heading ? kHeadingId : -1; }
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
     std::size_t m_index;
     ReportEntry m_entry;
-    bool m_appended;
+    What m_what;
 };
 
 class RemoveItem : public ReportEdit {
@@ -305,20 +310,39 @@ void Report::setHead(const ReportHead& head)
     m_undo.push(new SetHead(*this, m_head, clean));
 }
 
-bool Report::add(ReportEntry entry)
+bool Report::add(ReportEntry entry, std::optional<std::size_t> at)
 {
     entry.read.exactRows = sheetRows(entry.sheet, Figures::Exact);
-    const auto previous = std::find_if(m_entries.rbegin(), m_entries.rend(), [&](const ReportEntry& e) {
-        return e.kind == ReportEntry::Kind::Calculation && e.block == entry.block;
-    });
-    if (previous != m_entries.rend() && previous->read.exactRows == entry.read.exactRows)
+    // The block's latest is the one taken last (the highest serial), which
+    // an entry put after a choice need not be by its place.
+    const ReportEntry* previous = nullptr;
+    for (const ReportEntry& e : m_entries)
+        if (e.kind == ReportEntry::Kind::Calculation && e.block == entry.block
+            && (!previous || e.serial > previous->serial))
+            previous = &e;
+    if (previous && previous->read.exactRows == entry.read.exactRows)
         return false;
     entry.kind = ReportEntry::Kind::Calculation;
     entry.name = headFieldText(entry.name);
     entry.read.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
     entry.read.titleText = entryTitle(entry);
     entry.serial = ++m_taken;
-    m_undo.push(new InsertItem(*this, m_entries.size(), std::move(entry), true, QStringLiteral("計算の追加")));
+    const std::size_t index = std::min(at.value_or(m_entries.size()), m_entries.size());
+    m_undo.push(new InsertItem(*this, index, std::move(entry), InsertItem::What::Press, QStringLiteral("計算の追加")));
+    return true;
+}
+
+bool Report::duplicate(std::size_t index)
+{
+    if (index >= m_entries.size() || m_entries[index].kind != ReportEntry::Kind::Calculation)
+        return false;
+    ReportEntry copy = m_entries[index];
+    copy.name = headFieldText(copy.name.isEmpty() ? QStringLiteral("コピー") : copy.name + QStringLiteral(" のコピー"));
+    // The copy was never in a file: its figures differ from none.
+    copy.changedFigures.clear();
+    copy.serial = ++m_taken;
+    m_undo.push(
+        new InsertItem(*this, index + 1, std::move(copy), InsertItem::What::Copy, QStringLiteral("計算の複製")));
     return true;
 }
 
@@ -328,7 +352,7 @@ void Report::insertHeading(std::size_t index, const QString& text)
     heading.kind = ReportEntry::Kind::Heading;
     heading.name = headFieldText(text);
     heading.serial = ++m_taken;
-    m_undo.push(new InsertItem(*this, std::min(index, m_entries.size()), std::move(heading), false,
+    m_undo.push(new InsertItem(*this, std::min(index, m_entries.size()), std::move(heading), InsertItem::What::Heading,
                                QStringLiteral("見出しの挿入")));
 }
 
@@ -514,15 +538,47 @@ void Report::clear()
     m_undo.push(new ClearItems(*this));
 }
 
+QString itemNumber(const Report& report, std::size_t index)
+{
+    const std::vector<ReportEntry>& items = report.entries();
+    if (report.m_numberedAt != report.m_revision) {
+        // Counted once for all items after each change, so that a view asking
+        // for every title costs no more than the items it draws.
+        const bool sectioned = std::any_of(items.begin(), items.end(),
+                                           [](const ReportEntry& e) { return e.kind == ReportEntry::Kind::Heading; });
+        report.m_numbers.clear();
+        report.m_numbers.reserve(items.size());
+        int section = 0;
+        int within = 0;
+        for (const ReportEntry& e : items) {
+            if (e.kind == ReportEntry::Kind::Heading) {
+                within = 0;
+                report.m_numbers.push_back(QString::number(++section));
+            } else if (sectioned) {
+                report.m_numbers.push_back(QString::number(section) + u'.' + QString::number(++within));
+            } else {
+                report.m_numbers.push_back(QString::number(++within));
+            }
+        }
+        report.m_numberedAt = report.m_revision;
+    }
+    return index < report.m_numbers.size() ? report.m_numbers[index] : QString();
+}
+
+QString numbered(const QString& number, const QString& text)
+{
+    return number + (number.contains(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) + text;
+}
+
 QString itemHeading(const Report& report, std::size_t index)
 {
     const ReportEntry& item = report.entries()[index];
-    const QString number = QString::number(index + 1) + QStringLiteral(". ");
+    const QString number = itemNumber(report, index);
     if (item.kind == ReportEntry::Kind::Heading)
-        return number + item.name;
+        return numbered(number, item.name);
     if (item.name.isEmpty())
-        return number + item.title();
-    return number + item.name + QStringLiteral(" — ") + item.title();
+        return numbered(number, item.title());
+    return numbered(number, item.name + QStringLiteral(" — ") + item.title());
 }
 
 } // namespace ohm

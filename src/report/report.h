@@ -117,9 +117,15 @@ public:
     QUndoStack& undoStack() { return m_undo; }
     const QUndoStack& undoStack() const { return m_undo; }
 
-    // Appends the entry unless it holds the same rows as the block's latest
-    // entry (the same press again). True when it was appended.
-    bool add(ReportEntry entry);
+    // Puts the entry at `at` (the end when none or beyond it) unless it holds
+    // the same rows as the block's latest entry, the one taken last wherever
+    // it stands (the same press again). True when it was added.
+    bool add(ReportEntry entry, std::optional<std::size_t> at = std::nullopt);
+    // A copy of the calculation at `index` right after it, named
+    // "<name> のコピー" ("コピー" when it has none), with its inputs, so that it
+    // can be revised into the next room. One step of undo. False, and no
+    // change, when `index` holds no calculation.
+    bool duplicate(std::size_t index);
     // A heading with the text (cleaned as a head field is) at `index` (the
     // end when beyond it).
     void insertHeading(std::size_t index, const QString& text);
@@ -178,7 +184,7 @@ signals:
     // Each change of the entries says what it was, so that a view redraws
     // only what changed, and then entriesChanged follows.
     void entryAppended();                  // by add, at the end
-    void entryInserted(std::size_t index); // a heading, or an item back by undo
+    void entryInserted(std::size_t index); // by add before the end, a heading, a copy, or an item back by undo
     void entryChanged(std::size_t index);  // renamed or replaced
     void entryMoved(std::size_t from, std::size_t to);
     void entryAboutToBeRemoved(std::size_t index);
@@ -194,6 +200,7 @@ signals:
 
 private:
     friend class ReportEdit;
+    friend QString itemNumber(const Report& report, std::size_t index);
     // The changes themselves, which the undo stack's commands make.
     void insertRaw(std::size_t index, ReportEntry entry, bool appended, bool announced);
     ReportEntry removeRaw(std::size_t index);
@@ -212,10 +219,32 @@ private:
     std::uint64_t m_taken = 0; // items ever taken: the next one's serial less one
     Figures m_figures = Figures::Rounded;
     SavedState m_saved{*this};
+    // Each item's number as itemNumber gives it, counted once per revision.
+    mutable std::vector<QString> m_numbers;
+    mutable std::optional<std::uint64_t> m_numberedAt;
 };
 
-// The heading an item is printed under, numbered by one count over all
-// items: "3. 1F 事務室 — 照度計算 — 部屋指数" (a named calculation),
+// The number of an item, which the window, the pages, the copies and the
+// revising banner all ask here. Without headings the calculations count on
+// 1, 2, 3. With headings each heading counts as a section (1, 2, …) and a
+// calculation within its section (1.1, 1.2, … under the first; those
+// before the first heading 0.1, 0.2, …), so that a change within one
+// section leaves every other section's numbers as they were:
+//
+//   0.1 照度計算 — 部屋指数      before the first heading
+//   1.  1階
+//   1.1 1F 事務室 — 照度計算 — 部屋指数
+//   1.2 1F 会議室 — 照度計算 — 部屋指数
+//   2.  2階
+//   2.1 2F 倉庫 — 照度計算 — 部屋指数
+QString itemNumber(const Report& report, std::size_t index);
+// A number and the text after it as every output writes them: "3. 1階",
+// "3. 照度計算 — 部屋指数" for a number of one part, "1.2 1F 会議室" for
+// one of two (which would read oddly as "1.2. ").
+QString numbered(const QString& number, const QString& text);
+
+// The heading an item is printed under, with its number (itemNumber):
+// "1.2 1F 事務室 — 照度計算 — 部屋指数" (a named calculation),
 // "3. 照度計算 — 部屋指数", "2. 1階" (a heading). Plain text everywhere.
 QString itemHeading(const Report& report, std::size_t index);
 

@@ -63,7 +63,9 @@ ReportModel::ReportModel(Report& report, QObject* parent)
             m_first[later] += rows;
         m_rows += rows;
         endInsertRows();
-        renumberFrom(index + 1);
+        // A heading may be the report's first, which numbers the items
+        // before it anew too (1, 2 become 0.1, 0.2).
+        renumberFrom(isHeading(index) ? 0 : index + 1);
     });
     connect(&m_report, &Report::entryChanged, this, [this](std::size_t index) {
         // A rename keeps the rows; a replace may have more or fewer.
@@ -92,14 +94,14 @@ ReportModel::ReportModel(Report& report, QObject* parent)
         const std::size_t low = std::min(from, to);
         relayFrom(low, m_first[low]);
         endMoveRows();
-        // The items between are numbered anew.
-        const std::size_t high = std::max(from, to);
-        const int end = high + 1 < m_first.size() ? m_first[high + 1] - 1 : m_rows - 1;
-        emit dataChanged(this->index(m_first[low], 0), this->index(end, 0), {Qt::DisplayRole});
+        // The items between are numbered anew, and those after them in the
+        // section the item went to or came from.
+        renumberFrom(low);
     });
     connect(&m_report, &Report::entryAboutToBeRemoved, this, [this](std::size_t index) {
         const int entry = static_cast<int>(index);
         m_removing = rowsOf(entry);
+        m_removingHeading = isHeading(index);
         beginRemoveRows({}, m_first[index], m_first[index] + m_removing - 1);
     });
     connect(&m_report, &Report::entryRemoved, this, [this](std::size_t index) {
@@ -108,7 +110,8 @@ ReportModel::ReportModel(Report& report, QObject* parent)
             m_first[later] -= m_removing;
         m_rows -= m_removing;
         endRemoveRows();
-        renumberFrom(index);
+        // The report's last heading gone, its items count on 1, 2, 3 again.
+        renumberFrom(m_removingHeading ? 0 : index);
     });
     connect(&m_report, &Report::aboutToClear, this, [this] { beginResetModel(); });
     connect(&m_report, &Report::cleared, this, [this] {
@@ -146,6 +149,11 @@ void ReportModel::renumberFrom(std::size_t entry)
     // Only the first column says the number.
     if (entry < m_first.size())
         emit dataChanged(index(m_first[entry], 0), index(m_rows - 1, 0), {Qt::DisplayRole});
+}
+
+bool ReportModel::isHeading(std::size_t entry) const
+{
+    return m_report.entries()[entry].kind == ReportEntry::Kind::Heading;
 }
 
 int ReportModel::rowsOf(int entry) const

@@ -77,11 +77,13 @@ private:
     void relayFrom(std::size_t entry, int row);
     // The numbered titles from `entry`'s on, told as changed.
     void renumberFrom(std::size_t entry);
+    bool isHeading(std::size_t entry) const;
 
     Report& m_report;
     std::vector<int> m_first; // each entry's title row, as the views were told
     int m_rows = 0;
     int m_removing = 0; // the rows of the entry being removed
+    bool m_removingHeading = false;
     std::optional<std::uint64_t> m_marked;
 };
 

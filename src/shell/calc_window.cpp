@@ -542,7 +542,7 @@ void CalcWindow::recordPress(const Block& block)
     if (revised)
         m_report.report().replace(*revised, std::move(entry));
     else
-        m_report.report().add(std::move(entry));
+        m_report.add(std::move(entry));
 }
 
 void CalcWindow::revise(std::uint64_t serial)

@@ -98,6 +98,19 @@ void ReportSession::closeWindow()
         m_window->close();
 }
 
+void ReportSession::add(ReportEntry entry)
+{
+    Report& items = report();
+    std::optional<std::size_t> after;
+    if (m_window) {
+        m_window->finishEditing();
+        after = m_window->choice();
+    }
+    const std::size_t at = after ? *after + 1 : items.entries().size();
+    if (items.add(std::move(entry), at) && m_window)
+        m_window->choose(at);
+}
+
 void ReportSession::onReviseRequested(std::function<void(std::uint64_t)> revise)
 {
     m_revise = std::move(revise);

@@ -18,6 +18,7 @@ class FileClaim;
 class OpenReport;
 class Report;
 class ReportWindow;
+struct ReportEntry;
 
 class ReportSession {
 public:
@@ -45,6 +46,11 @@ public:
     void closeWindow();
     // Moves the report's window, if it is open, beside the calculator.
     void placeBeside();
+
+    // A press's entry into the report: after the item chosen in the report's
+    // window while it is shown, else at the end; it is then the chosen one.
+    // The same press again adds nothing (Report::add).
+    void add(ReportEntry entry);
 
     // Who answers the window's request to revise an entry (the calculator).
     void onReviseRequested(std::function<void(std::uint64_t serial)> revise);

@@ -260,7 +260,11 @@ void ReportWindow::addKeysAndActions()
     // keyboard in 件名, where F2 means nothing else.
     rename->setShortcutContext(Qt::WindowShortcut);
     connect(rename, &QAction::triggered, this, &ReportWindow::renameSelected);
-    addActions({m_undo, m_redo, heading});
+    auto* duplicate = new QAction(QStringLiteral("複製"), this);
+    duplicate->setObjectName(QStringLiteral("ReportDuplicate"));
+    duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(duplicate, &QAction::triggered, this, &ReportWindow::duplicateSelected);
+    addActions({m_undo, m_redo, heading, duplicate});
     m_entries->addAction(rename);
 }
 
@@ -272,6 +276,9 @@ void ReportWindow::followReport()
         connect(action, &QAction::triggered, this, [this] { selectEntry(m_touched); });
     for (auto signal : {&Report::entryInserted, &Report::entryChanged})
         connect(&m_report, signal, this, [this](std::size_t index) { m_touched = static_cast<int>(index); });
+    // An entry put in before the end measures its rows as an appended one does.
+    connect(&m_report, &Report::entryInserted, this,
+            [this](std::size_t index) { fitColumns(static_cast<int>(index), static_cast<int>(index) + 1); });
     connect(&m_report, &Report::entryMoved, this,
             [this](std::size_t, std::size_t to) { m_touched = static_cast<int>(to); });
     connect(&m_report, &Report::entryRemoved, this, [this](std::size_t index) {
@@ -336,6 +343,9 @@ void ReportWindow::showContextMenu(const QPoint& at)
                                       [this] { requestRevise(selectedEntry()); });
     revise->setObjectName(QStringLiteral("ReportReviseEntry"));
     revise->setEnabled(revisable(m_report, selectedEntry()));
+    QAction* duplicate = menu->addAction(QStringLiteral("複製\tCtrl+D"), this, &ReportWindow::duplicateSelected);
+    duplicate->setObjectName(QStringLiteral("ReportMenuDuplicate"));
+    duplicate->setEnabled(revisable(m_report, selectedEntry()));
     QAction* clearAll = menu->addAction(QStringLiteral("すべて消去…"), this, &ReportWindow::clearAll);
     clearAll->setObjectName(QStringLiteral("ReportClearAll"));
     clearAll->setEnabled(!m_report.entries().empty());
@@ -492,9 +502,10 @@ void ReportWindow::showRevising()
         return;
     }
     const ReportEntry& entry = m_report.entries()[*index];
-    m_revisingBanner->setText(QStringLiteral("%1. %2 を修正中 — %3 で置き換え（Esc で終了）")
-                                  .arg(*index + 1)
-                                  .arg(entry.name.isEmpty() ? entry.title() : entry.name, m_document.revisingButton()));
+    m_revisingBanner->setText(
+        numbered(itemNumber(m_report, *index),
+                 QStringLiteral("%1 を修正中 — %2 で置き換え（Esc で終了）")
+                     .arg(entry.name.isEmpty() ? entry.title() : entry.name, m_document.revisingButton())));
     m_revisingBanner->show();
     m_model->setMarked(serial);
 }
@@ -635,6 +646,26 @@ void ReportWindow::moveSelected(int step)
         return;
     m_report.move(static_cast<std::size_t>(entry), static_cast<std::size_t>(to));
     selectEntry(to);
+}
+
+void ReportWindow::duplicateSelected()
+{
+    finishEditing();
+    const int entry = selectedEntry();
+    if (entry >= 0 && m_report.duplicate(static_cast<std::size_t>(entry)))
+        selectEntry(entry + 1);
+}
+
+std::optional<std::size_t> ReportWindow::choice() const
+{
+    const int entry = isVisible() ? selectedEntry() : -1;
+    return entry >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(entry)) : std::nullopt;
+}
+
+void ReportWindow::choose(std::size_t item)
+{
+    finishEditing();
+    selectEntry(static_cast<int>(item));
 }
 
 void ReportWindow::clearAll()

@@ -68,6 +68,14 @@ public:
     void insertHeading();
     // The selected item one place up (-1) or down (+1); it stays selected.
     void moveSelected(int step);
+    // A copy of the selected calculation right after it, selected.
+    void duplicateSelected();
+    // The item selected in the list while the window is shown, else none:
+    // a press puts its entry after it.
+    std::optional<std::size_t> choice() const;
+    // Selects the item and shows it, as a press does its entry, so that F2,
+    // Enter and Delete act on it.
+    void choose(std::size_t item);
 
 signals:
     // Enter on a calculation's row, or 計算機で開く in its menu: the calculator
