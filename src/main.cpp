@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "blocks/worked_examples.h"
 #include "report/exports.h"
 #include "shell/application.h"
 #include "shell/bundled_fonts.h"
@@ -40,6 +41,9 @@ void describe(QCommandLineParser& parser)
                        "and prints nothing. A file it cannot read, a suffix it does not know or an\n"
                        "OUT it cannot write is told in one line on stderr, with exit status 1, and\n"
                        "OUT is left as it was.\n"
+                       "With --examples it opens no window either: it prints the worked examples\n"
+                       "(例題) of published sources computed by the calculators, each answer as\n"
+                       "一致, 不一致 or 表の版による差, with exit status 0 only when none disagrees.\n"
                        "Qt's own options (-platform, -style, ...) work too; --help-all lists them.")
             .arg(ohm::exportSuffixes()));
     parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -48,6 +52,8 @@ void describe(QCommandLineParser& parser)
     parser.addOption(QCommandLineOption(QStringLiteral("export"),
                                         QStringLiteral("writes FILE's report to OUT, opening no window"),
                                         QStringLiteral("OUT")));
+    parser.addOption(QCommandLineOption(QStringLiteral("examples"),
+                                        QStringLiteral("prints the worked examples checked, opening no window")));
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -216,6 +222,50 @@ int exportReport(int argc, char* argv[])
     return 1;
 }
 
+// Text on standard output: UTF-8 on Linux, and on Windows to a console in
+// its own characters whatever its code page (attaching to the caller's, as a
+// windowed program has none of its own), to a file or a pipe in UTF-8.
+void printOut(const QString& text)
+{
+#ifdef Q_OS_WIN
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS))
+        out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE)
+        return;
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(out, &mode)) {
+        WriteConsoleW(out, text.utf16(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    const QByteArray bytes = text.toUtf8();
+    WriteFile(out, bytes.constData(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+#else
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+#endif
+}
+
+// ohmbrel --examples: every worked example computed and judged, as text,
+// with no display; 0 only when no answer disagrees.
+int printExamples(int argc, char* argv[])
+{
+    QCoreApplication core(argc, argv);
+    QCommandLineParser parser;
+    describe(parser);
+    parser.process(core);
+    if (!parser.positionalArguments().isEmpty()) {
+        complain(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()),
+                 Complaint::StandardErrorFirst);
+        return 1;
+    }
+    bool allAgree = false;
+    printOut(QString::fromStdString(ohm::examplesText(allAgree)));
+    return allAgree ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -233,6 +283,8 @@ int main(int argc, char* argv[])
     }
     if (asksForExport(argc, argv))
         return exportReport(argc, argv);
+    if (hasArgument(argc, argv, {"--examples"}))
+        return printExamples(argc, argv);
 
     // With no display the command line is still read, on the offscreen
     // platform, so that a bad option reports itself first.

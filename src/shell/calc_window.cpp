@@ -502,12 +502,17 @@ void CalcWindow::setUpReport()
             window->saveFile();
     });
 
+    // The worked examples of published sources, as a report of their own.
+    auto* examples = new QAction(QStringLiteral("例題"), this);
+    examples->setObjectName(QStringLiteral("OpenExamples"));
+    connect(examples, &QAction::triggered, this, [this] { m_report.openExamples(); });
+
     m_onTop = new QAction(QStringLiteral("常に手前に表示"), this);
     m_onTop->setObjectName(QStringLiteral("StayOnTop"));
     m_onTop->setCheckable(true);
     m_onTop->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     connect(m_onTop, &QAction::toggled, this, &CalcWindow::setStaysOnTop);
-    addActions({open, openFile, saveFile, m_onTop});
+    addActions({open, openFile, saveFile, examples, m_onTop});
 }
 
 void CalcWindow::recordPress(const Block& block)

@@ -2,6 +2,7 @@
 #include "shell/open_report.h"
 
 #include "print/print_loader.h"
+#include "report/examples_report.h"
 #include "report/report.h"
 #include "report/report_document.h"
 #include "report/report_file.h"
@@ -388,6 +389,23 @@ bool OpenReport::newReport(QWidget* parent)
     m_report.load(Report().head(), {});
     m_report.forgetFile();
     emit said({});
+    emit fileChanged();
+    return true;
+}
+
+bool OpenReport::openExamples(QWidget* parent)
+{
+    if (!mayReplace(parent, QStringLiteral("例題を開く前に保存しますか？")))
+        return false;
+    m_filePath.clear();
+    stampFile();
+    ExamplesReport examples = examplesReport();
+    const auto count = static_cast<int>(examples.entries.size());
+    m_report.load(std::move(examples.head), std::move(examples.entries));
+    m_report.forgetFile();
+    emit said(examples.disagreeing == 0
+                  ? QStringLiteral("例題 %1 件を開きました: すべて出典の答と一致").arg(count)
+                  : QStringLiteral("例題 %1 件を開きました: 不一致 %2 件").arg(count).arg(examples.disagreeing));
     emit fileChanged();
     return true;
 }

@@ -69,6 +69,9 @@ public:
     // both ask first (保存 / 保存しない / キャンセル). True when replaced.
     bool openFile(QWidget* parent);
     bool newReport(QWidget* parent);
+    // The worked examples (例題) as a new report of no file, asking first as
+    // openFile does. True when replaced.
+    bool openExamples(QWidget* parent);
     // Opens the file at `path` without asking; a file refused is told over
     // `parent` and the report stays as it was.
     bool loadFile(const QString& path, QWidget* parent);

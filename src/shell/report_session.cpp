@@ -92,6 +92,15 @@ void ReportSession::showAsked()
     }
 }
 
+bool ReportSession::openExamples()
+{
+    windowMade();
+    if (!document().openExamples(&m_calculator))
+        return false;
+    open();
+    return true;
+}
+
 void ReportSession::closeWindow()
 {
     if (m_window)

@@ -42,6 +42,9 @@ public:
     // Opens the report file at `path` into the report and shows its window;
     // a file refused is told over the calculator and the report stays as it was.
     bool openFile(const QString& path);
+    // Opens the worked examples (例題) as a new report and shows its window,
+    // asking first, as opening a file does, when the report holds unsaved changes.
+    bool openExamples();
     // Closes the report's window, if it is open.
     void closeWindow();
     // Moves the report's window, if it is open, beside the calculator.
