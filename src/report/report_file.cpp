@@ -4,6 +4,7 @@
 #include "blocks/pages.h"
 #include "blocks/replay.h"
 #include "blocks/stored_figures.h"
+#include "report/examples_report.h"
 #include "report/qt_text.h"
 #include "report/replacing_file.h"
 
@@ -68,6 +69,7 @@ std::optional<ReportEntry> replayed(const ReportFileItem& item, QString* error)
         *error = headFieldText(qstr(why));
         return std::nullopt;
     }
+    addExampleNotes(item.figures, *again.block, again.inputs, again.sheet);
     ReportEntry entry{.name = item.text,
                       .time = item.time,
                       .block = qstr(again.block->name),
