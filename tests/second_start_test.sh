@@ -69,7 +69,8 @@ report=$(window_named "$first" "$title") || { echo "FAIL: the first run showed n
 # brings it forward, named by a link, a relative path, or the path itself.
 for way in "$work/other link.ohmbrel" "$work/folder ./../folder/e1.ohmbrel" "/ $file"; do
   read -r folder path <<<"$way"
-  xdotool windowminimize --sync "$report" 2>/dev/null || true
+  xdotool windowminimize "$report" 2>/dev/null || true
+  for _ in $(seq 50); do viewable "$report" || break; sleep 0.1; done
   viewable "$report" && fail "the report window did not minimize"
   rc=$(second "$folder" "$path")
   shown=no
