@@ -62,9 +62,8 @@ void ReportPdfTest::savesAPdfThatReadsRight()
         QFile::remove(keep);
         QFile::copy(path, keep);
     }
-    QCOMPARE(suggested,
-             documents.filePath(
-                 QStringLiteral("計算書_%1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+    // The report's 件名 as the name, so that the day's next report is offered its own.
+    QCOMPARE(suggested, documents.filePath(QStringLiteral("第二倉庫 電灯動力設備.pdf")));
     QCOMPARE(savesFolder().entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")}); // no temporary left
 
     // Four A4 pages, each with its footer.
