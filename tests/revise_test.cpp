@@ -42,7 +42,7 @@ constexpr bool kUndoable = requires(R& report)
     report.undoStack();
 };
 
-const QString kRoomBanner = QStringLiteral("1. 照度計算 — 部屋指数 を修正中 — 計算 で置き換え（Esc で終了）");
+const QString kRoomBanner = QStringLiteral("1. 照度計算 を修正中 — 計算 で置き換え（Esc で終了）");
 
 // How the user asks to revise an entry.
 enum class Way { ReturnOnTitle, KeypadEnterOnSheetRow, ContextMenu };
@@ -206,8 +206,10 @@ void ReviseTest::reviseReplacesTheEntryInPlace()
     QCOMPARE(report.entries().size(), std::size_t(2));
     QCOMPARE(report.entries()[0].time, entry1.time);
     QVERIFY(banner(window)->isVisible());
-    QCOMPARE(banner(window)->text(), kRoomBanner);
-    QCOMPARE(list.entry(0).text(0).section(QStringLiteral("（"), 0, 0), QStringLiteral("1. 照度計算 — 部屋指数"));
+    // Its title says that 5,200 was read as 5.
+    QCOMPARE(banner(window)->text(),
+             QStringLiteral("1. 照度計算（入力の読み替えあり） を修正中 — 計算 で置き換え（Esc で終了）"));
+    QCOMPARE(list.entry(0).text(0).section(QStringLiteral("（"), 0, 0), QStringLiteral("1. 照度計算"));
     QVERIFY(isMarked(list, 0));
     QVERIFY(!isMarked(list, 1));
 
@@ -242,8 +244,9 @@ void ReviseTest::reviseReplacesTheEntryInPlace()
     QCOMPARE(report.entries()[1].serial, entry2.serial);
     QVERIFY(report.entries()[1].rows(Figures::Exact) == entry2.rows(Figures::Exact));
     QCOMPARE(listFigures(list, 1), figures2);
-    QCOMPARE(list.entry(0).text(0).section(QStringLiteral("（"), 0, 0), QStringLiteral("1. 照度計算 — 部屋指数"));
-    QCOMPARE(banner(window)->text(), kRoomBanner);
+    QCOMPARE(list.entry(0).text(0).section(QStringLiteral("（"), 0, 0), QStringLiteral("1. 照度計算"));
+    QCOMPARE(banner(window)->text(),
+             QStringLiteral("1. 照度計算（入力の読み替えあり） を修正中 — 計算 で置き換え（Esc で終了）"));
 
     // Esc in the report ends it: the banner and the mark go, and a press appends.
     activate(window);
@@ -341,7 +344,7 @@ void ReviseTest::pressOfAnotherBlockEndsIt()
     QVERIFY(window);
     openEntry(window, 1);
     QTRY_VERIFY(banner(window)->isVisible());
-    QVERIFY2(banner(window)->text().startsWith(QStringLiteral("2. 動力・電線 — ケーブル を修正中 — 表示 で")),
+    QVERIFY2(banner(window)->text().startsWith(QStringLiteral("2. ケーブル許容電流 CV を修正中 — 表示 で")),
              qPrintable(banner(window)->text()));
 
     ui.run({QStringLiteral("Text19=20"), QStringLiteral("Command3")});

@@ -72,8 +72,11 @@ struct ReportEntry {
     {
         return figures == Figures::Exact ? read.exactRows : read.roundedRows;
     }
-    // "照度計算 — 部屋指数": the page and the sheet's first heading, and
-    // "（設計値ではありません）" after it when an input is off its table.
+    // What the block computed, as its sheet names it ("照度計算",
+    // "電動機幹線 3φ3W 200V"; the page and the sheet's first heading for a
+    // sheet that names nothing), then "（設計値ではありません）" when an input
+    // is off its table and "（入力の読み替えあり）" when an input's text was
+    // read only in part ("5,200" as 5).
     const QString& title() const { return read.titleText; }
 
     // Filled by the report as it takes the entry (add, insertHeading).
@@ -215,8 +218,8 @@ private:
 };
 
 // The heading an item is printed under, numbered by one count over all
-// items: "3. 1F 事務室 — 照度計算 — 部屋指数" (a named calculation),
-// "3. 照度計算 — 部屋指数", "2. 1階" (a heading). Plain text everywhere.
+// items: "3. 1F 事務室 — 照度計算" (a named calculation), "3. 照度計算",
+// "2. 1階" (a heading). Plain text everywhere.
 QString itemHeading(const Report& report, std::size_t index);
 
 } // namespace ohm
