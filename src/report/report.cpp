@@ -522,10 +522,15 @@ void Report::clear()
     m_undo.push(new ClearItems(*this));
 }
 
+QString entryNumberText(const Report&, std::size_t index)
+{
+    return QString::number(index + 1);
+}
+
 QString itemHeading(const Report& report, std::size_t index)
 {
     const ReportEntry& item = report.entries()[index];
-    const QString number = QString::number(index + 1) + QStringLiteral(". ");
+    const QString number = entryNumberText(report, index) + QStringLiteral(". ");
     if (item.kind == ReportEntry::Kind::Heading)
         return number + item.name;
     if (item.name.isEmpty())

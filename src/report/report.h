@@ -217,6 +217,11 @@ private:
     SavedState m_saved{*this};
 };
 
+// The number the report shows an item under, without the dot after it: "3".
+// Everything that names an item by its number (its heading, the banner and
+// the calculator's mark of the entry being revised) asks this.
+QString entryNumberText(const Report& report, std::size_t index);
+
 // The heading an item is printed under, numbered by one count over all
 // items: "3. 1F 事務室 — 照度計算" (a named calculation), "3. 照度計算",
 // "2. 1階" (a heading). Plain text everywhere.

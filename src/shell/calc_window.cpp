@@ -12,12 +12,14 @@
 #include "blocks/window_layout.h"
 #include "report/qt_text.h"
 #include "report/report.h"
+#include "shell/open_report.h"
 #include "shell/report_window.h"
 #include "shell/caption.h"
 #include "shell/close_requests.h"
 #include "shell/field_edit.h"
 #include "shell/guide.h"
 #include "shell/page_container.h"
+#include "shell/revise_marks.h"
 #include "shell/table_window.h"
 #include "shell/twips.h"
 #include "shell/window_placement.h"
@@ -476,6 +478,17 @@ void CalcWindow::setUpReport()
     connect(this, &CalcWindow::blockPressed, this, &CalcWindow::recordPress);
     m_report.onReviseRequested([this](std::uint64_t serial) { revise(serial); });
 
+    // Revising shows where the user types, in the strip under the pages
+    // beside the credit line, and Esc ends it there as in the report's window.
+    const int lineTop = kContainer.top + kContainer.height;
+    m_reviseMarks = new ReviseMarks(
+        *m_pages, *this,
+        twipsToPixels(kContainer.left, lineTop, kCredit.left - kContainer.left - 60, kClientHeight - lineTop));
+    m_endRevising = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_endRevising->setEnabled(false); // else Esc does what it does without it
+    connect(m_endRevising, &QShortcut::activated, this, [this] { m_report.endRevising(); });
+    connect(m_pages, &PageContainer::currentPageChanged, this, &CalcWindow::showRevising);
+
     // Actions of the window: their shortcuts work anywhere in it, and every
     // field's context menu lists them (FieldEdit); the window gains no control.
     auto* open = new QAction(QStringLiteral("計算書を開く"), this);
@@ -576,7 +589,37 @@ void CalcWindow::revise(std::uint64_t serial)
             control<QWidget>(def->name)->setFocus(Qt::OtherFocusReason);
             break;
         }
+    if (!m_watchingRevising) {
+        m_watchingRevising = true;
+        connect(&m_report.document(), &OpenReport::revisingChanged, this, &CalcWindow::showRevising);
+        connect(&m_report.report(), &Report::entriesChanged, this, &CalcWindow::showRevising);
+    }
     m_report.startRevising(serial, qstr(button->text));
+}
+
+void CalcWindow::showRevising()
+{
+    const Report* report = m_report.reportIfMade();
+    const std::optional<std::uint64_t> serial = m_report.revising();
+    const std::optional<std::size_t> index = report && serial ? report->indexOfSerial(*serial) : std::nullopt;
+    const Block* block = index ? blockNamed(report->entries()[*index].block.toStdString()) : nullptr;
+    if (!block) {
+        m_endRevising->setEnabled(false);
+        m_reviseMarks->hide();
+        setWindowTitle(QStringLiteral("Ohmbrel"));
+        return;
+    }
+    // The entry's number and name as the report shows them, its title where it has no name.
+    const ReportEntry& entry = report->entries()[*index];
+    const QString text = QStringLiteral("修正中: %1 %2")
+                             .arg(entryNumberText(*report, *index), entry.name.isEmpty() ? entry.title() : entry.name);
+    QRect frame;
+    if (m_pages->currentPage() == pageIndexOf(*block))
+        for (const ControlDef& def : block->controls)
+            frame |= twipsToPixels(def.left, def.top, def.width, def.height);
+    m_reviseMarks->show(frame, text);
+    setWindowTitle(text + QStringLiteral(" — Ohmbrel"));
+    m_endRevising->setEnabled(true);
 }
 
 void CalcWindow::restoreInputs(const Block& block, const PressedInputs& inputs)

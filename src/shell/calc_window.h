@@ -23,6 +23,7 @@
 class QAction;
 class QButtonGroup;
 class QMessageBox;
+class QShortcut;
 
 namespace ohm {
 
@@ -33,6 +34,7 @@ class Report;
 class ReportWindow;
 class SessionEnd;
 class Sheet;
+class ReviseMarks;
 class TableWindow;
 
 class CalcWindow : public QWidget {
@@ -112,6 +114,11 @@ private:
     // Opens a report entry for revising: its page, its inputs, and the
     // results a press computes from them, with nothing added to the report.
     void revise(std::uint64_t serial);
+    // Shows whether an entry is being revised, and which: the window's
+    // title, a frame around its block and a line naming it (ReviseMarks);
+    // Esc ends it then. Runs on each change of the revising, of the report's
+    // entries (a number or name changed, the entry gone) and of the page.
+    void showRevising();
     // The block's radio choices and input texts, as the user would set them.
     void restoreInputs(const Block& block, const PressedInputs& inputs);
     void setUpTables();
@@ -130,6 +137,9 @@ private:
     QAction* m_onTop = nullptr;
     QAction* m_guide = nullptr;
     QAction* m_guideSeparator = nullptr;
+    ReviseMarks* m_reviseMarks = nullptr;
+    QShortcut* m_endRevising = nullptr; // Esc, only while an entry is being revised
+    bool m_watchingRevising = false;    // connected to the report's signals
     TableWindow* m_tables = nullptr;
     const Block* m_tablesBlock = nullptr; // whose tables it shows
     int m_builtPages = 0;

@@ -493,8 +493,8 @@ void ReportWindow::showRevising()
     }
     const ReportEntry& entry = m_report.entries()[*index];
     m_revisingBanner->setText(QStringLiteral("%1. %2 を修正中 — %3 で置き換え（Esc で終了）")
-                                  .arg(*index + 1)
-                                  .arg(entry.name.isEmpty() ? entry.title() : entry.name, m_document.revisingButton()));
+                                  .arg(entryNumberText(m_report, *index),
+                                       entry.name.isEmpty() ? entry.title() : entry.name, m_document.revisingButton()));
     m_revisingBanner->show();
     m_model->setMarked(serial);
 }
