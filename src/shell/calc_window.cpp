@@ -8,6 +8,7 @@
 #include "blocks/field_tip.h"
 #include "blocks/pages.h"
 #include "blocks/replay.h"
+#include "blocks/reset_rules.h"
 #include "blocks/sheet.h"
 #include "blocks/window_layout.h"
 #include "report/qt_text.h"
@@ -239,8 +240,12 @@ public:
     {
         FieldEdit* e = edit(field);
         const QString value = qstr(text);
-        if (e && e->text() != value)
-            e->setShownText(value); // textChanged runs the field's own Change handler at once
+        if (!e || e->text() == value)
+            return;
+        e->setShownText(value); // textChanged runs the field's own Change handler at once
+        // An input a reset rule cleared says so, until it is typed in again.
+        if (!m_window.m_resetNotice.empty() && !m_window.m_restoring && m_window.m_inputFields.count(field))
+            e->markReset(qstr(m_window.m_resetNotice));
     }
 
     bool isChecked(std::string_view radio) const override
@@ -425,8 +430,10 @@ void CalcWindow::describeBlock(const Block& block)
                 new CaptionClicks(control<QLabel>(caption->name), control<QRadioButton>(def.name));
         }
         // An input says when its text is not wholly the number it reads as.
-        if (def.isInput())
+        if (def.isInput()) {
             control<FieldEdit>(def.name)->markPartReadText(qstr(unitText(block, def.name)));
+            m_inputFields.emplace(def.name);
+        }
     }
     for (const FieldNote& note : block.notes) {
         QWidget* field = control<QWidget>(note.field);
@@ -658,7 +665,15 @@ void CalcWindow::restoreInputs(const Block& block, const PressedInputs& inputs)
         CalcWindow& m_window;
     };
     WindowInputs fields(*this);
-    applyInputs(block, inputs, fields);
+    {
+        // The entry's own inputs come back; what its reset rules clear on
+        // the way is put back too, and no mark from before stays.
+        const QScopedValueRollback restoring(m_restoring, true);
+        applyInputs(block, inputs, fields);
+    }
+    for (const ControlDef& def : block.controls)
+        if (def.isInput())
+            control<FieldEdit>(def.name)->clearResetMark();
 }
 
 void CalcWindow::openReport()
@@ -846,7 +861,18 @@ void CalcWindow::connectBlock(const Block& block)
             });
             break;
         case Event::Change:
-            connect(control<QLineEdit>(handler.control), &QLineEdit::textChanged, this, run);
+            // A reset rule: the inputs it clears (and those the rules it sets
+            // off clear) name the field that was typed into.
+            connect(control<QLineEdit>(handler.control), &QLineEdit::textChanged, this,
+                    [this, run, notice = resetNotice(block, handler.control)] {
+                        if (!m_resetNotice.empty()) {
+                            run();
+                            return;
+                        }
+                        m_resetNotice = notice;
+                        run();
+                        m_resetNotice.clear();
+                    });
             break;
         }
     }

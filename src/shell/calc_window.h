@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class QAction;
@@ -145,10 +146,15 @@ private:
     int m_builtPages = 0;
     bool m_buildPosted = false;
     bool m_buildingPages = false;
-    bool m_pressingToRevise = false;      // the press that shows a revised entry's results records nothing
-    bool m_closing = false;               // in closeEvent: its question, and the save it led to, are open
-    bool m_lostWhileClosing = false;      // the native window was destroyed from outside meanwhile
-    QWidget* m_previousInChain = nullptr; // the last control in the keyboard order so far
+    bool m_pressingToRevise = false; // the press that shows a revised entry's results records nothing
+    // While a Change handler runs (the outermost, when one rule sets off
+    // another): what an input it clears says, naming the field typed into.
+    std::string m_resetNotice;
+    bool m_restoring = false;                         // an entry's inputs put back: no input is lost to a rule
+    std::set<std::string, std::less<>> m_inputFields; // every input of the built pages
+    bool m_closing = false;                           // in closeEvent: its question, and the save it led to, are open
+    bool m_lostWhileClosing = false;                  // the native window was destroyed from outside meanwhile
+    QWidget* m_previousInChain = nullptr;             // the last control in the keyboard order so far
 };
 
 } // namespace ohm
