@@ -4,15 +4,18 @@
 // tooltip naming the field whose change cleared it, until the input is typed
 // in again. An input that held 0 already, a result, and an input the rule
 // leaves alone are not marked; nothing moves.
+#include "support/report_list.h"
 #include "support/window_driver.h"
 
 #include "shell/field_edit.h"
+#include "shell/report_window.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolTip>
+#include <QTreeView>
 
 using namespace ohm;
 using ohm::test::WindowDriver;
@@ -46,6 +49,7 @@ private slots:
     void initTestCase() { WindowDriver::prepare(); }
     void clearedInputsSaySo_data();
     void clearedInputsSaySo();
+    void revisingPutsTheInputsBackUnmarked();
 };
 
 void ResetMarksTest::clearedInputsSaySo_data()
@@ -116,6 +120,32 @@ void ResetMarksTest::clearedInputsSaySo()
     // And cleared again by the same change, it is marked again.
     ui.run({retyped.section(u'=', 0, 0) + QStringLiteral("=9")});
     QVERIFY(showsAmber(ui.find(marked.front())));
+}
+
+void ResetMarksTest::revisingPutsTheInputsBackUnmarked()
+{
+    // An entry pressed with LAMP本数 at 0; then 9 typed and cleared by 間口 X,
+    // which marks it. Revising the entry puts its inputs back, 0 in LAMP本数
+    // included: that 0 is the entry's own, and no mark of before stays.
+    WindowDriver ui;
+    ui.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window()));
+    ui.run({QStringLiteral("Text1=8"), QStringLiteral("Command1"), QStringLiteral("Text10=9"),
+            QStringLiteral("Text1=7.2")});
+    auto* lamps = ui.find<FieldEdit>(QStringLiteral("Text10"));
+    QVERIFY(showsAmber(lamps));
+    ReportWindow* report = ui.openReport();
+    QVERIFY(report);
+    ohm::test::activate(report);
+    const ohm::test::ReportList list(report);
+    QCOMPARE(list.count(), 1);
+    list.entry(0).scrollTo();
+    QTest::mouseClick(list.view()->viewport(), Qt::LeftButton, {}, list.entry(0).rect().center());
+    QTest::keyClick(list.view(), Qt::Key_Return);
+    QTRY_COMPARE(ui.text(QStringLiteral("Text1")), QStringLiteral("8"));
+    QCOMPARE(lamps->text(), QStringLiteral("0"));
+    QVERIFY(!showsAmber(lamps));
+    QCOMPARE(lamps->toolTip(), QString());
 }
 
 QTEST_MAIN(ResetMarksTest)
