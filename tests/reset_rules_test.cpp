@@ -144,6 +144,12 @@ void ResetRulesTest::theDocumentsListThem()
 {
     QFETCH(QString, file);
     QFETCH(QString, expected);
+#ifdef Q_OS_WIN
+    // Under Wine the source tree is reached through the drive that maps the
+    // host's root; where it is not, the host's own run checks the same files.
+    if (!QFile::exists(file))
+        QSKIP("the source tree is not reachable from this Windows prefix");
+#endif
     const QString listed = between(file, QStringLiteral("<!-- reset-rules -->"),
                                    QStringLiteral("<!-- /reset-rules -->"));
     if (listed != expected)
