@@ -179,8 +179,8 @@ void ReportEditTest::renameInPlace_data()
     QTest::addColumn<QString>("how");      // F2 (in the list or a head field), a double-click, the menu
     QTest::addColumn<int>("endKey");       // Enter keeps, Esc leaves the name
     QTest::addColumn<QString>("expected"); // the second entry's title then
-    const QString kept = QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数");
-    const QString left = QStringLiteral("2. 照度計算 — 部屋指数");
+    const QString kept = QStringLiteral("2. 1F 事務室 — 照度計算");
+    const QString left = QStringLiteral("2. 照度計算");
     QTest::newRow("F2, Enter") << "F2" << int(Qt::Key_Return) << kept;
     QTest::newRow("double-click, Enter") << "double-click" << int(Qt::Key_Enter) << kept;
     QTest::newRow("menu, Enter") << "menu" << int(Qt::Key_Return) << kept;
@@ -197,7 +197,7 @@ void ReportEditTest::renameInPlace()
     Session s;
     QVERIFY(s.window());
     QCOMPARE(s.list().count(), 3);
-    QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算"));
     s.clickRow(1);
     const QRect row = s.list().entry(1).rect();
     if (how == QLatin1String("F2")) {
@@ -221,8 +221,8 @@ void ReportEditTest::renameInPlace()
     QTRY_VERIFY(!s.editing());
     QCOMPARE(titleOf(s.list().entry(1)), expected);
     // The others keep theirs, and the list its rows.
-    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("1. 照度計算 — 部屋指数"));
-    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("1. 照度計算"));
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 照度計算"));
     QCOMPARE(s.pressedReport().undoStack().count(), endKey == Qt::Key_Escape ? 3 : 4);
 
     // Named again: the editor starts with the name, all of it chosen, and a
@@ -235,7 +235,7 @@ void ReportEditTest::renameInPlace()
         s.key(Qt::Key_Delete);
         s.key(Qt::Key_Return);
         QTRY_VERIFY(!s.editing());
-        QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算 — 部屋指数"));
+        QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算"));
     }
 }
 
@@ -252,8 +252,8 @@ void ReportEditTest::f2WithNothingChosenNamesTheNewest()
     typeText(s.nameEditor(), QStringLiteral("幹線 L-1"));
     s.key(Qt::Key_Return);
     QTRY_VERIFY(!s.editing());
-    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 幹線 L-1 — 照度計算 — 部屋指数"));
-    QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 幹線 L-1 — 照度計算"));
+    QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算"));
     QVERIFY(project->text().isEmpty());
 }
 
@@ -292,9 +292,9 @@ void ReportEditTest::headingsAndKeyMoves()
              qPrintable(QStringLiteral("the heading in %1 px, a title in %2 px")
                             .arg(shownFont(1).pixelSize())
                             .arg(shownFont(0).pixelSize())));
-    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("0.1 照度計算 — 部屋指数"));
-    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("1.1 照度計算 — 部屋指数"));
-    QCOMPARE(titleOf(s.list().entry(3)), QStringLiteral("1.2 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("0.1 照度計算"));
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("1.1 照度計算"));
+    QCOMPARE(titleOf(s.list().entry(3)), QStringLiteral("1.2 照度計算"));
     const std::uint64_t heading = s.serials()[1];
 
     // Alt+Up and Alt+Down move the selected item, which stays selected;
@@ -485,8 +485,8 @@ void ReportEditTest::numberingInTheCopyAndThePdf()
     typeText(s.nameEditor(), QStringLiteral("1F 事務室"));
     s.key(Qt::Key_Return);
     QTRY_VERIFY(!s.editing());
-    const QStringList expected{QStringLiteral("1. 1階"), QStringLiteral("1.1 1F 事務室 — 照度計算 — 部屋指数"),
-                               QStringLiteral("1.2 照度計算 — 部屋指数"), QStringLiteral("1.3 照度計算 — 部屋指数")};
+    const QStringList expected{QStringLiteral("1. 1階"), QStringLiteral("1.1 1F 事務室 — 照度計算"),
+                               QStringLiteral("1.2 照度計算"), QStringLiteral("1.3 照度計算")};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(titleOf(s.list().entry(i)), expected[i]);
 
@@ -538,7 +538,7 @@ void ReportEditTest::markupInANameIsText()
     QTRY_VERIFY(!s.editing());
 
     // The window shows its characters (its rows are drawn as plain text).
-    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("0.1 ") + name + QStringLiteral(" — 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("0.1 ") + name + QStringLiteral(" — 照度計算"));
     QCOMPARE(s.list().entry(1).text(0), QStringLiteral("1. ") + name);
     // The copy: as text the characters, in the HTML escaped, never a tag.
     s.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
@@ -753,7 +753,7 @@ void ReportEditTest::duplicateAnEntry()
     s.clickRow(1);
     s.key(Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(s.list().count(), 4);
-    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("1.2 a のコピー — 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("1.2 a のコピー — 照度計算"));
     QVERIFY(s.list().entry(2).isSelected());
     const PressedInputs original = s.report().entries()[1].inputs;
     QCOMPARE(s.report().entries()[2].inputs, original);
@@ -764,7 +764,7 @@ void ReportEditTest::duplicateAnEntry()
     s.clickRow(3);
     chooseFromMenu(s.view(), s.list().entry(3).rect().center(), QStringLiteral("ReportMenuDuplicate"));
     QTRY_COMPARE(s.list().count(), 5);
-    QCOMPARE(titleOf(s.list().entry(4)), QStringLiteral("1.4 コピー — 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(4)), QStringLiteral("1.4 コピー — 照度計算"));
     QVERIFY(s.list().entry(4).isSelected());
     // A heading has no calculation to copy.
     s.clickRow(0);
@@ -803,11 +803,11 @@ void ReportEditTest::sectionNumbersAgreeEverywhere()
     for (int i = 0; i < s.list().count(); ++i)
         titles << titleOf(s.list().entry(i));
     QCOMPARE(titles.size(), 15);
-    QCOMPARE(titles[0], QStringLiteral("0.1 x — 照度計算 — 部屋指数"));
+    QCOMPARE(titles[0], QStringLiteral("0.1 x — 照度計算"));
     QCOMPARE(titles[1], QStringLiteral("1. H1"));
     QCOMPARE(titles[3], QStringLiteral("2. H2"));
-    QCOMPARE(titles[13], QStringLiteral("2.10 z10 — 照度計算 — 部屋指数"));
-    QCOMPARE(titles[14], QStringLiteral("2.11 z11 — 照度計算 — 部屋指数"));
+    QCOMPARE(titles[13], QStringLiteral("2.10 z10 — 照度計算"));
+    QCOMPARE(titles[14], QStringLiteral("2.11 z11 — 照度計算"));
 
     // The copy's text and HTML, and the PDF, in the same order.
     QGuiApplication::clipboard()->clear();

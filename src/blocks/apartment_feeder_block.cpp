@@ -122,6 +122,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 {
     const double p = readField(f, "Text24"), n = readField(f, "Text25");
     const ApartmentFeederResult r = apartmentFeeder(p, n);
+    s.title("集合住宅幹線");
     s.heading(b, b.heading);
     s.input(b, f, "Text24");
     s.input(b, f, "Text25");

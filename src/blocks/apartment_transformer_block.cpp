@@ -169,6 +169,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 {
     const ApartmentTransformerInput in = readInputs(f);
     const ApartmentTransformerResult r = apartmentTransformer(in);
+    s.title("集合住宅変圧器容量");
     s.heading(b, b.heading);
     s.add(SheetInput{.caption = "戸数 N", .value = formatNumber(in.dwellings), .unit = unitText(b, "Text29")});
     s.readingNote(b, f, "Text29");

@@ -132,6 +132,8 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     const RoomIlluminationResult r = roomIllumination(in);
     const std::string x = term(in.x), y = term(in.y);
 
+    // Both parts of the page at one press: the room index and the lumen method.
+    s.title("照度計算");
     s.heading(b, "Label1");
     for (const char* field : {"Text1", "Text2", "Text3"})
         s.input(b, f, field, symbolUnit(field));

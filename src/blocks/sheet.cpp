@@ -139,6 +139,14 @@ bool Sheet::holdsNoDesignValue() const
     });
 }
 
+bool Sheet::holdsPartReadInput() const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [](const SheetEntry& entry) {
+        const auto* note = std::get_if<SheetNote>(&entry);
+        return note && note->partRead;
+    });
+}
+
 void Sheet::heading(const Block& block, std::string_view label)
 {
     heading(std::string(ownControl(block, label).text));
@@ -157,7 +165,7 @@ void Sheet::readingNote(const Block& block, const Fields& fields, std::string_vi
     // The same line as the field's own tooltip, so the sheet says what the page says.
     std::string remark = readingRemark(fields.text(field), unitText(block, field));
     if (!remark.empty())
-        note(std::move(remark));
+        add(SheetNote{.text = std::move(remark), .partRead = true});
 }
 
 void Sheet::result(const Block& block, FieldResult r)

@@ -63,6 +63,7 @@ struct SheetNote {
     std::string text;
     std::string exact = {};     // the text with exact figures, when `text` holds rounded ones
     bool noDesignValue = false; // says that the figures under it are no design values
+    bool partRead = false;      // says that an input's text was read only in part ("5,200" as 5)
 
     const std::string& say(Figures figures) const { return figures == Figures::Exact && !exact.empty() ? exact : text; }
 };
@@ -148,6 +149,15 @@ public:
     void noDesignValue(const std::string& what);
     // Whether a note says so: the report marks such an entry.
     bool holdsNoDesignValue() const;
+    // Whether an input was read only in part (readingNote said so): the
+    // report marks such an entry too.
+    bool holdsPartReadInput() const;
+
+    // What the block computed, as the report titles its entry: "照度計算",
+    // "電動機幹線 3φ3W 200V". Set by the block's sheet; a page's sheet, which
+    // joins several blocks, prints none of it.
+    void title(std::string text) { m_title = std::move(text); }
+    const std::string& title() const { return m_title; }
     // After a result: why it is undefined ("---"), naming the divisor when it is 0.
     void explainUndefined(double result, double divisor, std::string_view divisorSymbols);
     // After a result with no divisor: undefined only by overflow.
@@ -180,6 +190,7 @@ public:
 
 private:
     std::vector<SheetEntry> m_entries;
+    std::string m_title;
 };
 
 // Several sheets as one document: the text with a blank line between sheets,

@@ -296,6 +296,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     }
     const VoltageDropInput in = readInputs(f, *system);
     const VoltageDropResult r = voltageDrop(in);
+    s.title("電圧降下 " + systemLabel(*system));
     const std::string numerator = term(in.k) + "×" + term(in.l) + "×" + term(in.i);
 
     s.add(SheetInput{.caption = "配電方式",

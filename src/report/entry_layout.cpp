@@ -4,6 +4,8 @@
 #include "report/qt_text.h"
 #include "report/report.h"
 
+#include <algorithm>
+
 namespace ohm {
 namespace {
 
@@ -98,7 +100,11 @@ EntryLayout::EntryLayout(const Report& report, std::size_t index, EntryRows whic
     m_counts[Head] = 1;
     if (m_entry.kind == ReportEntry::Kind::Calculation) {
         const std::vector<SheetRow>& rows = m_entry.rows(m_figures);
-        const bool titled = !rows.empty() && rows.front().kind == SheetRow::Kind::Heading;
+        // A sheet of one heading is the block's, which the title names
+        // already; a sheet of parts ("部屋指数", "照度の計算") keeps each.
+        const auto headings = std::count_if(rows.begin(), rows.end(),
+                                            [](const SheetRow& r) { return r.kind == SheetRow::Kind::Heading; });
+        const bool titled = !rows.empty() && rows.front().kind == SheetRow::Kind::Heading && headings == 1;
         m_skipped = titled && which == EntryRows::Table ? 1 : 0;
         m_counts[Sheet] = static_cast<int>(rows.size()) - m_skipped;
         // The note, then a line for each figure.

@@ -80,11 +80,19 @@ namespace {
 
 QString entryTitle(const ReportEntry& entry)
 {
-    const std::vector<SheetRow>& rows = entry.rows();
-    const QString mark = entry.sheet.holdsNoDesignValue() ? QStringLiteral("（設計値ではありません）") : QString();
-    if (!rows.empty() && rows.front().kind == SheetRow::Kind::Heading && !rows.front().caption.empty())
-        return entry.page + QStringLiteral(" — ") + qstr(rows.front().caption) + mark;
-    return entry.page + mark;
+    QString title = qstr(entry.sheet.title());
+    // A sheet that names nothing it computed: its page and first heading.
+    if (title.isEmpty()) {
+        const std::vector<SheetRow>& rows = entry.rows();
+        title = entry.page;
+        if (!rows.empty() && rows.front().kind == SheetRow::Kind::Heading && !rows.front().caption.empty())
+            title += QStringLiteral(" — ") + qstr(rows.front().caption);
+    }
+    if (entry.sheet.holdsNoDesignValue())
+        title += QStringLiteral("（設計値ではありません）");
+    if (entry.sheet.holdsPartReadInput())
+        title += QStringLiteral("（入力の読み替えあり）");
+    return title;
 }
 
 } // namespace

@@ -72,8 +72,11 @@ struct ReportEntry {
     {
         return figures == Figures::Exact ? read.exactRows : read.roundedRows;
     }
-    // "照度計算 — 部屋指数": the page and the sheet's first heading, and
-    // "（設計値ではありません）" after it when an input is off its table.
+    // What the block computed, as its sheet names it ("照度計算",
+    // "電動機幹線 3φ3W 200V"; the page and the sheet's first heading for a
+    // sheet that names nothing), then "（設計値ではありません）" when an input
+    // is off its table and "（入力の読み替えあり）" when an input's text was
+    // read only in part ("5,200" as 5).
     const QString& title() const { return read.titleText; }
 
     // Filled by the report as it takes the entry (add, insertHeading).
@@ -231,21 +234,21 @@ private:
 // before the first heading 0.1, 0.2, …), so that a change within one
 // section leaves every other section's numbers as they were:
 //
-//   0.1 照度計算 — 部屋指数      before the first heading
+//   0.1 照度計算      before the first heading
 //   1.  1階
-//   1.1 1F 事務室 — 照度計算 — 部屋指数
-//   1.2 1F 会議室 — 照度計算 — 部屋指数
+//   1.1 1F 事務室 — 照度計算
+//   1.2 1F 会議室 — 照度計算
 //   2.  2階
-//   2.1 2F 倉庫 — 照度計算 — 部屋指数
+//   2.1 2F 倉庫 — 照度計算
 QString itemNumber(const Report& report, std::size_t index);
 // A number and the text after it as every output writes them: "3. 1階",
-// "3. 照度計算 — 部屋指数" for a number of one part, "1.2 1F 会議室" for
+// "3. 照度計算" for a number of one part, "1.2 1F 会議室" for
 // one of two (which would read oddly as "1.2. ").
 QString numbered(const QString& number, const QString& text);
 
 // The heading an item is printed under, with its number (itemNumber):
-// "1.2 1F 事務室 — 照度計算 — 部屋指数" (a named calculation),
-// "3. 照度計算 — 部屋指数", "2. 1階" (a heading). Plain text everywhere.
+// "1.2 1F 事務室 — 照度計算" (a named calculation),
+// "3. 照度計算", "2. 1階" (a heading). Plain text everywhere.
 QString itemHeading(const Report& report, std::size_t index);
 
 } // namespace ohm
