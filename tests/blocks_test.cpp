@@ -501,13 +501,19 @@ void BlocksTest::substitutedFormulasGiveTheirValues()
                 const auto* result = std::get_if<SheetResult>(&entry);
                 if (!result)
                     continue;
-                const std::string what = result->caption + " = " + result->substituted + " = " + result->value;
-                const std::optional<double> worked_out = FormulaReader(result->substituted).value();
                 if (result->value == formatNumber(std::nan(""))) // "---": undefined, explained by a note
                     continue;
-                QVERIFY2(worked_out, what.c_str());
-                const double printed = readNumber(result->value);
-                QVERIFY2(std::abs(*worked_out - printed) <= 1e-12 * std::max(std::abs(printed), 1.0), what.c_str());
+                // With exact figures the formula gives the value; with the
+                // figures as written, what the line says it comes to.
+                for (const auto& [substituted, value] :
+                     {std::pair(result->substitutedText(Figures::Exact), result->value),
+                      std::pair(result->substitutedText(Figures::Rounded), result->workedValue())}) {
+                    const std::string what = result->caption + " = " + substituted + " = " + value;
+                    const std::optional<double> worked_out = FormulaReader(substituted).value();
+                    QVERIFY2(worked_out, what.c_str());
+                    const double printed = readNumber(value);
+                    QVERIFY2(std::abs(*worked_out - printed) <= 1e-12 * std::max(std::abs(printed), 1.0), what.c_str());
+                }
                 ++worked;
             }
         }
@@ -569,9 +575,15 @@ void BlocksTest::roundedFiguresAreOnTheSafeSide()
                     QVERIFY2(std::abs(p - x) <= unit / 2 * (1 + 1e-9), what.c_str());
                     break;
                 }
+                // More decimals only where a guard or a later line needs them.
                 const std::size_t point = figure.find('.');
-                QCOMPARE(point == std::string::npos ? 0 : int(figure.size() - point - 1), rule->decimals);
-                QVERIFY2(printed.find(" = " + figure) != std::string::npos, what.c_str());
+                QVERIFY2((point == std::string::npos ? 0 : int(figure.size() - point - 1)) >= rule->decimals,
+                         what.c_str());
+                bool written = false;
+                for (const char* relation : {" = ", " ≒ "})
+                    for (const char* end : {" ", "\n"})
+                        written = written || printed.find(relation + figure + end) != std::string::npos;
+                QVERIFY2(written, what.c_str());
                 QVERIFY2(exact.find(" = " + result->value) != std::string::npos, what.c_str());
                 ++rounded;
             }

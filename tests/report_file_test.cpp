@@ -459,11 +459,13 @@ void ReportFileTest::aFileThatCouldNotBeSavedAgainIsRefused()
 
 void ReportFileTest::changedFiguresAreMarked()
 {
-    // The room index as stored by hand: 0.99 where computing gives 0.98.
+    // The room index as stored by hand: 0.99 (of 0.991) where computing gives
+    // 0.98 (of 0.98484…). The same exact figure rounded otherwise is no change
+    // (figuresRoundedOtherwiseAreNoChange).
     QByteArray bytes = readAll(sample());
     const QByteArray stored = "\"exact\":\"0.984848484848485\",\"unit\":\"\",\"value\":\"0.98\"";
     QVERIFY(bytes.contains(stored));
-    bytes.replace(stored, QByteArray(stored).replace("\"0.98\"", "\"0.99\""));
+    bytes.replace(stored, "\"exact\":\"0.991\",\"unit\":\"\",\"value\":\"0.99\"");
     const QString path = m_folder.filePath(QStringLiteral("changed.ohmbrel"));
     writeAll(path, bytes);
 
@@ -545,14 +547,14 @@ void ReportFileTest::rowsComeAndGoneAreToldAsSuch()
         {"a file that gains a row",
          gains,
          {QStringLiteral("奥行 Y: 4.5 m → 4 m"), QStringLiteral("面積 A: 29.25 m² → 26.00 m²"),
-          QStringLiteral("部屋指数: 0.98 → 0.91"), QStringLiteral("所要LAMP数: 17.42 本 → 15.48 本"),
+          QStringLiteral("部屋指数: 0.98 → 0.92"), QStringLiteral("所要LAMP数: 17.41 本 → 15.48 本"),
           QStringLiteral("保存時になかった行: ") + partRead,
           QStringLiteral("保存時になかった行: 器具は 16 本（端数を切り上げ）"),
           QStringLiteral("保存時にだけあった行: 器具は 18 本（端数を切り上げ）")}},
         {"a file that loses a row",
          loses,
          {QStringLiteral("奥行 Y: 4 m → 4.5 m"), QStringLiteral("面積 A: 26.00 m² → 29.25 m²"),
-          QStringLiteral("部屋指数: 0.91 → 0.98"), QStringLiteral("所要LAMP数: 15.48 本 → 17.42 本"),
+          QStringLiteral("部屋指数: 0.92 → 0.98"), QStringLiteral("所要LAMP数: 15.48 本 → 17.41 本"),
           QStringLiteral("保存時になかった行: 器具は 18 本（端数を切り上げ）"),
           QStringLiteral("保存時にだけあった行: ") + partRead,
           QStringLiteral("保存時にだけあった行: 器具は 16 本（端数を切り上げ）")}},
