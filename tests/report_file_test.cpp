@@ -153,6 +153,7 @@ private slots:
     void unreadableFilesAreRefused();
     void aFileThatCouldNotBeSavedAgainIsRefused();
     void changedFiguresAreMarked();
+    void figuresRoundedOtherwiseAreNoChange();
     void rowsComeAndGoneAreToldAsSuch();
     void textsChangedByOpeningCountAsAChange();
     void textFromTheFileIsNoMarkup();
@@ -506,6 +507,30 @@ void ReportFileTest::changedFiguresAreMarked()
     Report again;
     QVERIFY(openReportFile(again, path, &message));
     QCOMPARE(again.entries()[1].changedFigures, QStringList());
+}
+
+void ReportFileTest::figuresRoundedOtherwiseAreNoChange()
+{
+    // Saved when each figure was rounded toward its safe side: a drop of
+    // 4.863 V up to 4.87 V (and its verdict's note), a percentage of 2.9127 %
+    // up to 2.92 %, 17.41 lamps up to 17.42. The exact figures are today's, so
+    // none of them reads as changed; the rows are today's.
+    const QString path = QFINDTESTDATA("data/rounded_to_safe_side.ohmbrel");
+    const QByteArray bytes = readAll(path);
+    for (const char* stored :
+         {"\"value\":\"4.87\"", "e = 4.87 V は許容値 4 V を超過", "2.92 % — 120 m", "\"value\":\"17.42\""})
+        QVERIFY2(bytes.contains(stored), stored);
+    Report report;
+    QString message;
+    QVERIFY2(openReportFile(report, path, &message), qPrintable(message));
+    QCOMPARE(report.entries().size(), std::size_t(8));
+    for (const ReportEntry& entry : report.entries())
+        QCOMPARE(entry.changedFigures, QStringList());
+    QVERIFY(!report.fileModified());
+    const QString text = reportText(report);
+    for (const char* now : {"30.8×120×50/(1000×38) ≒ 4.86 V", "→ e = 4.86 V は許容値 4 V を超過", "→ 2.91 % — 120 m",
+                            "(3000×0.4×0.7) ≒ 17.41 本"})
+        QVERIFY2(text.contains(QString::fromUtf8(now)), now);
 }
 
 void ReportFileTest::rowsComeAndGoneAreToldAsSuch()
