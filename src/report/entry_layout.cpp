@@ -75,9 +75,9 @@ QString EntryRow::cell(Column column) const
         // worked out, rather than stand empty as if a formula were missing.
         return m_kind == Kind::Input ? QStringLiteral("入力値") : qstr(r.formula);
     case Substituted:
-        return qstr(r.substituted);
+        return qstr(substitutedCell(r));
     case Value:
-        return qstr(r.value);
+        return qstr(valueCell(r));
     case Unit:
         return qstr(r.unit);
     case ColumnCount:

@@ -649,6 +649,20 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
         closeTable();
         y += l.mm(kEntryGapMm);
     }
+    // How the figures were written, for whoever redoes the lines by hand;
+    // 全桁で表示 writes them as computed and needs no such line.
+    if (report.figures() == Figures::Rounded) {
+        const Band rule = l.band(
+            {Cell{.left = 0,
+                  .width = l.width(),
+                  .text = QString::fromUtf8(kRoundingRuleLine.data(), static_cast<qsizetype>(kRoundingRuleLine.size())),
+                  .font = documentFont(8),
+                  .ink = kQuiet,
+                  .ruled = false}});
+        if (y > 0 && y + rule.height > l.pageHeight())
+            newPage();
+        place(rule);
+    }
     return pages;
 }
 
