@@ -126,6 +126,41 @@ bool reachesCallersStandardError()
 }
 #endif
 
+#ifdef Q_OS_WIN
+// Qt on Windows takes its fonts from GDI unless told otherwise, and a PDF of
+// GDI's fonts is not the document the Linux build writes. GDI names a face by
+// its family and style as the system's language has them, squeezed into
+// Latin-1 (「IPAP????Regular」 on a Japanese Windows); and it makes the bold of a
+// face that has none by widening the outlines themselves, while the PDF writer
+// embeds each face once, from the first of its weights that it meets: the
+// report's bold title comes first, so all its text was printed in those wide
+// outlines. FreeType, the engine of the Linux build, gives every weight of a
+// face that face's own outlines and its PostScript name, and leaves a bold
+// that the face lacks to the PDF writer, which draws just that text twice.
+// So the program asks Qt's Windows platform for FreeType, in the environment:
+// a platform the user names (QT_QPA_PLATFORM, or -platform, which Qt prefers
+// to it) stays theirs. Not on the command line, which would cost the file
+// names their Japanese: Qt reads the wide command line of Windows only while
+// argv is the one the program was given.
+bool askedForFreeType = false;
+
+void askForFreeTypeFonts()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+    askedForFreeType = true;
+}
+
+// Once the application has its platform, the programs it starts (the guide's
+// browser) get the environment it was given.
+void forgetFreeTypeRequest()
+{
+    if (std::exchange(askedForFreeType, false))
+        qunsetenv("QT_QPA_PLATFORM");
+}
+#endif
+
 // How a complaint reaches the user on Windows, where a windowed program
 // started from Explorer has no console to print to.
 enum class Complaint {
@@ -199,6 +234,9 @@ int exportReport(int argc, char* argv[])
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(previous);
+#ifdef Q_OS_WIN
+    forgetFreeTypeRequest();
+#endif
     heldMessages.clear();
     QCommandLineParser parser;
     describe(parser);
@@ -281,6 +319,9 @@ int main(int argc, char* argv[])
         parser.process(core); // prints and exits
         return 0;
     }
+#ifdef Q_OS_WIN
+    askForFreeTypeFonts();
+#endif
     if (asksForExport(argc, argv))
         return exportReport(argc, argv);
     if (hasArgument(argc, argv, {"--examples"}))
@@ -296,6 +337,9 @@ int main(int argc, char* argv[])
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
+#ifdef Q_OS_WIN
+    forgetFreeTypeRequest();
+#endif
     if (!noDisplay)
         for (const auto& [type, message] : std::exchange(heldMessages, {}))
             qt_message_output(type, QMessageLogContext(), message);

@@ -45,12 +45,17 @@ const QColor kHeadFill(0xe6, 0xe6, 0xe6);
 const QColor kSubFill(0xf3, 0xf3, 0xf3);
 const QColor kQuiet(0x55, 0x55, 0x55);
 
+// Hinted vertically only, as Debian's fonts are by default: the advances stay
+// the face's own, not rounded to the device's pixels as a full hinting (the
+// default of Qt on Windows) rounds them, so the pages are laid out alike on
+// every system.
 QFont documentFont(double points, bool bold = false)
 {
     QFont font;
     font.setFamilies(textFamilies());
     font.setPointSizeF(points);
     font.setBold(bold);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 
