@@ -128,14 +128,14 @@ void Sheet::explainOverflow(double result)
 
 void Sheet::noDesignValue(const std::string& what)
 {
-    add(SheetNote{.text = what + " は表にないため、以下は設計値ではありません", .noDesignValue = true});
+    add(SheetNote{.text = what + " は表にないため、以下は設計値ではありません", .mark = NoteMark::NoDesignValue});
 }
 
-bool Sheet::holdsNoDesignValue() const
+bool Sheet::holds(NoteMark mark) const
 {
-    return std::any_of(m_entries.begin(), m_entries.end(), [](const SheetEntry& entry) {
+    return std::any_of(m_entries.begin(), m_entries.end(), [mark](const SheetEntry& entry) {
         const auto* note = std::get_if<SheetNote>(&entry);
-        return note && note->noDesignValue;
+        return note && note->mark == mark;
     });
 }
 
@@ -157,7 +157,7 @@ void Sheet::readingNote(const Block& block, const Fields& fields, std::string_vi
     // The same line as the field's own tooltip, so the sheet says what the page says.
     std::string remark = readingRemark(fields.text(field), unitText(block, field));
     if (!remark.empty())
-        note(std::move(remark));
+        add(SheetNote{.text = std::move(remark), .mark = NoteMark::PartRead});
 }
 
 void Sheet::result(const Block& block, FieldResult r)

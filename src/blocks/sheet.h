@@ -58,11 +58,17 @@ struct SheetLookup {
     std::string rule; // the row that applied, or why none did
 };
 
+// What a note warns of, so that the report can point the user at it
+// without reading its words: the figures under it are no design values (an
+// input off its table), a figure is over its limit (a verdict of 超過), or
+// an input's text was read only in part ("5,200" read as 5).
+enum class NoteMark { None, NoDesignValue, OverLimit, PartRead };
+
 // A remark under the entry before it: the next step, or why a value is missing.
 struct SheetNote {
     std::string text;
-    std::string exact = {};     // the text with exact figures, when `text` holds rounded ones
-    bool noDesignValue = false; // says that the figures under it are no design values
+    std::string exact = {}; // the text with exact figures, when `text` holds rounded ones
+    NoteMark mark = NoteMark::None;
 
     const std::string& say(Figures figures) const { return figures == Figures::Exact && !exact.empty() ? exact : text; }
 };
@@ -147,7 +153,9 @@ public:
     // table, so the figures that follow are none a design can use.
     void noDesignValue(const std::string& what);
     // Whether a note says so: the report marks such an entry.
-    bool holdsNoDesignValue() const;
+    bool holdsNoDesignValue() const { return holds(NoteMark::NoDesignValue); }
+    // Whether a note carries the mark.
+    bool holds(NoteMark mark) const;
     // After a result: why it is undefined ("---"), naming the divisor when it is 0.
     void explainUndefined(double result, double divisor, std::string_view divisorSymbols);
     // After a result with no divisor: undefined only by overflow.
