@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/report_window.h"
 
+#include "report/entry_layout.h"
+#include "report/entry_marks.h"
 #include "report/exports.h"
 #include "report/report.h"
 #include "report/report_document.h"
@@ -24,6 +26,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -308,9 +311,8 @@ void ReportWindow::followReport()
         m_designer->setText(m_report.head().designer);
         m_date->setText(m_report.head().date);
         m_widths.fill(0);
-        fitColumns(m_model->entryCount() - kMeasuredAtOpen);
-        if (const int count = m_model->entryCount(); count > 0)
-            showEntry(count - 1);
+        fitColumns(0, kMeasuredAtOpen);
+        showOpened();
     });
     connect(&m_report, &Report::entriesChanged, this, &ReportWindow::updateTitle);
     connect(&m_report.undoStack(), &QUndoStack::indexChanged, this, &ReportWindow::updateTitle);
@@ -558,9 +560,66 @@ void ReportWindow::fitColumns(int from, int to)
 
 void ReportWindow::showEntry(int entry)
 {
-    // As much of it as fits, its title first.
-    m_entries->scrollTo(m_model->lastRowOf(entry));
-    m_entries->scrollTo(m_model->titleOf(entry));
+    // As much of it as fits, its title first; no scrolling where that is in
+    // sight already, so that the list keeps its place.
+    const QModelIndex title = m_model->titleOf(entry);
+    const QModelIndex last = m_model->lastRowOf(entry);
+    if (!title.isValid())
+        return;
+    const QRect view = m_entries->viewport()->rect();
+    const QRect top = m_entries->visualRect(title);
+    const QRect bottom = m_entries->visualRect(last);
+    const bool fits = bottom.bottom() - top.top() < view.height();
+    if (view.contains(top) && (view.contains(bottom) || !fits))
+        return;
+    m_entries->scrollTo(last);
+    m_entries->scrollTo(title);
+}
+
+void ReportWindow::chooseRow(int entry, int at)
+{
+    const QModelIndex title = m_model->titleOf(entry);
+    if (!title.isValid())
+        return;
+    const QModelIndex row = m_model->index(title.row() + at, 0);
+    if (!row.isValid() || m_model->entryOf(row) != entry)
+        return;
+    m_entries->setCurrentIndex(row);
+    // The row, and its entry's title above it where both fit.
+    m_entries->scrollTo(row);
+    const QRect view = m_entries->viewport()->rect();
+    if (m_entries->visualRect(row).bottom() - m_entries->visualRect(title).top() < view.height())
+        m_entries->scrollTo(title);
+}
+
+void ReportWindow::showOpened()
+{
+    if (m_model->entryCount() == 0)
+        return;
+    // The first entry whose figures differ from the file's, at its note;
+    // else the start.
+    for (int entry = 0; entry < m_model->entryCount(); ++entry) {
+        if (entryMarks(m_report.entries()[static_cast<std::size_t>(entry)]).changedFigures) {
+            const EntryLayout layout(m_report, static_cast<std::size_t>(entry), EntryRows::Table);
+            int note = 0;
+            while (note < layout.size() && layout.kind(note) != EntryRow::Kind::ChangedHead)
+                ++note;
+            chooseRow(entry, note < layout.size() ? note : 0);
+            // A window not yet shown has no height to scroll by: again once it has.
+            if (!isVisible())
+                m_openedAt = {entry, note < layout.size() ? note : 0};
+            return;
+        }
+    }
+    m_entries->setCurrentIndex(m_model->titleOf(0));
+    m_entries->scrollToTop();
+}
+
+void ReportWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (const std::optional<std::pair<int, int>> at = std::exchange(m_openedAt, std::nullopt))
+        QTimer::singleShot(0, this, [this, at] { chooseRow(at->first, at->second); });
 }
 
 void ReportWindow::showAppended()
@@ -585,11 +644,27 @@ void ReportWindow::removeSelected()
     const int entry = selectedEntry();
     if (entry < 0)
         return;
+    // Where the title stood: the entry that takes its place stands there.
+    const int y = m_entries->visualRect(m_model->titleOf(entry)).top();
     m_report.remove(static_cast<std::size_t>(entry));
     // The selection stays near its place: the entry that took the removed
     // one's, else the last.
-    if (const int count = m_model->entryCount(); count > 0)
-        m_entries->setCurrentIndex(m_model->titleOf(std::min(entry, count - 1)));
+    if (const int count = m_model->entryCount(); count > 0) {
+        const QModelIndex next = m_model->titleOf(std::min(entry, count - 1));
+        m_entries->setCurrentIndex(next);
+        if (entry < count && y >= 0 && y < m_entries->viewport()->height())
+            keepRowAt(next, y);
+    }
+}
+
+void ReportWindow::keepRowAt(const QModelIndex& row, int y)
+{
+    // The row at the top, then the list back by the distance it stood below it.
+    m_entries->scrollTo(row, QAbstractItemView::PositionAtTop);
+    QScrollBar* bar = m_entries->verticalScrollBar();
+    const bool perPixel = m_entries->verticalScrollMode() == QAbstractItemView::ScrollPerPixel;
+    const int step = perPixel ? 1 : std::max(1, m_entries->visualRect(row).height());
+    bar->setValue(bar->value() - y / step);
 }
 
 void ReportWindow::selectEntry(int entry)

@@ -16,14 +16,17 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class QAction;
 class QCloseEvent;
 class QFormLayout;
 class QHBoxLayout;
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 
 namespace ohm {
 
@@ -78,6 +81,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Shown for the first time after a file was opened, the window scrolls
+    // to the entry it chose then.
+    void showEvent(QShowEvent* event) override;
     // Activated, the window has the open report look whether its file
     // changed on disk (OpenReport::checkFileOnDisk).
     void changeEvent(QEvent* event) override;
@@ -103,9 +109,19 @@ private:
     // Widens the columns to the rows of the entries from `from` on, or
     // from `from` to before `to`.
     void fitColumns(int from, int to = -1);
-    // Scrolls to the entry: as much of it as fits, its title first.
+    // Scrolls to the entry: as much of it as fits, its title first. Where
+    // the entry is in view whole, or its title is and the rest would not fit
+    // anyway, the list stays where it is.
     void showEntry(int entry);
+    // Chooses row `at` of the entry (from 0, its title) and shows it, with
+    // its title where both fit.
+    void chooseRow(int entry, int at);
+    // After a file is opened: its first item, or the first entry whose
+    // figures differ from the file's.
+    void showOpened();
     void showAppended();
+    // Scrolls the list so that the row stands `y` pixels below its top.
+    void keepRowAt(const QModelIndex& row, int y);
     int selectedEntry() const;
     // Asks to revise the entry, when it is a calculation.
     void requestRevise(int entry);
@@ -125,9 +141,10 @@ private:
     QLabel* m_status; // what the latest save or print did
     QAction* m_undo;
     QAction* m_redo;
-    int m_touched = -1;            // the item the latest change was to, which an undo or redo shows
-    QLabel* m_revisingBanner;      // over the list while an entry is revised
-    std::array<int, 5> m_widths{}; // the widest text of each column measured
+    int m_touched = -1;                            // the item the latest change was to, which an undo or redo shows
+    QLabel* m_revisingBanner;                      // over the list while an entry is revised
+    std::optional<std::pair<int, int>> m_openedAt; // the entry and row chosen on opening, before the window showed
+    std::array<int, 5> m_widths{};                 // the widest text of each column measured
 };
 
 } // namespace ohm

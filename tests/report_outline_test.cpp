@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Finding one's way in a long report, through real input events in its
+// window: a file opened at its start or at its first changed entry, and the
+// list keeping its place across edits.
+#include "report/exports.h"
+#include "report/report.h"
+#include "report/report_model.h"
+#include "support/dialogs.h"
+#include "support/report_list.h"
+#include "support/window_driver.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+using namespace ohm;
+using ohm::test::activate;
+using ohm::test::typeText;
+using ohm::test::WindowDriver;
+
+namespace {
+
+// The calculator, the presses given as WindowDriver::run steps, and the
+// report's window open on them.
+class Session {
+public:
+    explicit Session(const std::vector<QStringList>& presses)
+    {
+        for (const QStringList& steps : presses)
+            m_ui.run(steps);
+        m_window = m_ui.openReport();
+    }
+
+    WindowDriver& ui() { return m_ui; }
+    ReportWindow* window() const { return m_window; }
+    const Report& report() { return *m_ui.window().reportIfMade(); }
+    test::ReportList list() const { return test::ReportList(m_window); }
+    QTreeView* view() const { return list().view(); }
+    // The entry of the row chosen, -1 for none.
+    int chosen() const
+    {
+        const test::ListRow row = list().current();
+        return row.isValid() && row.isSelected() ? row.data(ReportModel::EntryRole).toInt() : -1;
+    }
+    // Row `at` of the entry in the list (0, its title).
+    QModelIndex rowOf(int entry, int at) const
+    {
+        const auto* model = static_cast<const ReportModel*>(view()->model());
+        return model->index(model->titleOf(entry).row() + at, 0);
+    }
+    QString chosenText() const { return list().current().text(0); }
+    // Whether the chosen row is wholly in the list's sight.
+    bool chosenInView() const { return view()->viewport()->rect().contains(list().current().rect()); }
+    QString status() const { return m_window->findChild<QLabel*>(QStringLiteral("ReportStatus"))->text(); }
+    QString findCount() const { return m_window->findChild<QLabel*>(QStringLiteral("ReportFindCount"))->text(); }
+    QLineEdit* findField() const { return m_window->findChild<QLineEdit*>(QStringLiteral("ReportFind")); }
+
+    // A key to whatever has the keyboard in the window.
+    void key(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        activate(m_window);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : view(), static_cast<Qt::Key>(key), modifiers);
+    }
+    void clickRow(int item)
+    {
+        const test::ListRow row = list().entry(item);
+        row.scrollTo();
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, row.rect().center());
+    }
+
+private:
+    WindowDriver m_ui;
+    ReportWindow* m_window = nullptr;
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The sample report with the stored value of the figure captioned so
+// changed in each of the items given: opened, those entries differ.
+QByteArray sampleWithChangedFigures(const QList<std::pair<int, QString>>& changes)
+{
+    QJsonObject file = QJsonDocument::fromJson(readAll(QFINDTESTDATA("data/report.ohmbrel"))).object();
+    QJsonArray items = file.value(QStringLiteral("items")).toArray();
+    for (const auto& [item, caption] : changes) {
+        QJsonObject entry = items[item].toObject();
+        QJsonArray figures = entry.value(QStringLiteral("figures")).toArray();
+        for (qsizetype i = 0; i < figures.size(); ++i) {
+            QJsonObject figure = figures[i].toObject();
+            if (figure.value(QStringLiteral("caption")).toString() == caption) {
+                figure[QStringLiteral("value")] = QStringLiteral("12345");
+                figures[i] = figure;
+            }
+        }
+        entry[QStringLiteral("figures")] = figures;
+        items[item] = entry;
+    }
+    file[QStringLiteral("items")] = items;
+    return QJsonDocument(file).toJson();
+}
+
+// Opens the file by Ctrl+O in the report's window.
+void openByKeys(Session& s, const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    setNextAnswer(QStringLiteral("ReportFileOpenDialog"), path);
+    s.key(Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(s.status().startsWith(QStringLiteral("開きました")));
+}
+
+} // namespace
+
+class ReportOutlineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void openingShowsTheStartOrTheFirstChange_data();
+    void openingShowsTheStartOrTheFirstChange();
+    void editsKeepThePlace_data();
+    void editsKeepThePlace();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void ReportOutlineTest::initTestCase()
+{
+    WindowDriver::prepare();
+    test::answerDialogs();
+    QVERIFY(m_folder.isValid());
+}
+
+void ReportOutlineTest::cleanup()
+{
+    test::checkDialogsAnswered();
+}
+
+void ReportOutlineTest::openingShowsTheStartOrTheFirstChange_data()
+{
+    QTest::addColumn<QList<int>>("changed"); // the items whose figures differ
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("said"); // after the path
+    QTest::newRow("no entry differs: the start") << QList<int>{} << 0 << QString();
+    QTest::newRow("two differ: the first of them")
+        << QList<int>{6, 4} << 4 << QStringLiteral(" — 2 件の計算で保存時と値が違います");
+    QTest::newRow("one differs") << QList<int>{6} << 6 << QStringLiteral(" — 1 件の計算で保存時と値が違います");
+}
+
+void ReportOutlineTest::openingShowsTheStartOrTheFirstChange()
+{
+    QFETCH(QList<int>, changed);
+    QFETCH(int, chosen);
+    QFETCH(QString, said);
+    // Enough presses that the list scrolls, the last one chosen.
+    std::vector<QStringList> presses;
+    for (int i = 0; i < 8; ++i)
+        presses.push_back({QStringLiteral("Text1=%1").arg(5 + i), QStringLiteral("Command1")});
+    Session s(presses);
+    QVERIFY(s.view()->verticalScrollBar()->maximum() > 0);
+    s.clickRow(7);
+
+    // Each file's first figure after its heading, as the sample writes them.
+    const QStringList captions = {{},
+                                  QStringLiteral("部屋指数"),
+                                  QStringLiteral("電流 I"),
+                                  QStringLiteral("電動機容量の総和"),
+                                  QStringLiteral("ｻｲｽﾞ"),
+                                  QStringLiteral("戸当容量"),
+                                  QStringLiteral("戸数 N")};
+    QList<std::pair<int, QString>> changes;
+    for (int item : changed)
+        changes.append({item, captions[item]});
+    const QString path = m_folder.filePath(QStringLiteral("opened.ohmbrel"));
+    setNextAnswer(QStringLiteral("ReportReplaceUnsaved"), QStringLiteral("保存しない"));
+    openByKeys(s, path, sampleWithChangedFigures(changes));
+    QCOMPARE(s.status(), QStringLiteral("開きました: ") + QDir::toNativeSeparators(path) + said);
+    QCOMPARE(s.chosen(), chosen);
+    QVERIFY(s.chosenInView());
+    if (changed.isEmpty()) {
+        // The first item's title, the list at its top.
+        QCOMPARE(s.list().current(), s.list().entry(0));
+        QCOMPARE(s.view()->verticalScrollBar()->value(), 0);
+    } else {
+        QCOMPARE(s.chosenText(), QStringLiteral("保存時と値が違います"));
+        // Its title in sight above it.
+        QVERIFY(s.view()->viewport()->rect().contains(s.list().entry(chosen).rect()));
+    }
+}
+
+void ReportOutlineTest::editsKeepThePlace_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("a rename") << QStringLiteral("rename");
+    QTest::newRow("the rename undone and done again") << QStringLiteral("undo");
+    QTest::newRow("the entry removed: the next takes its place") << QStringLiteral("remove");
+    QTest::newRow("a move down") << QStringLiteral("move");
+}
+
+void ReportOutlineTest::editsKeepThePlace()
+{
+    QFETCH(QString, edit);
+    // Twelve lighting entries in a list lower than one entry, entry 6
+    // chosen with its title in the middle of the view and its last rows
+    // below the view's end.
+    std::vector<QStringList> presses;
+    for (int i = 0; i < 12; ++i)
+        presses.push_back({QStringLiteral("Text1=%1").arg(5 + i), QStringLiteral("Command1")});
+    Session s(presses);
+    s.window()->resize(s.window()->width(), 360);
+    QTRY_VERIFY(s.view()->viewport()->height() < s.list().entry(1).rect().top() - s.list().entry(0).rect().top());
+    s.view()->scrollTo(s.rowOf(6, 4), QAbstractItemView::PositionAtBottom);
+    QTest::mouseClick(s.view()->viewport(), Qt::LeftButton, {}, s.list().entry(6).rect().center());
+    QCOMPARE(s.chosen(), 6);
+    const int top = s.list().entry(6).rect().top();
+    QVERIFY(top > 0);
+    const int scrolled = s.view()->verticalScrollBar()->value();
+    const std::uint64_t serial = s.report().entries()[6].serial;
+    std::uint64_t chosenSerial = serial;
+
+    const auto rename = [&](const QString& name) {
+        s.key(Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = s.view()->findChild<QLineEdit*>(QStringLiteral("ReportNameEdit"))) && editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        typeText(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(s.view()->hasFocus());
+    };
+    if (edit == QStringLiteral("rename")) {
+        rename(QStringLiteral("2F 倉庫"));
+        QCOMPARE(s.report().entries()[6].name, QStringLiteral("2F 倉庫"));
+    } else if (edit == QStringLiteral("undo")) {
+        rename(QStringLiteral("2F 倉庫"));
+        s.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(s.report().entries()[6].name, QString());
+        QCOMPARE(s.list().entry(6).rect().top(), top);
+        s.key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(s.report().entries()[6].name, QStringLiteral("2F 倉庫"));
+    } else if (edit == QStringLiteral("remove")) {
+        chosenSerial = s.report().entries()[7].serial;
+        s.key(Qt::Key_Delete);
+        QCOMPARE(s.report().entries()[6].serial, chosenSerial);
+    } else {
+        s.key(Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(s.report().entries()[7].serial, serial);
+        // The entry moved is chosen and its title in sight; the list moves
+        // no further than that takes.
+        QCOMPARE(s.chosen(), 7);
+        QVERIFY(s.view()->viewport()->rect().contains(s.list().entry(7).rect()));
+        const int below = s.list().entry(7).rect().top() - s.list().entry(6).rect().top();
+        QVERIFY2(s.view()->verticalScrollBar()->value() - scrolled <= below,
+                 qPrintable(QStringLiteral("scrolled by %1 for an entry of %2")
+                                .arg(s.view()->verticalScrollBar()->value() - scrolled)
+                                .arg(below)));
+        QVERIFY(s.view()->verticalScrollBar()->value() < s.view()->verticalScrollBar()->maximum());
+        return;
+    }
+    // The same item chosen, at its title, and the title where it was.
+    QCOMPARE(s.chosen(), 6);
+    QCOMPARE(s.report().entries()[6].serial, chosenSerial);
+    QCOMPARE(s.list().current(), s.list().entry(6));
+    QCOMPARE(s.list().entry(6).rect().top(), top);
+    QCOMPARE(s.view()->verticalScrollBar()->value(), scrolled);
+}
+
+QTEST_MAIN(ReportOutlineTest)
+#include "report_outline_test.moc"
