@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Finding one's way in a long report, through real input events in its
-// window: a file opened at its start or at its first changed entry, and the
-// list keeping its place across edits.
+// window: folding entries to their titles (← →, Ctrl+← Ctrl+→, the mark
+// before a title) without touching the copy, a file opened at its start or
+// at its first changed entry, and the list keeping its place across edits.
 #include "report/exports.h"
 #include "report/report.h"
 #include "report/report_model.h"
@@ -84,6 +85,21 @@ private:
     ReportWindow* m_window = nullptr;
 };
 
+// Lighting presses of room widths 5, 6 and 7 m.
+std::vector<QStringList> threeRooms()
+{
+    return {{QStringLiteral("Text1=5"), QStringLiteral("Command1")},
+            {QStringLiteral("Text1=6"), QStringLiteral("Command1")},
+            {QStringLiteral("Text1=7"), QStringLiteral("Command1")}};
+}
+
+// The voltage drop's button on its page, with the wire length given.
+void pressVoltageDrop(Session& s, const QString& length = QStringLiteral("100"))
+{
+    s.ui().openPage(1);
+    s.ui().run({QStringLiteral("Text14=") + length, QStringLiteral("Command2")});
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -135,6 +151,7 @@ private slots:
     void cleanup();
     void openingShowsTheStartOrTheFirstChange_data();
     void openingShowsTheStartOrTheFirstChange();
+    void foldingHidesRowsButNotFromTheCopy();
     void editsKeepThePlace_data();
     void editsKeepThePlace();
 
@@ -204,6 +221,60 @@ void ReportOutlineTest::openingShowsTheStartOrTheFirstChange()
         // Its title in sight above it.
         QVERIFY(s.view()->viewport()->rect().contains(s.list().entry(chosen).rect()));
     }
+}
+
+void ReportOutlineTest::foldingHidesRowsButNotFromTheCopy()
+{
+    Session s(threeRooms());
+    pressVoltageDrop(s);
+    const QString copyBefore = reportText(s.report());
+    const int rows = s.view()->model()->rowCount();
+    const auto childrenOf = [&](int entry) { return s.list().entry(entry).childCount(); };
+    const int lightingRows = childrenOf(1);
+    QVERIFY(lightingRows > 5);
+
+    // ← on a row of an entry folds it to its title, chosen; → shows it again.
+    s.clickRow(1);
+    s.key(Qt::Key_Down);
+    s.key(Qt::Key_Down);
+    QCOMPARE(s.chosen(), 1);
+    s.key(Qt::Key_Left);
+    QCOMPARE(childrenOf(1), 0);
+    QCOMPARE(s.list().current(), s.list().entry(1));
+    QCOMPARE(s.list().entry(1).data(ReportModel::CollapsedRole).toBool(), true);
+    QCOMPARE(s.view()->model()->rowCount(), rows - lightingRows);
+    s.key(Qt::Key_Right);
+    QCOMPARE(childrenOf(1), lightingRows);
+    QCOMPARE(s.list().current(), s.list().entry(1));
+
+    // Ctrl+← folds every entry, the chosen one still chosen; the copy and
+    // the report's text hold every row all the same.
+    s.key(Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(s.view()->model()->rowCount(), 4);
+    QCOMPARE(s.chosen(), 1);
+    QVERIFY(s.chosenInView());
+    s.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->text(), copyBefore);
+    QCOMPARE(reportText(s.report()), copyBefore);
+
+    // A click on the mark before a title shows that entry alone.
+    const QRect title = s.list().entry(2).rect();
+    QTest::mouseClick(s.view()->viewport(), Qt::LeftButton, {}, QPoint(title.left() + 4, title.center().y()));
+    QCOMPARE(childrenOf(2), lightingRows);
+    QCOMPARE(childrenOf(1), 0);
+    QCOMPARE(s.chosen(), 2);
+    // A folded entry stays folded when moved, and a new press comes unfolded.
+    s.clickRow(1);
+    s.key(Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(s.list().entry(0).data(ReportModel::CollapsedRole).toBool(), true);
+    s.ui().openPage(0);
+    s.ui().run({QStringLiteral("Text1=9"), QStringLiteral("Command1")});
+    QCOMPARE(childrenOf(4), lightingRows);
+
+    // Ctrl+→ shows every entry again.
+    s.key(Qt::Key_Right, Qt::ControlModifier);
+    for (int entry = 0; entry < 4; ++entry)
+        QCOMPARE(s.list().entry(entry).data(ReportModel::CollapsedRole).toBool(), false);
 }
 
 void ReportOutlineTest::editsKeepThePlace_data()

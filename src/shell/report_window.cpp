@@ -265,6 +265,25 @@ void ReportWindow::addKeysAndActions()
     connect(rename, &QAction::triggered, this, &ReportWindow::renameSelected);
     addActions({m_undo, m_redo, heading});
     m_entries->addAction(rename);
+
+    // The folding of the list; in the window and in the list's menu.
+    const struct {
+        const char* name;
+        const char* text;
+        QKeySequence key;
+        std::function<void()> act;
+    } listActions[] = {
+        {"ReportFoldAll", "すべて折りたたむ", Qt::CTRL | Qt::Key_Left, [this] { foldAll(true); }},
+        {"ReportUnfoldAll", "すべて展開", Qt::CTRL | Qt::Key_Right, [this] { foldAll(false); }},
+    };
+    for (const auto& def : listActions) {
+        auto* action = new QAction(QString::fromUtf8(def.text), this);
+        action->setObjectName(QString::fromUtf8(def.name));
+        action->setShortcut(def.key);
+        connect(action, &QAction::triggered, this, def.act);
+        addAction(action);
+    }
+    m_entries->foldToggled = [this](int entry) { m_model->setCollapsed(entry, !m_model->isCollapsed(entry)); };
 }
 
 void ReportWindow::followReport()
@@ -353,6 +372,17 @@ void ReportWindow::showContextMenu(const QPoint& at)
     menu->addAction(m_undo);
     menu->addAction(m_redo);
     menu->addSeparator();
+    // Folding: the entry chosen (← →), then every entry.
+    const int foldable = m_model->canCollapse(selected) ? selected : -1;
+    const bool folded = m_model->isCollapsed(foldable);
+    QAction* fold = menu->addAction(folded ? QStringLiteral("この計算を展開\t→")
+                                           : QStringLiteral("この計算を折りたたむ\t←"),
+                                    this, [this, folded] { foldSelected(!folded); });
+    fold->setObjectName(QStringLiteral("ReportFoldEntry"));
+    fold->setEnabled(foldable >= 0);
+    for (const char* name : {"ReportFoldAll", "ReportUnfoldAll"})
+        menu->addAction(findChild<QAction*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly));
+    menu->addSeparator();
     // The report's file and its other formats, with the keys the window
     // takes for them: 上書き保存, a save in each format of the list (名前を付けて
     // 保存… for the report's own file), then 開く… and 新規.
@@ -390,6 +420,16 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Delete) {
             removeSelected();
             return true;
+        }
+        // ← folds the chosen calculation to its title, → shows it whole;
+        // elsewhere they scroll the list sideways, as the list does.
+        if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
+            const int entry = selectedEntry();
+            const bool fold = key->key() == Qt::Key_Left;
+            if (m_model->canCollapse(entry) && m_model->isCollapsed(entry) != fold) {
+                foldSelected(fold);
+                return true;
+            }
         }
         if (key->modifiers() == Qt::AltModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             moveSelected(key->key() == Qt::Key_Up ? -1 : 1);
@@ -581,7 +621,7 @@ void ReportWindow::chooseRow(int entry, int at)
     const QModelIndex title = m_model->titleOf(entry);
     if (!title.isValid())
         return;
-    const QModelIndex row = m_model->index(title.row() + at, 0);
+    const QModelIndex row = m_model->isCollapsed(entry) ? title : m_model->index(title.row() + at, 0);
     if (!row.isValid() || m_model->entryOf(row) != entry)
         return;
     m_entries->setCurrentIndex(row);
@@ -710,6 +750,30 @@ void ReportWindow::moveSelected(int step)
         return;
     m_report.move(static_cast<std::size_t>(entry), static_cast<std::size_t>(to));
     selectEntry(to);
+}
+
+void ReportWindow::foldSelected(bool collapsed)
+{
+    const int entry = selectedEntry();
+    if (!m_model->canCollapse(entry))
+        return;
+    // The title stays chosen: the row chosen may be one that goes.
+    m_entries->setCurrentIndex(m_model->titleOf(entry));
+    m_model->setCollapsed(entry, collapsed);
+    if (!collapsed)
+        showEntry(entry);
+}
+
+void ReportWindow::foldAll(bool collapsed)
+{
+    finishEditing();
+    // The entry chosen stays chosen, at its title, and in view.
+    const int chosen = selectedEntry();
+    m_model->setAllCollapsed(collapsed);
+    if (chosen >= 0) {
+        m_entries->setCurrentIndex(m_model->titleOf(chosen));
+        m_entries->scrollTo(m_model->titleOf(chosen), QAbstractItemView::PositionAtTop);
+    }
 }
 
 void ReportWindow::clearAll()

@@ -71,6 +71,9 @@ public:
     void insertHeading();
     // The selected item one place up (-1) or down (+1); it stays selected.
     void moveSelected(int step);
+    // The selected entry folded to its title or shown whole; every entry so.
+    void foldSelected(bool collapsed);
+    void foldAll(bool collapsed);
 
 signals:
     // Enter on a calculation's row, or 計算機で開く in its menu: the calculator
@@ -113,8 +116,8 @@ private:
     // the entry is in view whole, or its title is and the rest would not fit
     // anyway, the list stays where it is.
     void showEntry(int entry);
-    // Chooses row `at` of the entry (from 0, its title) and shows it, with
-    // its title where both fit.
+    // Chooses row `at` of the entry (from 0, its title; the title when the
+    // row is folded away) and shows it, with its title where both fit.
     void chooseRow(int entry, int at);
     // After a file is opened: its first item, or the first entry whose
     // figures differ from the file's.
