@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Finding one's way in a long report, through real input events in its
-// window: folding entries to their titles (← →, Ctrl+← Ctrl+→, the mark
-// before a title) without touching the copy, a file opened at its start or
-// at its first changed entry, and the list keeping its place across edits.
+// window: Ctrl+F and the find bar (Enter, Shift+Enter, F3, going round, its
+// count, Esc back to the list), folding entries to their titles (← →,
+// Ctrl+← Ctrl+→, the mark before a title) without touching the copy, a file
+// opened at its start or at its first changed entry, and the list keeping
+// its place across edits.
 #include "report/exports.h"
 #include "report/report.h"
 #include "report/report_model.h"
@@ -149,6 +151,9 @@ class ReportOutlineTest : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
+    void findGoesRoundTheMatches_data();
+    void findGoesRoundTheMatches();
+    void escClosesTheFindBar();
     void openingShowsTheStartOrTheFirstChange_data();
     void openingShowsTheStartOrTheFirstChange();
     void foldingHidesRowsButNotFromTheCopy();
@@ -169,6 +174,99 @@ void ReportOutlineTest::initTestCase()
 void ReportOutlineTest::cleanup()
 {
     test::checkDialogsAnswered();
+}
+
+void ReportOutlineTest::findGoesRoundTheMatches_data()
+{
+    // Keys after the text is typed with nothing chosen: the entry chosen
+    // (from 0) and the bar's count after each. Entries 0-2 are lighting,
+    // 3 the voltage drop.
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QList<int>>("keys"); // +1 Enter, -1 Shift+Enter, +3 F3, -3 Shift+F3
+    QTest::addColumn<QList<int>>("chosen");
+    QTest::addColumn<QStringList>("counts");
+    QTest::newRow("a page's name, Enter goes round")
+        << QStringLiteral("照度") << QList<int>{1, 1, 1} << QList<int>{0, 1, 2, 0}
+        << QStringList{QStringLiteral("3 件中 1 件目"), QStringLiteral("3 件中 2 件目"),
+                       QStringLiteral("3 件中 3 件目"), QStringLiteral("3 件中 1 件目")};
+    QTest::newRow("Shift+Enter goes round backwards")
+        << QStringLiteral("照度") << QList<int>{-1, -1, -1} << QList<int>{0, 2, 1, 0}
+        << QStringList{QStringLiteral("3 件中 1 件目"), QStringLiteral("3 件中 3 件目"),
+                       QStringLiteral("3 件中 2 件目"), QStringLiteral("3 件中 1 件目")};
+    QTest::newRow("F3 and Shift+F3 as Enter and Shift+Enter")
+        << QStringLiteral("照度") << QList<int>{3, 3, -3} << QList<int>{0, 1, 2, 1}
+        << QStringList{QStringLiteral("3 件中 1 件目"), QStringLiteral("3 件中 2 件目"),
+                       QStringLiteral("3 件中 3 件目"), QStringLiteral("3 件中 2 件目")};
+    // A figure of one room only: 奥行 4.5 × 間口 6 = 27.
+    QTest::newRow("a figure in one entry's rows")
+        << QStringLiteral("6×4.5") << QList<int>{1} << QList<int>{1, 1}
+        << QStringList{QStringLiteral("1 件中 1 件目"), QStringLiteral("1 件中 1 件目")};
+    QTest::newRow("full-width letters find half-width ones")
+        << QStringLiteral("ｌａｍｐ光束") << QList<int>{1} << QList<int>{0, 1}
+        << QStringList{QStringLiteral("3 件中 1 件目"), QStringLiteral("3 件中 2 件目")};
+    QTest::newRow("only the voltage drop's caption")
+        << QStringLiteral("電圧降下 e") << QList<int>{1} << QList<int>{3, 3}
+        << QStringList{QStringLiteral("1 件中 1 件目"), QStringLiteral("1 件中 1 件目")};
+    QTest::newRow("nothing holds it") << QStringLiteral("存在しない語") << QList<int>{1} << QList<int>{-1, -1}
+                                      << QStringList{QStringLiteral("見つかりません"),
+                                                     QStringLiteral("見つかりません")};
+}
+
+void ReportOutlineTest::findGoesRoundTheMatches()
+{
+    QFETCH(QString, needle);
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<int>, chosen);
+    QFETCH(QStringList, counts);
+    Session s(threeRooms());
+    pressVoltageDrop(s);
+    QCOMPARE(s.report().entries().size(), std::size_t(4));
+    s.key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(s.findField()->isVisible() && s.findField()->hasFocus());
+    typeText(s.findField(), needle);
+    const auto check = [&](int step) {
+        QCOMPARE(s.chosen(), chosen[step]);
+        QCOMPARE(s.findCount(), counts[step]);
+        if (chosen[step] >= 0) {
+            QVERIFY(s.chosenInView());
+            // The row chosen is one that holds the text.
+            const QString shown = QStringList{s.chosenText(), s.list().current().text(1), s.list().current().text(2),
+                                              s.list().current().text(3)}
+                                      .join(u' ')
+                                      .normalized(QString::NormalizationForm_KC)
+                                      .toCaseFolded();
+            QVERIFY2(shown.contains(needle.normalized(QString::NormalizationForm_KC).toCaseFolded()),
+                     qPrintable(shown));
+        }
+    };
+    check(0);
+    for (int i = 0; i < keys.size(); ++i) {
+        const int key = keys[i];
+        s.key(std::abs(key) == 3 ? Qt::Key_F3 : Qt::Key_Return, key < 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        check(i + 1);
+        // The keyboard stays in the field for the next key.
+        QVERIFY(s.findField()->hasFocus());
+    }
+}
+
+void ReportOutlineTest::escClosesTheFindBar()
+{
+    Session s(threeRooms());
+    pressVoltageDrop(s);
+    s.key(Qt::Key_F, Qt::ControlModifier);
+    typeText(s.findField(), QStringLiteral("電圧"));
+    QCOMPARE(s.chosen(), 3);
+    s.key(Qt::Key_Escape);
+    QVERIFY(!s.findField()->isVisible());
+    QVERIFY(s.view()->hasFocus());
+    // The list has the keyboard: Up goes on from the entry found.
+    QCOMPARE(s.chosen(), 3);
+    s.key(Qt::Key_Up);
+    QCOMPARE(s.list().current().data(ReportModel::EntryRole).toInt(), 2);
+    // Ctrl+F again brings the text back, all of it chosen to type over.
+    s.key(Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(s.findField()->hasFocus());
+    QCOMPARE(s.findField()->selectedText(), QStringLiteral("電圧"));
 }
 
 void ReportOutlineTest::openingShowsTheStartOrTheFirstChange_data()

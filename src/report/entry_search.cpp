@@ -40,9 +40,7 @@ std::vector<int> rowMatches(const Report& report, std::size_t index, const QStri
     for (int at = 0; at < layout.size(); ++at) {
         const bool title = at == 0;
         if (rowHolds(layout.row(at), key)
-            || (title
-                && (searchKey(entry.name).contains(key) || searchKey(entry.block).contains(key)
-                    || searchKey(entry.page).contains(key))))
+            || (title && (searchKey(entry.name).contains(key) || searchKey(entry.page).contains(key))))
             out.push_back(at);
     }
     return out;

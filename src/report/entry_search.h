@@ -21,8 +21,8 @@ class Report;
 QString searchKey(const QString& text);
 
 // The rows of the item (its layout for a table, from 0, the title) whose
-// texts hold `needle`; none for an empty needle. A name or block that only
-// the item holds (not shown on a row) counts as its title's.
+// texts hold `needle`; none for an empty needle. The item's name and page
+// count as its title's. The block's own name, which no row shows, is not searched.
 std::vector<int> rowMatches(const Report& report, std::size_t index, const QString& needle);
 // The items with a row that holds `needle`.
 std::vector<std::size_t> matchingItems(const Report& report, const QString& needle);

@@ -3,6 +3,7 @@
 
 #include "report/entry_layout.h"
 #include "report/entry_marks.h"
+#include "report/entry_search.h"
 #include "report/exports.h"
 #include "report/report.h"
 #include "report/report_document.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -88,6 +90,9 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     , m_undo(m_report.undoStack().createUndoAction(this, QStringLiteral("元に戻す")))
     , m_redo(m_report.undoStack().createRedoAction(this, QStringLiteral("やり直し")))
     , m_revisingBanner(new QLabel(this))
+    , m_findBar(new QWidget(this))
+    , m_find(new QLineEdit(m_findBar))
+    , m_findCount(new QLabel(m_findBar))
 {
     updateTitle(); // 計算書 — Ohmbrel, or the open file's name
     setObjectName(QStringLiteral("ReportWindow"));
@@ -130,10 +135,13 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     m_status->setObjectName(QStringLiteral("ReportStatus"));
     m_status->setForegroundRole(QPalette::PlaceholderText);
 
+    makeFindBar();
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
     layout->addWidget(m_revisingBanner);
     layout->addWidget(m_entries, 1);
+    layout->addWidget(m_findBar);
     layout->addLayout(buttons);
     layout->addWidget(m_status);
 
@@ -214,6 +222,69 @@ QHBoxLayout* ReportWindow::makeButtons()
     return buttons;
 }
 
+void ReportWindow::makeFindBar()
+{
+    // 検索: [text] 前へ 次へ 「3 件中 2 件目」 ×, under the list until Esc.
+    m_findBar->setObjectName(QStringLiteral("ReportFindBar"));
+    auto* bar = new QHBoxLayout(m_findBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(QStringLiteral("検索:"), m_findBar);
+    caption->setBuddy(m_find);
+    m_find->setObjectName(QStringLiteral("ReportFind"));
+    m_find->setPlaceholderText(QStringLiteral("名称・見出し・計算の名前・項目"));
+    m_find->setAccessibleName(QStringLiteral("計算書の中を検索"));
+    m_find->setClearButtonEnabled(true);
+    m_find->installEventFilter(this);
+    m_findCount->setObjectName(QStringLiteral("ReportFindCount"));
+    m_findCount->setTextFormat(Qt::PlainText);
+    // Room for the longest count, so that the field does not jump as it changes.
+    m_findCount->setMinimumWidth(m_findCount->fontMetrics().horizontalAdvance(QStringLiteral("999 件中 999 件目")));
+    bar->addWidget(caption);
+    bar->addWidget(m_find, 1);
+    const struct {
+        const char* name;
+        const char* text;
+        const char* tip;
+        int step;
+    } steps[] = {{"ReportFindPrevious", "前へ", "前を検索 (Shift+Enter, Shift+F3)", -1},
+                 {"ReportFindNext", "次へ", "次を検索 (Enter, F3)", 1}};
+    for (const auto& def : steps) {
+        auto* button = new QPushButton(QString::fromUtf8(def.text), m_findBar);
+        button->setObjectName(QString::fromUtf8(def.name));
+        button->setToolTip(QString::fromUtf8(def.tip));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, step = def.step] { findNext(step); });
+        bar->addWidget(button);
+    }
+    bar->addWidget(m_findCount);
+    auto* close = new QToolButton(m_findBar);
+    close->setObjectName(QStringLiteral("ReportFindClose"));
+    close->setText(QStringLiteral("×"));
+    close->setToolTip(QStringLiteral("検索を閉じる (Esc)"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, [this] {
+        m_findBar->hide();
+        m_entries->setFocus(Qt::OtherFocusReason);
+    });
+    bar->addWidget(close);
+    // Typing finds from the entry chosen on, that one included.
+    connect(m_find, &QLineEdit::textEdited, this, [this] {
+        const int chosen = selectedEntry();
+        const std::vector<std::size_t> found = matchingItems(m_report, m_find->text());
+        const auto from = std::find_if(found.begin(), found.end(),
+                                       [chosen](std::size_t i) { return static_cast<int>(i) >= chosen; });
+        if (found.empty()) {
+            sayFound(found, -1);
+            return;
+        }
+        const int entry = static_cast<int>(from != found.end() ? *from : found.front());
+        const std::vector<int> rows = rowMatches(m_report, static_cast<std::size_t>(entry), m_find->text());
+        chooseRow(entry, rows.front());
+        sayFound(found, entry);
+    });
+    m_findBar->hide();
+}
+
 void ReportWindow::addKeysAndActions()
 {
     // The keys of the buttons above and of the report's file, anywhere in
@@ -227,6 +298,14 @@ void ReportWindow::addKeysAndActions()
         {Qt::CTRL | Qt::Key_N, [this] { newReport(); }},
     };
     for (const auto& [key, act] : keys)
+        connect(new QShortcut(key, this), &QShortcut::activated, this, act);
+    // Finding: the bar, then the next and previous match from anywhere in the window.
+    const std::pair<QKeySequence, std::function<void()>> findKeys[] = {
+        {QKeySequence::Find, [this] { showFind(); }},
+        {Qt::Key_F3, [this] { findNext(1); }},
+        {Qt::SHIFT | Qt::Key_F3, [this] { findNext(-1); }},
+    };
+    for (const auto& [key, act] : findKeys)
         connect(new QShortcut(key, this), &QShortcut::activated, this, act);
     for (const ExportFormat& format : exportFormats())
         if (!format.key.isEmpty())
@@ -415,6 +494,20 @@ void ReportWindow::showContextMenu(const QPoint& at)
 
 bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // In the find field Enter goes to the next match, Shift+Enter to the
+    // previous, and Esc closes the bar and gives the keyboard back to the list.
+    if (watched == m_find && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            findNext(key->modifiers() & Qt::ShiftModifier ? -1 : 1);
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            m_findBar->hide();
+            m_entries->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     if (watched == m_entries && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete) {
@@ -750,6 +843,54 @@ void ReportWindow::moveSelected(int step)
         return;
     m_report.move(static_cast<std::size_t>(entry), static_cast<std::size_t>(to));
     selectEntry(to);
+}
+
+void ReportWindow::showFind()
+{
+    m_findBar->show();
+    m_find->setFocus(Qt::ShortcutFocusReason);
+    m_find->selectAll();
+}
+
+void ReportWindow::findNext(int step)
+{
+    if (m_findBar->isHidden() || m_find->text().isEmpty()) {
+        showFind();
+        if (m_find->text().isEmpty())
+            return;
+    }
+    const std::vector<std::size_t> found = matchingItems(m_report, m_find->text());
+    if (found.empty()) {
+        sayFound(found, -1);
+        return;
+    }
+    // From the entry chosen, going round past either end.
+    const int chosen = selectedEntry();
+    int entry = -1;
+    if (step > 0) {
+        const auto next = std::upper_bound(found.begin(), found.end(), chosen,
+                                           [](int at, std::size_t i) { return at < static_cast<int>(i); });
+        entry = static_cast<int>(next != found.end() ? *next : found.front());
+    } else {
+        const auto after = std::lower_bound(found.begin(), found.end(), chosen,
+                                            [](std::size_t i, int at) { return static_cast<int>(i) < at; });
+        entry = static_cast<int>(chosen < 0 || after == found.begin() ? found.back() : *std::prev(after));
+    }
+    const std::vector<int> rows = rowMatches(m_report, static_cast<std::size_t>(entry), m_find->text());
+    chooseRow(entry, rows.empty() ? 0 : rows.front());
+    sayFound(found, entry);
+}
+
+void ReportWindow::sayFound(const std::vector<std::size_t>& found, int entry)
+{
+    if (m_find->text().isEmpty()) {
+        m_findCount->clear();
+        return;
+    }
+    const auto at = std::find(found.begin(), found.end(), static_cast<std::size_t>(entry));
+    m_findCount->setText(found.empty() || at == found.end()
+                             ? QStringLiteral("見つかりません")
+                             : QStringLiteral("%1 件中 %2 件目").arg(found.size()).arg(at - found.begin() + 1));
 }
 
 void ReportWindow::foldSelected(bool collapsed)

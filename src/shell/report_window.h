@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QCloseEvent;
@@ -71,6 +72,11 @@ public:
     void insertHeading();
     // The selected item one place up (-1) or down (+1); it stays selected.
     void moveSelected(int step);
+    // The find bar under the list, the keyboard in its field (Ctrl+F).
+    void showFind();
+    // The next (+1) or previous (-1) entry that holds the find bar's text,
+    // going round past either end: chosen and shown, its count on the bar.
+    void findNext(int step);
     // The selected entry folded to its title or shown whole; every entry so.
     void foldSelected(bool collapsed);
     void foldAll(bool collapsed);
@@ -97,6 +103,7 @@ private:
     // actions, and what follows the report's changes (after the model).
     QFormLayout* makeHead();
     QHBoxLayout* makeButtons();
+    void makeFindBar();
     void addKeysAndActions();
     void followReport();
     // The list's menu at `at` (on its viewport), for the row there.
@@ -122,6 +129,8 @@ private:
     // After a file is opened: its first item, or the first entry whose
     // figures differ from the file's.
     void showOpened();
+    // The find bar's count for the entry chosen.
+    void sayFound(const std::vector<std::size_t>& found, int entry);
     void showAppended();
     // Scrolls the list so that the row stands `y` pixels below its top.
     void keepRowAt(const QModelIndex& row, int y);
@@ -144,8 +153,11 @@ private:
     QLabel* m_status; // what the latest save or print did
     QAction* m_undo;
     QAction* m_redo;
-    int m_touched = -1;                            // the item the latest change was to, which an undo or redo shows
-    QLabel* m_revisingBanner;                      // over the list while an entry is revised
+    int m_touched = -1;       // the item the latest change was to, which an undo or redo shows
+    QLabel* m_revisingBanner; // over the list while an entry is revised
+    QWidget* m_findBar;       // under the list once Ctrl+F is pressed
+    QLineEdit* m_find;
+    QLabel* m_findCount;                           // 「3 件中 2 件目」, 「見つかりません」
     std::optional<std::pair<int, int>> m_openedAt; // the entry and row chosen on opening, before the window showed
     std::array<int, 5> m_widths{};                 // the widest text of each column measured
 };
