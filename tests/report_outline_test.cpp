@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Finding one's way in a long report, through real input events in its
 // window: Ctrl+F and the find bar (Enter, Shift+Enter, F3, going round, its
-// count, Esc back to the list), folding entries to their titles (← →,
-// Ctrl+← Ctrl+→, the mark before a title) without touching the copy, a file
-// opened at its start or at its first changed entry, and the list keeping
-// its place across edits.
+// count, Esc back to the list), F8 / Shift+F8 over the entries that carry a
+// mark, folding entries to their titles (← →, Ctrl+← Ctrl+→, the mark before
+// a title) without touching the copy, a file opened at its start or at its
+// first changed entry, and the list keeping its place across edits.
 #include "report/exports.h"
 #include "report/report.h"
 #include "report/report_model.h"
@@ -154,6 +154,8 @@ private slots:
     void findGoesRoundTheMatches_data();
     void findGoesRoundTheMatches();
     void escClosesTheFindBar();
+    void marksAreVisitedInTurn();
+    void noMarkIsSaidSo();
     void openingShowsTheStartOrTheFirstChange_data();
     void openingShowsTheStartOrTheFirstChange();
     void foldingHidesRowsButNotFromTheCopy();
@@ -267,6 +269,80 @@ void ReportOutlineTest::escClosesTheFindBar()
     s.key(Qt::Key_F, Qt::ControlModifier);
     QVERIFY(s.findField()->hasFocus());
     QCOMPARE(s.findField()->selectedText(), QStringLiteral("電圧"));
+}
+
+void ReportOutlineTest::marksAreVisitedInTurn()
+{
+    // A file whose lighting entry (item 1) differs, then presses: a room
+    // read in part ("6,5" reads as 6), a clean room, a cable size off its
+    // table, and the voltage drop, whose defaults are over 4 %（低圧受電）.
+    // The sample's own voltage drop is over that guideline too; its other
+    // items carry no mark.
+    Session s({});
+    openByKeys(s, m_folder.filePath(QStringLiteral("marks.ohmbrel")),
+               sampleWithChangedFigures({{1, QStringLiteral("部屋指数")}}));
+    s.ui().openPage(0);
+    s.ui().run({QStringLiteral("Text1=6,5"), QStringLiteral("Command1")});
+    s.ui().run({QStringLiteral("Text1=7"), QStringLiteral("Command1")});
+    s.ui().openPage(2);
+    s.ui().run({QStringLiteral("Option5"), QStringLiteral("Text22=7"), QStringLiteral("Command4")});
+    pressVoltageDrop(s, QStringLiteral("120"));
+    const std::size_t count = s.report().entries().size();
+    QCOMPARE(count, std::size_t(11));
+
+    // Each marked entry in order: its number, the mark the status line
+    // names, and a word of the row chosen, the one that says it.
+    struct Stop {
+        int entry;
+        QString mark;
+        QString row;
+    };
+    const std::vector<Stop> stops = {
+        {1, QStringLiteral("保存時と値が違います"), QStringLiteral("保存時と値が違います")},
+        {2, QStringLiteral("超過"), QStringLiteral("超過")},
+        {7, QStringLiteral("入力の一部だけを読みました"), QStringLiteral("として計算しました")},
+        {9, QStringLiteral("設計値ではありません"), QStringLiteral("設計値ではありません")},
+        {10, QStringLiteral("超過"), QStringLiteral("超過")},
+    };
+    activate(s.window());
+    s.view()->setFocus();
+    s.view()->clearSelection();
+    s.view()->setCurrentIndex({});
+    const auto checkStop = [&](const Stop& stop, int place) {
+        QCOMPARE(s.chosen(), stop.entry);
+        QVERIFY2(s.chosenText().contains(stop.row), qPrintable(s.chosenText()));
+        QVERIFY(s.chosenInView());
+        const QString expected =
+            QStringLiteral("注意箇所 %1 件中 %2 件目: %3. ").arg(stops.size()).arg(place + 1).arg(stop.entry + 1);
+        QVERIFY2(s.status().startsWith(expected) && s.status().contains(stop.mark), qPrintable(s.status()));
+    };
+    // F8 from nothing chosen: each in turn, then round to the first.
+    for (std::size_t i = 0; i <= stops.size(); ++i) {
+        s.key(Qt::Key_F8);
+        checkStop(stops[i % stops.size()], static_cast<int>(i % stops.size()));
+    }
+    // Shift+F8 from the first: round to the last, and back.
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        s.key(Qt::Key_F8, Qt::ShiftModifier);
+        const std::size_t at = (stops.size() - 1 - i) % stops.size();
+        checkStop(stops[at], static_cast<int>(at));
+    }
+    // The clean room (8) chosen by hand: F8 goes on to the entry after it.
+    s.clickRow(8);
+    s.key(Qt::Key_F8);
+    checkStop(stops[3], 3);
+}
+
+void ReportOutlineTest::noMarkIsSaidSo()
+{
+    Session s({{QStringLiteral("Text1=5"), QStringLiteral("Command1")},
+               {QStringLiteral("Text1=6"), QStringLiteral("Command1")}});
+    s.clickRow(1);
+    s.key(Qt::Key_F8);
+    QCOMPARE(s.status(), QStringLiteral("注意箇所はありません"));
+    QCOMPARE(s.chosen(), 1);
+    s.key(Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(s.status(), QStringLiteral("注意箇所はありません"));
 }
 
 void ReportOutlineTest::openingShowsTheStartOrTheFirstChange_data()

@@ -345,13 +345,16 @@ void ReportWindow::addKeysAndActions()
     addActions({m_undo, m_redo, heading});
     m_entries->addAction(rename);
 
-    // The folding of the list; in the window and in the list's menu.
+    // The entries that carry a mark, one after another, and the folding of
+    // the list; in the window and in the list's menu.
     const struct {
         const char* name;
         const char* text;
         QKeySequence key;
         std::function<void()> act;
     } listActions[] = {
+        {"ReportNextMark", "次の注意箇所", Qt::Key_F8, [this] { nextMark(1); }},
+        {"ReportPreviousMark", "前の注意箇所", Qt::SHIFT | Qt::Key_F8, [this] { nextMark(-1); }},
         {"ReportFoldAll", "すべて折りたたむ", Qt::CTRL | Qt::Key_Left, [this] { foldAll(true); }},
         {"ReportUnfoldAll", "すべて展開", Qt::CTRL | Qt::Key_Right, [this] { foldAll(false); }},
     };
@@ -451,7 +454,7 @@ void ReportWindow::showContextMenu(const QPoint& at)
     menu->addAction(m_undo);
     menu->addAction(m_redo);
     menu->addSeparator();
-    // Folding: the entry chosen (← →), then every entry.
+    // Folding: the entry chosen (← →), then every entry; the marks' walk.
     const int foldable = m_model->canCollapse(selected) ? selected : -1;
     const bool folded = m_model->isCollapsed(foldable);
     QAction* fold = menu->addAction(folded ? QStringLiteral("この計算を展開\t→")
@@ -459,7 +462,7 @@ void ReportWindow::showContextMenu(const QPoint& at)
                                     this, [this, folded] { foldSelected(!folded); });
     fold->setObjectName(QStringLiteral("ReportFoldEntry"));
     fold->setEnabled(foldable >= 0);
-    for (const char* name : {"ReportFoldAll", "ReportUnfoldAll"})
+    for (const char* name : {"ReportFoldAll", "ReportUnfoldAll", "ReportNextMark", "ReportPreviousMark"})
         menu->addAction(findChild<QAction*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly));
     menu->addSeparator();
     // The report's file and its other formats, with the keys the window
@@ -891,6 +894,34 @@ void ReportWindow::sayFound(const std::vector<std::size_t>& found, int entry)
     m_findCount->setText(found.empty() || at == found.end()
                              ? QStringLiteral("見つかりません")
                              : QStringLiteral("%1 件中 %2 件目").arg(found.size()).arg(at - found.begin() + 1));
+}
+
+void ReportWindow::nextMark(int step)
+{
+    finishEditing();
+    const int chosen = selectedEntry();
+    const std::optional<std::size_t> next = nextMarked(
+        m_report, chosen >= 0 ? std::optional<std::size_t>(chosen) : std::nullopt, step);
+    auto* status = static_cast<StatusLine*>(m_status);
+    if (!next) {
+        status->say(QStringLiteral("注意箇所はありません"));
+        return;
+    }
+    int marked = 0;
+    int place = 0;
+    for (std::size_t i = 0; i < m_report.entries().size(); ++i)
+        if (entryMarks(m_report.entries()[i]).any()) {
+            ++marked;
+            if (i == *next)
+                place = marked;
+        }
+    const int entry = static_cast<int>(*next);
+    chooseRow(entry, markedRow(m_report, *next));
+    status->say(QStringLiteral("注意箇所 %1 件中 %2 件目: %3. %4")
+                    .arg(marked)
+                    .arg(place)
+                    .arg(entry + 1)
+                    .arg(entryMarks(m_report.entries()[*next]).names().join(QStringLiteral("・"))));
 }
 
 void ReportWindow::foldSelected(bool collapsed)

@@ -77,6 +77,10 @@ public:
     // The next (+1) or previous (-1) entry that holds the find bar's text,
     // going round past either end: chosen and shown, its count on the bar.
     void findNext(int step);
+    // The next (+1) or previous (-1) entry that carries a mark
+    // (report/entry_marks.h), going round: chosen and shown, its marks on the
+    // status line (F8, Shift+F8).
+    void nextMark(int step);
     // The selected entry folded to its title or shown whole; every entry so.
     void foldSelected(bool collapsed);
     void foldAll(bool collapsed);
