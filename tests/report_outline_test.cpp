@@ -153,7 +153,7 @@ private slots:
     void cleanup();
     void findGoesRoundTheMatches_data();
     void findGoesRoundTheMatches();
-    void escClosesTheFindBar();
+    void findBarFollowsTheListAndEscClosesIt();
     void marksAreVisitedInTurn();
     void noMarkIsSaidSo();
     void openingShowsTheStartOrTheFirstChange_data();
@@ -251,11 +251,30 @@ void ReportOutlineTest::findGoesRoundTheMatches()
     }
 }
 
-void ReportOutlineTest::escClosesTheFindBar()
+void ReportOutlineTest::findBarFollowsTheListAndEscClosesIt()
 {
     Session s(threeRooms());
     pressVoltageDrop(s);
     s.key(Qt::Key_F, Qt::ControlModifier);
+    typeText(s.findField(), QStringLiteral("照度"));
+    QCOMPARE(s.findCount(), QStringLiteral("3 件中 1 件目"));
+    // A removal in the list, the bar still open: its count follows.
+    s.clickRow(1);
+    s.key(Qt::Key_Delete);
+    QTRY_COMPARE(s.findCount(), QStringLiteral("2 件中 2 件目"));
+    // The voltage drop chosen, no match: the count alone.
+    s.clickRow(2);
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.chosen(), 1);
+    QTRY_COMPARE(s.findCount(), QStringLiteral("3 件中 2 件目"));
+    s.clickRow(3);
+    s.ui().openPage(0);
+    s.ui().run({QStringLiteral("Text1=9"), QStringLiteral("Command1")});
+    QTRY_COMPARE(s.findCount(), QStringLiteral("4 件"));
+
+    activate(s.window());
+    s.findField()->setFocus();
+    s.findField()->selectAll();
     typeText(s.findField(), QStringLiteral("電圧"));
     QCOMPARE(s.chosen(), 3);
     s.key(Qt::Key_Escape);
@@ -430,6 +449,27 @@ void ReportOutlineTest::foldingHidesRowsButNotFromTheCopy()
     s.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->text(), copyBefore);
     QCOMPARE(reportText(s.report()), copyBefore);
+
+    // F8 into the folded list shows the voltage drop whole at its 超過,
+    // and a find shows the row it found; the others stay folded.
+    s.key(Qt::Key_F8);
+    QCOMPARE(s.chosen(), 3);
+    QVERIFY2(s.chosenText().contains(QStringLiteral("超過")), qPrintable(s.chosenText()));
+    QVERIFY(s.chosenInView());
+    QCOMPARE(s.list().entry(3).data(ReportModel::CollapsedRole).toBool(), false);
+    s.key(Qt::Key_F, Qt::ControlModifier);
+    typeText(s.findField(), QStringLiteral("7×4.5"));
+    QCOMPARE(s.chosen(), 2);
+    QVERIFY2(s.list().current().text(2).contains(QStringLiteral("7×4.5")), qPrintable(s.list().current().text(2)));
+    QCOMPARE(s.list().entry(2).data(ReportModel::CollapsedRole).toBool(), false);
+    QCOMPARE(s.list().entry(1).data(ReportModel::CollapsedRole).toBool(), true);
+    // Back in the list, ← folds it again.
+    s.key(Qt::Key_Escape);
+    s.key(Qt::Key_Left);
+    QCOMPARE(s.view()->model()->rowCount(), 4 + childrenOf(3));
+    s.clickRow(3);
+    s.key(Qt::Key_Left);
+    QCOMPARE(s.view()->model()->rowCount(), 4);
 
     // A click on the mark before a title shows that entry alone.
     const QRect title = s.list().entry(2).rect();

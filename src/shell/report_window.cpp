@@ -261,6 +261,7 @@ void ReportWindow::makeFindBar()
     close->setObjectName(QStringLiteral("ReportFindClose"));
     close->setText(QStringLiteral("×"));
     close->setToolTip(QStringLiteral("検索を閉じる (Esc)"));
+    close->setAccessibleName(QStringLiteral("検索を閉じる"));
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, [this] {
         m_findBar->hide();
@@ -392,6 +393,15 @@ void ReportWindow::followReport()
     connect(&m_report, &Report::entryAppended, this, &ReportWindow::showAppended);
     // "保存しました" holds only until the report changes again.
     connect(&m_report, &Report::entriesChanged, this, &ReportWindow::forgetSavedStatus);
+    // The find bar's count follows the entries while it shows, once the
+    // change has chosen what it chooses.
+    connect(
+        &m_report, &Report::entriesChanged, this,
+        [this] {
+            if (!m_findBar->isHidden() && !m_find->text().isEmpty())
+                sayFound(matchingItems(m_report, m_find->text()), selectedEntry());
+        },
+        Qt::QueuedConnection);
     // The entry revised is followed by its serial wherever it goes.
     connect(&m_report, &Report::entriesChanged, this, &ReportWindow::showRevising);
     connect(&m_document, &OpenReport::revisingChanged, this, &ReportWindow::showRevising);
@@ -714,10 +724,13 @@ void ReportWindow::showEntry(int entry)
 
 void ReportWindow::chooseRow(int entry, int at)
 {
-    const QModelIndex title = m_model->titleOf(entry);
-    if (!title.isValid())
+    if (!m_model->titleOf(entry).isValid())
         return;
-    const QModelIndex row = m_model->isCollapsed(entry) ? title : m_model->index(title.row() + at, 0);
+    // A row folded away is shown: what was found or marked is to be seen.
+    if (at > 0 && m_model->isCollapsed(entry))
+        m_model->setCollapsed(entry, false);
+    const QModelIndex title = m_model->titleOf(entry);
+    const QModelIndex row = m_model->index(title.row() + at, 0);
     if (!row.isValid() || m_model->entryOf(row) != entry)
         return;
     m_entries->setCurrentIndex(row);
@@ -890,10 +903,14 @@ void ReportWindow::sayFound(const std::vector<std::size_t>& found, int entry)
         m_findCount->clear();
         return;
     }
+    // Which of them is chosen, or how many there are while another is.
     const auto at = std::find(found.begin(), found.end(), static_cast<std::size_t>(entry));
-    m_findCount->setText(found.empty() || at == found.end()
-                             ? QStringLiteral("見つかりません")
-                             : QStringLiteral("%1 件中 %2 件目").arg(found.size()).arg(at - found.begin() + 1));
+    if (found.empty())
+        m_findCount->setText(QStringLiteral("見つかりません"));
+    else if (entry < 0 || at == found.end())
+        m_findCount->setText(QStringLiteral("%1 件").arg(found.size()));
+    else
+        m_findCount->setText(QStringLiteral("%1 件中 %2 件目").arg(found.size()).arg(at - found.begin() + 1));
 }
 
 void ReportWindow::nextMark(int step)

@@ -127,8 +127,9 @@ private:
     // the entry is in view whole, or its title is and the rest would not fit
     // anyway, the list stays where it is.
     void showEntry(int entry);
-    // Chooses row `at` of the entry (from 0, its title; the title when the
-    // row is folded away) and shows it, with its title where both fit.
+    // Chooses row `at` of the entry (from 0, its title; an entry folded is
+    // shown whole for a row under its title) and shows it, with its title
+    // where both fit.
     void chooseRow(int entry, int at);
     // After a file is opened: its first item, or the first entry whose
     // figures differ from the file's.
