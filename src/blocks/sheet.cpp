@@ -135,22 +135,15 @@ void Sheet::explainOverflow(double result)
 void Sheet::noDesignValue(const std::string& what, const std::string& exactWhat)
 {
     const std::string tail = " は表にないため、以下は設計値ではありません";
-    add(SheetNote{.text = what + tail, .exact = exactWhat.empty() ? "" : exactWhat + tail, .noDesignValue = true});
+    add(SheetNote{
+        .text = what + tail, .exact = exactWhat.empty() ? "" : exactWhat + tail, .mark = NoteMark::NoDesignValue});
 }
 
-bool Sheet::holdsNoDesignValue() const
+bool Sheet::holds(NoteMark mark) const
 {
-    return std::any_of(m_entries.begin(), m_entries.end(), [](const SheetEntry& entry) {
+    return std::any_of(m_entries.begin(), m_entries.end(), [mark](const SheetEntry& entry) {
         const auto* note = std::get_if<SheetNote>(&entry);
-        return note && note->noDesignValue;
-    });
-}
-
-bool Sheet::holdsPartReadInput() const
-{
-    return std::any_of(m_entries.begin(), m_entries.end(), [](const SheetEntry& entry) {
-        const auto* note = std::get_if<SheetNote>(&entry);
-        return note && note->partRead;
+        return note && note->mark == mark;
     });
 }
 
@@ -172,7 +165,7 @@ void Sheet::readingNote(const Block& block, const Fields& fields, std::string_vi
     // The same line as the field's own tooltip, so the sheet says what the page says.
     std::string remark = readingRemark(fields.text(field), unitText(block, field));
     if (!remark.empty())
-        add(SheetNote{.text = std::move(remark), .partRead = true});
+        add(SheetNote{.text = std::move(remark), .mark = NoteMark::PartRead});
 }
 
 void Sheet::result(const Block& block, FieldResult r)

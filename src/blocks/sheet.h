@@ -78,12 +78,17 @@ struct SheetLookup {
     std::string rule; // the row that applied, or why none did
 };
 
+// What a note warns of, so that the report can point the user at it
+// without reading its words: the figures under it are no design values (an
+// input off its table), a figure is over its limit (a verdict of 超過), or
+// an input's text was read only in part ("5,200" read as 5).
+enum class NoteMark { None, NoDesignValue, OverLimit, PartRead };
+
 // A remark under the entry before it: the next step, or why a value is missing.
 struct SheetNote {
     std::string text;
-    std::string exact = {};     // the text with exact figures, when `text` holds rounded ones
-    bool noDesignValue = false; // says that the figures under it are no design values
-    bool partRead = false;      // says that an input's text was read only in part ("5,200" as 5)
+    std::string exact = {}; // the text with exact figures, when `text` holds rounded ones
+    NoteMark mark = NoteMark::None;
 
     const std::string& say(Figures figures) const { return figures == Figures::Exact && !exact.empty() ? exact : text; }
 };
@@ -184,10 +189,12 @@ public:
     // `exactWhat` is `what` with exact figures, where `what` holds rounded ones.
     void noDesignValue(const std::string& what, const std::string& exactWhat = {});
     // Whether a note says so: the report marks such an entry.
-    bool holdsNoDesignValue() const;
+    bool holdsNoDesignValue() const { return holds(NoteMark::NoDesignValue); }
     // Whether an input was read only in part (readingNote said so): the
     // report marks such an entry too.
-    bool holdsPartReadInput() const;
+    bool holdsPartReadInput() const { return holds(NoteMark::PartRead); }
+    // Whether a note carries the mark.
+    bool holds(NoteMark mark) const;
 
     // What the block computed, as the report titles its entry: "照度計算",
     // "電動機幹線 3φ3W 200V". Set by the block's sheet; a page's sheet, which

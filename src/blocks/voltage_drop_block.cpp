@@ -306,7 +306,10 @@ void writeJudgement(std::size_t system, const VoltageDropInput& in, const Voltag
                + guidelineRowText(static_cast<std::size_t>(v.row)) + "」の行（"
                + guidelineScope(static_cast<std::size_t>(v.row)) + "）");
     const std::string only = v.judged ? "（目安との照合のみ）" : "";
-    s.note(verdictText(percent, in.l, w.percent[0]) + only, verdictText(percent, in.l) + only);
+    const bool over = v.row >= 0 && v.judged && !(v.withinOwnTransformer && v.withinLowVoltage);
+    s.add(SheetNote{.text = verdictText(percent, in.l, w.percent[0]) + only,
+                    .exact = verdictText(percent, in.l) + only,
+                    .mark = over ? NoteMark::OverLimit : NoteMark::None});
     s.add(SheetResult{.caption = formatNumber(in.allowed) + " V 以内の最長こう長 L",
                       .formula = runFormula(),
                       .substituted = scale() + "×" + term(in.a) + "×" + term(in.allowed) + "/(" + term(in.k) + "×"
@@ -333,7 +336,9 @@ void writeAllowedVerdict(const VoltageDropInput& in, const VoltageDropResult& r,
         return "e = " + drop + " V は許容値 " + formatNumber(in.allowed) + " V "
                + (v == AllowedVerdict::Within ? "以内" : "を超過");
     };
-    s.note(say(w.drop), say(formatNumber(r.drop)));
+    s.add(SheetNote{.text = say(w.drop),
+                    .exact = say(formatNumber(r.drop)),
+                    .mark = v == AllowedVerdict::Within ? NoteMark::None : NoteMark::OverLimit});
 }
 
 // The required size rounded to nearest, with more decimals where the rounded
@@ -383,7 +388,8 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         if (const std::optional<double> size = nextStandardSize(r.requiredSize))
             s.note("標準サイズでは " + formatNumber(*size) + " sq");
         else
-            s.note("標準サイズの最大 " + formatNumber(standardSizes().back()) + " sq を超えます");
+            s.add(SheetNote{.text = "標準サイズの最大 " + formatNumber(standardSizes().back()) + " sq を超えます",
+                            .mark = NoteMark::OverLimit});
     }
     s.note("簡略計算式による");
 }

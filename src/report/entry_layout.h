@@ -107,6 +107,13 @@ public:
     EntryLayout(const Report& report, std::size_t index, EntryRows which);
 
     int size() const { return m_size; }
+    // The place of the sheet's row `row` (entry.rows()) among the laid out
+    // rows, or -1 for a row left out (the heading the title says).
+    int rowOfSheetRow(std::size_t row) const
+    {
+        const int at = static_cast<int>(row) - m_skipped;
+        return at < 0 || at >= m_counts[Sheet] ? -1 : m_counts[Head] + at;
+    }
     // The kind of row `at`, without its texts.
     EntryRow::Kind kind(int at) const;
     // Row `at` (from 0, the title or heading).

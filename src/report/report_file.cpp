@@ -3,6 +3,7 @@
 
 #include "blocks/pages.h"
 #include "blocks/replay.h"
+#include "report/entry_marks.h"
 #include "blocks/stored_figures.h"
 #include "report/examples_report.h"
 #include "report/qt_text.h"
@@ -192,7 +193,10 @@ std::optional<ReportFileContents> readReportFile(const QString& path, QString* m
 
 QString openedStatus(const Report& report, const QString& shownPath)
 {
-    const QString opened = QStringLiteral("開きました: %1").arg(shownPath);
+    QString opened = QStringLiteral("開きました: %1").arg(shownPath);
+    // The calculations that came out otherwise than the file held: the window chooses the first.
+    if (const int changed = changedFiguresCount(report); changed > 0)
+        opened += QStringLiteral(" — %1 件の計算で保存時と値が違います").arg(changed);
     const QStringList& cleaned = report.savedState().cleanedOnOpening();
     if (cleaned.isEmpty())
         return opened;
