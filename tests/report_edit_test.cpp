@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -172,6 +173,7 @@ private slots:
     void f2AfterAPressNamesTheNewEntry();
     void duplicateAnEntry();
     void sectionNumbersAgreeEverywhere();
+    void reviewMarksFromTheWindow();
 };
 
 void ReportEditTest::renameInPlace_data()
@@ -832,6 +834,69 @@ void ReportEditTest::sectionNumbersAgreeEverywhere()
         inPdf = text.indexOf(QString(title).remove(u' '), inPdf);
         QVERIFY2(inPdf >= 0, qPrintable(title));
     }
+}
+
+void ReportEditTest::reviewMarksFromTheWindow()
+{
+    Arranged s(
+        {QStringLiteral("H1"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("H2"), QStringLiteral("c")});
+    QVERIFY(s.window());
+    auto* status = s.window()->findChild<QLabel*>(QStringLiteral("ReportStatus"));
+    auto* reviewer = s.window()->findChild<QLineEdit*>(QStringLiteral("ReportReviewer"));
+    QVERIFY(status && reviewer);
+    const auto marks = [&] {
+        QStringList out;
+        for (const ReportEntry& e : s.report().entries())
+            out << (e.kind == ReportEntry::Kind::Heading ? QStringLiteral("-")
+                    : e.review                           ? e.review->reviewer
+                                                         : QString());
+        return out.join(u',');
+    };
+    // No 照査者 yet: nothing is marked, and the keyboard goes where the name is asked for.
+    s.clickRow(1);
+    s.key(Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("-,,,-,"));
+    QVERIFY(status->text().contains(QStringLiteral("照査者")));
+    QVERIFY(reviewer->hasFocus());
+    typeText(reviewer, QStringLiteral("照査 花子"));
+    QCOMPARE(s.report().head().reviewer, QStringLiteral("照査 花子"));
+
+    // An entry, by Ctrl+M: its title carries the mark, the status line the count.
+    s.clickRow(1);
+    s.key(Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,,-,"));
+    QCOMPARE(s.report().entries()[1].review->date, todaysDate());
+    QVERIFY2(s.list().entry(1).text(0).endsWith(QStringLiteral("　［照査済 照査 花子 ") + todaysDate() + u'］'),
+             qPrintable(s.list().entry(1).text(0)));
+    QCOMPARE(status->text(), QStringLiteral("照査済み 1 / 3 件"));
+    // A heading, by the menu: its section's calculations; again, all checked: off.
+    chooseFromMenu(s.view(), s.list().entry(0).rect().center(), QStringLiteral("ReportMenuReview"));
+    QTRY_COMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
+    s.clickRow(0);
+    s.key(Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("-,,,-,"));
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
+    // A rename keeps the check; a revise through the calculator takes it
+    // away, and Ctrl+Z brings the entry back checked.
+    s.clickRow(2);
+    s.key(Qt::Key_F2);
+    QTRY_VERIFY(s.editing());
+    QTest::keyClicks(s.nameEditor(), QStringLiteral("2"));
+    QTest::keyClick(s.nameEditor(), Qt::Key_Return);
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
+    s.clickRow(2);
+    s.view()->setFocus();
+    s.key(Qt::Key_Return);
+    s.ui().type(QStringLiteral("Text1"), QStringLiteral("12"));
+    s.ui().click(QStringLiteral("Command1"));
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,,-,"));
+    QVERIFY(!s.list().entry(2).text(0).contains(QStringLiteral("照査済")));
+    s.window()->activateWindow();
+    s.view()->setFocus();
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
+    QVERIFY(s.list().entry(2).text(0).contains(QStringLiteral("照査済 照査 花子")));
 }
 
 QTEST_MAIN(ReportEditTest)

@@ -41,6 +41,14 @@ QString EntryRow::time() const
     return QStringLiteral("計算 ") + m_report->entries()[m_index].time.toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString EntryRow::review() const
+{
+    if (m_kind != Kind::Title)
+        return {};
+    const std::optional<ReviewMark>& mark = m_report->entries()[m_index].review;
+    return mark ? QStringLiteral("　［") + reviewMarkText(*mark) + QStringLiteral("］") : QString();
+}
+
 QString EntryRow::continuedHeading() const
 {
     return heading() + QStringLiteral("（続き）");
@@ -52,7 +60,7 @@ QString EntryRow::text() const
     case Kind::Heading:
         return heading();
     case Kind::Title:
-        return heading() + QStringLiteral("（") + time() + QStringLiteral("）");
+        return heading() + QStringLiteral("（") + time() + QStringLiteral("）") + review();
     case Kind::ChangedHead:
         return QStringLiteral("保存時と値が違います");
     case Kind::Changed:

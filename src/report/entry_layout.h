@@ -72,6 +72,9 @@ public:
     QString heading() const;
     QString time() const;
     QString continuedHeading() const;
+    // Title: the reviewer's mark after the title (「　［照査済 照査 花子
+    // 2027年1月1日］」), or empty while the entry has none.
+    QString review() const;
 
 private:
     friend class EntryLayout;

@@ -14,7 +14,25 @@ namespace ohm {
 Report::Report(QObject* parent)
     : QObject(parent)
 {
-    m_head.date = QLocale(QLocale::Japanese).toString(QDate::currentDate(), QStringLiteral("yyyy年M月d日"));
+    m_head.date = todaysDate();
+}
+
+QString todaysDate()
+{
+    return QLocale(QLocale::Japanese).toString(QDate::currentDate(), QStringLiteral("yyyy年M月d日"));
+}
+
+ReportHead cleanHead(const ReportHead& head)
+{
+    ReportHead out;
+    for (const HeadField& field : kHeadFields)
+        out.*field.member = headFieldText(head.*field.member);
+    return out;
+}
+
+QString reviewMarkText(const ReviewMark& mark)
+{
+    return QStringLiteral("照査済 %1 %2").arg(mark.reviewer, mark.date).trimmed();
 }
 
 QString withoutControls(const QString& text)
@@ -124,6 +142,11 @@ protected:
     void moveRaw(std::size_t from, std::size_t to) { m_report.moveRaw(from, to); }
     std::vector<ReportEntry> clearRaw() { return m_report.clearRaw(); }
     void setHeadRaw(const ReportHead& head) { m_report.setHeadRaw(head); }
+    std::vector<std::optional<ReviewMark>> setReviewsRaw(const std::vector<std::size_t>& indices,
+                                                         std::vector<std::optional<ReviewMark>> marks)
+    {
+        return m_report.setReviewsRaw(indices, std::move(marks));
+    }
     const std::vector<ReportEntry>& entries() const { return m_report.entries(); }
 
 private:
@@ -267,39 +290,51 @@ public:
             return false;
         m_after = next->m_after;
         // Typed back to what it was: nothing to undo.
-        setObsolete(m_after.project == m_before.project && m_after.designer == m_before.designer
-                    && m_after.date == m_before.date);
+        setObsolete(m_after == m_before);
         return true;
     }
     void redo() override { setHeadRaw(m_after); }
     void undo() override { setHeadRaw(m_before); }
 
 private:
-    // The one field that differs (0 件名, 1 作成者, 2 日付), or -1.
+    // The one field that differs (its place in kHeadFields), or -1.
     static int changedField(const ReportHead& a, const ReportHead& b)
     {
-        const bool project = a.project != b.project;
-        const bool designer = a.designer != b.designer;
-        const bool date = a.date != b.date;
-        if (project + designer + date != 1)
-            return -1;
-        return project ? 0 : designer ? 1 : 2;
+        int found = -1;
+        for (int i = 0; i < static_cast<int>(std::size(kHeadFields)); ++i) {
+            const auto member = kHeadFields[i].member;
+            if (a.*member == b.*member)
+                continue;
+            if (found >= 0)
+                return -1;
+            found = i;
+        }
+        return found;
     }
     static QString fieldName(int field)
     {
-        switch (field) {
-        case 0:
-            return QStringLiteral("件名");
-        case 1:
-            return QStringLiteral("作成者");
-        case 2:
-            return QStringLiteral("日付");
-        }
-        return QStringLiteral("見出し欄");
+        return field < 0 ? QStringLiteral("見出し欄") : QString::fromUtf8(kHeadFields[field].caption);
     }
     ReportHead m_before;
     ReportHead m_after;
     int m_field;
+};
+
+// Review marks set on, or taken from, some calculations at once.
+class SetReviews : public ReportEdit {
+public:
+    SetReviews(Report& report, std::vector<std::size_t> indices, const std::optional<ReviewMark>& mark)
+        : ReportEdit(report, mark ? QStringLiteral("照査済みにする") : QStringLiteral("照査済みを外す"))
+        , m_indices(std::move(indices))
+        , m_marks(m_indices.size(), mark)
+    {
+    }
+    void redo() override { m_marks = setReviewsRaw(m_indices, std::move(m_marks)); }
+    void undo() override { m_marks = setReviewsRaw(m_indices, std::move(m_marks)); }
+
+private:
+    std::vector<std::size_t> m_indices;
+    std::vector<std::optional<ReviewMark>> m_marks; // the ones not in the report
 };
 
 } // namespace
@@ -312,8 +347,8 @@ Report::~Report()
 
 void Report::setHead(const ReportHead& head)
 {
-    const ReportHead clean{headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
-    if (clean.project == m_head.project && clean.designer == m_head.designer && clean.date == m_head.date)
+    const ReportHead clean = cleanHead(head);
+    if (clean == m_head)
         return;
     m_undo.push(new SetHead(*this, m_head, clean));
 }
@@ -394,6 +429,8 @@ bool Report::replace(std::size_t index, ReportEntry entry)
     entry.kind = ReportEntry::Kind::Calculation;
     entry.name = old.name;
     entry.serial = old.serial;
+    // Computed again, it is no longer what the reviewer checked.
+    entry.review.reset();
     readRows(entry);
     entry.read.titleText = entryTitle(entry);
     // The same press again changes nothing, as it adds nothing to a report.
@@ -465,6 +502,59 @@ std::vector<ReportEntry> Report::clearRaw()
     return out;
 }
 
+std::vector<std::optional<ReviewMark>> Report::setReviewsRaw(const std::vector<std::size_t>& indices,
+                                                             std::vector<std::optional<ReviewMark>> marks)
+{
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        std::swap(m_entries[indices[i]].review, marks[i]);
+    ++m_revision;
+    for (const std::size_t index : indices)
+        emit entryChanged(index);
+    emit entriesChanged();
+    return marks;
+}
+
+void Report::setReview(const std::vector<std::size_t>& indices, const std::optional<ReviewMark>& mark)
+{
+    std::vector<std::size_t> changing;
+    for (const std::size_t index : indices)
+        if (index < m_entries.size() && m_entries[index].kind == ReportEntry::Kind::Calculation
+            && m_entries[index].review != mark)
+            changing.push_back(index);
+    if (!changing.empty())
+        m_undo.push(new SetReviews(*this, std::move(changing), mark));
+}
+
+std::size_t Report::calculationCount() const
+{
+    return static_cast<std::size_t>(std::count_if(m_entries.begin(), m_entries.end(), [](const ReportEntry& e) {
+        return e.kind == ReportEntry::Kind::Calculation;
+    }));
+}
+
+std::size_t Report::reviewedCount() const
+{
+    return static_cast<std::size_t>(std::count_if(m_entries.begin(), m_entries.end(), [](const ReportEntry& e) {
+        return e.kind == ReportEntry::Kind::Calculation && e.review;
+    }));
+}
+
+std::optional<ReviewMark> Report::reportReview() const
+{
+    if (calculationCount() == 0 || reviewedCount() != calculationCount())
+        return std::nullopt;
+    // The check ends with its latest mark (dates as the head writes them,
+    // compared by the day they name; the last in the list among equals).
+    const auto day = [](const ReviewMark& mark) {
+        return QLocale(QLocale::Japanese).toDate(mark.date, QStringLiteral("yyyy年M月d日"));
+    };
+    std::optional<ReviewMark> latest;
+    for (const ReportEntry& e : m_entries)
+        if (e.review && (!latest || !(day(*e.review) < day(*latest))))
+            latest = e.review;
+    return latest;
+}
+
 void Report::setHeadRaw(const ReportHead& head)
 {
     m_head = head;
@@ -485,7 +575,7 @@ std::optional<std::size_t> Report::indexOfSerial(std::uint64_t serial) const
 void Report::load(ReportHead head, std::vector<ReportEntry> items, QStringList cleanedTexts)
 {
     emit aboutToReset();
-    m_head = {headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
+    m_head = cleanHead(head);
     m_entries = std::move(items);
     for (ReportEntry& entry : m_entries) {
         entry.serial = ++m_taken;
@@ -497,6 +587,9 @@ void Report::load(ReportHead head, std::vector<ReportEntry> items, QStringList c
         }
         if (entry.read.exactRows.empty())
             readRows(entry);
+        // Figures other than the file's are not the ones the reviewer checked.
+        if (!entry.changedFigures.isEmpty())
+            entry.review.reset();
         entry.read.titleText = entryTitle(entry);
     }
     m_undo.clear();

@@ -22,9 +22,26 @@
 namespace ohm {
 
 struct ReportHead {
-    QString project;  // 件名
-    QString designer; // 作成者
-    QString date;     // 日付: today's at start, as the user may change it
+    QString project;       // 件名
+    QString designer;      // 作成者
+    QString date;          // 日付: today's at start, as the user may change it
+    QString reviewer = {}; // 照査者: who checks the entries and marks them 照査済み
+    QString approver = {}; // 承認者
+    bool operator==(const ReportHead&) const = default;
+};
+
+// The head's fields, in the order the window, the PDF and the copies show
+// them: each one's place in ReportHead, its caption and its field's name in
+// the window ("ReportDesigner").
+struct HeadField {
+    QString ReportHead::*member;
+    const char* caption; // UTF-8
+    const char* objectName;
+};
+inline constexpr HeadField kHeadFields[] = {
+    {&ReportHead::project, "件名", "ReportProject"},     {&ReportHead::designer, "作成者", "ReportDesigner"},
+    {&ReportHead::reviewer, "照査者", "ReportReviewer"}, {&ReportHead::approver, "承認者", "ReportApprover"},
+    {&ReportHead::date, "日付", "ReportDate"},
 };
 
 // The most a head field holds, counted as its field counts (in UTF-16 units),
@@ -38,6 +55,21 @@ QString withoutControls(const QString& text);
 // A head field's text as the report keeps it: withoutControls, then at most
 // kHeadFieldLength units, never half a pair.
 QString headFieldText(const QString& text);
+// Every field of the head as headFieldText keeps it.
+ReportHead cleanHead(const ReportHead& head);
+// Today's date as the head and a review mark write it: 「2027年1月1日」.
+QString todaysDate();
+
+// An entry checked by the reviewer (照査済み): by whom, on what date (as the
+// head's date is written). Any later change of the entry's calculation takes
+// it away; a rename does not.
+struct ReviewMark {
+    QString reviewer;
+    QString date;
+    bool operator==(const ReviewMark&) const = default;
+};
+// 「照査済 照査 花子 2027年1月1日」: the mark as an entry's title shows it.
+QString reviewMarkText(const ReviewMark& mark);
 
 // The most of a name from a file that a message shows, in UTF-16 units.
 inline constexpr int kShownNameLength = 40;
@@ -64,6 +96,8 @@ struct ReportEntry {
     // Set when a report file was opened and computing the entry again from
     // its inputs gave other figures than the file held: "caption: stored → now".
     QStringList changedFigures = {};
+    // Set while the reviewer's check holds (Report::setReview).
+    std::optional<ReviewMark> review = {};
 
     // The sheet's rows in either figure mode, read once, when the report
     // takes the entry (Report::add): every view and every output of the
@@ -141,6 +175,15 @@ public:
     // and place, and takes the time, sheet and inputs of `entry`. False, and
     // no change, when `index` holds no calculation of the same block.
     bool replace(std::size_t index, ReportEntry entry);
+    // The calculations among `indices` marked checked with `mark`, or their
+    // marks taken away (none), as one step of undo. Headings take no mark.
+    void setReview(const std::vector<std::size_t>& indices, const std::optional<ReviewMark>& mark);
+    // The calculations, and how many of them carry a review mark.
+    std::size_t calculationCount() const;
+    std::size_t reviewedCount() const;
+    // When every calculation is checked (and there is one): the mark the
+    // PDF's 照査 seal carries, the latest one (its reviewer and date).
+    std::optional<ReviewMark> reportReview() const;
 
     // Whether the report writes its results rounded (as a 計算書 is written)
     // or as the fields showed them: the window, the PDF and the copy alike.
@@ -211,6 +254,10 @@ private:
     void moveRaw(std::size_t from, std::size_t to);
     std::vector<ReportEntry> clearRaw();
     void setHeadRaw(const ReportHead& head);
+    // The review marks of the items at `indices` set to `marks` (one each);
+    // gives back the marks they had.
+    std::vector<std::optional<ReviewMark>> setReviewsRaw(const std::vector<std::size_t>& indices,
+                                                         std::vector<std::optional<ReviewMark>> marks);
     // An entry an undo brings back holds the changedFigures it had when its
     // command took it: after a file save they say nothing true.
     void settleChangedFigures(ReportEntry& entry) const;

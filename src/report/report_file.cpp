@@ -40,6 +40,7 @@ ReportFileItem fileItem(const ReportEntry& entry)
         .time = entry.time,
         .inputs = block ? namedInputs(*block, entry.inputs) : NamedInputs{},
         .figures = storedFigures(entry.rows(Figures::Rounded), entry.rows(Figures::Exact)),
+        .review = entry.review,
     };
 }
 
@@ -76,7 +77,8 @@ std::optional<ReportEntry> replayed(const ReportFileItem& item, QString* error)
                       .block = qstr(again.block->name),
                       .page = qstr(pageOf(*again.block).caption),
                       .sheet = std::move(again.sheet),
-                      .inputs = std::move(again.inputs)};
+                      .inputs = std::move(again.inputs),
+                      .review = item.review};
     readRows(entry);
     for (const std::string& line :
          changedFigures(item.figures, storedFigures(entry.rows(Figures::Rounded), entry.rows(Figures::Exact))))
@@ -95,8 +97,7 @@ std::optional<ReportFileContents> reportFileContents(const ReportFileData& data,
 {
     ReportFileContents contents{.head = data.head, .items = {}, .cleanedTexts = data.cleanedTexts};
     // The head as the report keeps it, which is what a save writes.
-    WrittenSize written(
-        {headFieldText(data.head.project), headFieldText(data.head.designer), headFieldText(data.head.date)});
+    WrittenSize written(cleanHead(data.head));
     int number = 0;
     for (const ReportFileItem& item : data.items) {
         ++number;

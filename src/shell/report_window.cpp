@@ -71,6 +71,16 @@ bool revisable(const Report& report, int index)
            && !report.entries()[static_cast<std::size_t>(index)].block.isEmpty();
 }
 
+// The head's fields, made before the list so that they come first in the
+// window's order of focus: it opens with the keyboard in 件名.
+std::array<QLineEdit*, std::size(kHeadFields)> headFields(QWidget* window)
+{
+    std::array<QLineEdit*, std::size(kHeadFields)> out{};
+    for (QLineEdit*& edit : out)
+        edit = new QLineEdit(window);
+    return out;
+}
+
 // How many of the latest entries size the columns when the window opens or
 // the figures change: about as many as Qt's own sizing would read.
 constexpr int kMeasuredAtOpen = 100;
@@ -81,9 +91,7 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_document(document)
     , m_report(document.report())
-    , m_project(new QLineEdit(this))
-    , m_designer(new QLineEdit(this))
-    , m_date(new QLineEdit(this))
+    , m_head(headFields(this))
     , m_model(new ReportModel(m_report, this))
     , m_entries(new ReportView(this))
     , m_status(new StatusLine(this))
@@ -100,12 +108,10 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(640, 480);
 
-    m_project->setObjectName(QStringLiteral("ReportProject"));
-    m_designer->setObjectName(QStringLiteral("ReportDesigner"));
-    m_date->setObjectName(QStringLiteral("ReportDate"));
-    m_project->setText(m_report.head().project);
-    m_designer->setText(m_report.head().designer);
-    m_date->setText(m_report.head().date);
+    for (std::size_t i = 0; i < m_head.size(); ++i) {
+        m_head[i]->setObjectName(QString::fromUtf8(kHeadFields[i].objectName));
+        m_head[i]->setText(m_report.head().*kHeadFields[i].member);
+    }
     QFormLayout* head = makeHead();
 
     m_entries->setObjectName(QStringLiteral("ReportEntries"));
@@ -157,16 +163,49 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
 QFormLayout* ReportWindow::makeHead()
 {
     auto* head = new QFormLayout;
-    const std::pair<const char*, QLineEdit*> fields[] = {
-        {"件名(&J)", m_project}, {"作成者(&D)", m_designer}, {"日付(&A)", m_date}};
-    for (auto [caption, edit] : fields) {
-        head->addRow(QString::fromUtf8(caption), edit);
+    // Each field's caption with its access key. 作成者, 照査者 and 承認者
+    // share a row: the people of the PDF's seal boxes, side by side.
+    const auto captionOf = [](QString ReportHead::*member) {
+        const std::pair<QString ReportHead::*, const char*> captions[] = {
+            {&ReportHead::project, "件名(&J)"},    {&ReportHead::designer, "作成者(&D)"},
+            {&ReportHead::reviewer, "照査者(&R)"}, {&ReportHead::approver, "承認者(&P)"},
+            {&ReportHead::date, "日付(&A)"},
+        };
+        for (const auto& [field, caption] : captions)
+            if (field == member)
+                return QString::fromUtf8(caption);
+        return QString();
+    };
+    QHBoxLayout* people = nullptr;
+    for (std::size_t i = 0; i < m_head.size(); ++i) {
+        QLineEdit* edit = m_head[i];
+        const auto member = kHeadFields[i].member;
+        const QString caption = captionOf(member);
+        const bool shared = member == &ReportHead::designer || member == &ReportHead::reviewer
+                            || member == &ReportHead::approver;
+        if (!shared) {
+            head->addRow(caption, edit);
+        } else if (!people) {
+            people = new QHBoxLayout;
+            people->addWidget(edit, 1);
+            // The row's caption names the first field, whose key it gives.
+            auto* label = new QLabel(caption, this);
+            label->setBuddy(edit);
+            head->addRow(label, people);
+        } else {
+            auto* label = new QLabel(caption, this);
+            label->setBuddy(edit);
+            people->addSpacing(8);
+            people->addWidget(label);
+            people->addWidget(edit, 1);
+        }
         // The line under the field says so when a paste or a key did not all
-        // go in, until the field is edited again.
+        // go in, until the field is edited again; under a shared row it names its field.
         auto* validator = new HeadFieldValidator(edit);
         edit->setValidator(validator);
-        auto* cut = new QLabel(QStringLiteral("%1 文字までです。超えた分は入りませんでした。").arg(kHeadFieldLength),
-                               this);
+        const QString limit = QStringLiteral("%1 文字までです。超えた分は入りませんでした。").arg(kHeadFieldLength);
+        auto* cut = new QLabel(
+            shared ? QString::fromUtf8(kHeadFields[i].caption) + QStringLiteral("は ") + limit : limit, this);
         cut->setObjectName(edit->objectName() + QStringLiteral("Cut"));
         head->addRow(QString(), cut);
         head->setRowVisible(cut, false);
@@ -347,7 +386,11 @@ void ReportWindow::addKeysAndActions()
     duplicate->setObjectName(QStringLiteral("ReportDuplicate"));
     duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     connect(duplicate, &QAction::triggered, this, &ReportWindow::duplicateSelected);
-    addActions({m_undo, m_redo, heading, duplicate});
+    auto* review = new QAction(QStringLiteral("照査済みにする"), this);
+    review->setObjectName(QStringLiteral("ReportReview"));
+    review->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(review, &QAction::triggered, this, &ReportWindow::reviewSelected);
+    addActions({m_undo, m_redo, heading, duplicate, review});
     m_entries->addAction(rename);
 
     // The entries that carry a mark, one after another, and the folding of
@@ -425,9 +468,8 @@ void ReportWindow::followReport()
     connect(&m_report, &Report::reset, this, [this] {
         // Its entries are others, whatever their serials: revising ended.
         showRevising();
-        m_project->setText(m_report.head().project);
-        m_designer->setText(m_report.head().designer);
-        m_date->setText(m_report.head().date);
+        for (std::size_t i = 0; i < m_head.size(); ++i)
+            m_head[i]->setText(m_report.head().*kHeadFields[i].member);
         m_widths.fill(0);
         fitColumns(0, kMeasuredAtOpen);
         showOpened();
@@ -459,6 +501,16 @@ void ReportWindow::showContextMenu(const QPoint& at)
     QAction* duplicate = menu->addAction(QStringLiteral("複製\tCtrl+D"), this, &ReportWindow::duplicateSelected);
     duplicate->setObjectName(QStringLiteral("ReportMenuDuplicate"));
     duplicate->setEnabled(revisable(m_report, selectedEntry()));
+    // A checked calculation (or a section all checked) takes its mark off again.
+    const std::vector<std::size_t> reviewing = reviewTargets();
+    const bool allChecked = !reviewing.empty()
+                            && std::all_of(reviewing.begin(), reviewing.end(),
+                                           [this](std::size_t i) { return m_report.entries()[i].review.has_value(); });
+    QAction* review = menu->addAction(allChecked ? QStringLiteral("照査済みを外す\tCtrl+M")
+                                                 : QStringLiteral("照査済みにする\tCtrl+M"),
+                                      this, &ReportWindow::reviewSelected);
+    review->setObjectName(QStringLiteral("ReportMenuReview"));
+    review->setEnabled(!reviewing.empty());
     QAction* clearAll = menu->addAction(QStringLiteral("すべて消去…"), this, &ReportWindow::clearAll);
     clearAll->setObjectName(QStringLiteral("ReportClearAll"));
     clearAll->setEnabled(!m_report.entries().empty());
@@ -553,8 +605,7 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // A head field leaves undo and redo to the report's shortcuts.
-    if (event->type() == QEvent::ShortcutOverride
-        && (watched == m_project || watched == m_designer || watched == m_date)) {
+    if (event->type() == QEvent::ShortcutOverride && std::find(m_head.begin(), m_head.end(), watched) != m_head.end()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         const auto ours = [&](const QAction* action) { return action->shortcuts().contains(pressed); };
@@ -665,7 +716,10 @@ void ReportWindow::present()
 
 void ReportWindow::readHead()
 {
-    m_report.setHead({m_project->text(), m_designer->text(), m_date->text()});
+    ReportHead head;
+    for (std::size_t i = 0; i < m_head.size(); ++i)
+        head.*kHeadFields[i].member = m_head[i]->text();
+    m_report.setHead(head);
     forgetSavedStatus();
     updateTitle();
 }
@@ -673,10 +727,9 @@ void ReportWindow::readHead()
 void ReportWindow::showHead()
 {
     const ReportHead& head = m_report.head();
-    for (auto [edit, text] :
-         {std::pair{m_project, head.project}, std::pair{m_designer, head.designer}, std::pair{m_date, head.date}})
-        if (edit->text() != text)
-            edit->setText(text);
+    for (std::size_t i = 0; i < m_head.size(); ++i)
+        if (m_head[i]->text() != head.*kHeadFields[i].member)
+            m_head[i]->setText(head.*kHeadFields[i].member);
     forgetSavedStatus();
 }
 
@@ -878,6 +931,48 @@ void ReportWindow::duplicateSelected()
     const int entry = selectedEntry();
     if (entry >= 0 && m_report.duplicate(static_cast<std::size_t>(entry)))
         selectEntry(entry + 1);
+}
+
+std::vector<std::size_t> ReportWindow::reviewTargets() const
+{
+    const int chosen = selectedEntry();
+    if (chosen < 0)
+        return {};
+    const std::vector<ReportEntry>& entries = m_report.entries();
+    const auto at = static_cast<std::size_t>(chosen);
+    if (entries[at].kind == ReportEntry::Kind::Calculation)
+        return {at};
+    // A heading stands for the calculations of its section.
+    std::vector<std::size_t> out;
+    for (std::size_t i = at + 1; i < entries.size() && entries[i].kind == ReportEntry::Kind::Calculation; ++i)
+        out.push_back(i);
+    return out;
+}
+
+void ReportWindow::reviewSelected()
+{
+    finishEditing();
+    const std::vector<std::size_t> targets = reviewTargets();
+    if (targets.empty())
+        return;
+    auto* status = static_cast<StatusLine*>(m_status);
+    const bool allChecked = std::all_of(targets.begin(), targets.end(),
+                                        [this](std::size_t i) { return m_report.entries()[i].review.has_value(); });
+    if (allChecked) {
+        m_report.setReview(targets, std::nullopt);
+    } else {
+        // A mark names who checked: the 照査者 of the head.
+        const QString reviewer = m_report.head().reviewer.trimmed();
+        QLineEdit* reviewerField = findChild<QLineEdit*>(QStringLiteral("ReportReviewer"));
+        if (reviewer.isEmpty()) {
+            status->say(QStringLiteral("照査済みにするには、先に照査者を入力してください"));
+            if (reviewerField)
+                reviewerField->setFocus();
+            return;
+        }
+        m_report.setReview(targets, ReviewMark{reviewer, todaysDate()});
+    }
+    status->say(QStringLiteral("照査済み %1 / %2 件").arg(m_report.reviewedCount()).arg(m_report.calculationCount()));
 }
 
 std::optional<std::size_t> ReportWindow::choice() const

@@ -8,9 +8,11 @@
 // keeps beside the calculator; it holds no widget of the calculator and sees
 // the blocks only as the sheets in its Report.
 
+#include "report/report.h"
 #include "shell/open_report.h"
 
 #include <QStringList>
+
 #include <QWidget>
 
 #include <array>
@@ -74,6 +76,10 @@ public:
     void moveSelected(int step);
     // A copy of the selected calculation right after it, selected.
     void duplicateSelected();
+    // Ctrl+M: the chosen calculation (or a chosen heading's section) marked
+    // checked by the head's 照査者 today, or, all checked already, unmarked.
+    void reviewSelected();
+    std::vector<std::size_t> reviewTargets() const;
     // The item selected in the list while the window is shown, else none:
     // a press puts its entry after it.
     std::optional<std::size_t> choice() const;
@@ -158,9 +164,8 @@ private:
 
     OpenReport& m_document;
     Report& m_report;
-    QLineEdit* m_project;
-    QLineEdit* m_designer;
-    QLineEdit* m_date;
+    // The head's fields, one for each of kHeadFields, in its order.
+    std::array<QLineEdit*, std::size(kHeadFields)> m_head{};
     ReportModel* m_model;
     ReportView* m_entries;
     QLabel* m_status; // what the latest save or print did
