@@ -15,6 +15,8 @@
 
 using namespace ohm;
 
+Q_DECLARE_METATYPE(ohm::EntryMarks)
+
 namespace {
 
 // The block's entry as a press with its fields at their start texts but
@@ -52,7 +54,8 @@ QString marksOf(const EntryMarks& marks)
     const std::pair<bool, const char*> kinds[] = {{marks.changedFigures, "changed"},
                                                   {marks.overLimit, "over"},
                                                   {marks.partRead, "part"},
-                                                  {marks.noDesignValue, "off table"}};
+                                                  {marks.noDesignValue, "off table"},
+                                                  {marks.shortfall, "short"}};
     for (const auto& [on, name] : kinds)
         if (on)
             out << QString::fromLatin1(name);
@@ -67,6 +70,8 @@ class EntryMarksTest : public QObject {
 private slots:
     void marksOfPresses_data();
     void marksOfPresses();
+    void verdictsInTheTitlesWords_data();
+    void verdictsInTheTitlesWords();
     void walkGoesRoundTheMarkedItems();
     void findsByAnyTextShown_data();
     void findsByAnyTextShown();
@@ -109,6 +114,35 @@ void EntryMarksTest::marksOfPresses_data()
     QTest::newRow("required size past the largest standard size")
         << drop << QStringList{QStringLiteral("Text15=600"), QStringLiteral("Text18=0.5")} << QStringLiteral("over")
         << QStringLiteral("標準サイズの最大 325 sq を超えます");
+    // (3000×12×0.4×0.7)/(6.5×4.5) = 344.6 lx against 500 lx; 30 lamps give 861.5 lx.
+    QTest::newRow("lamps short of the design illuminance")
+        << room << QStringList{QStringLiteral("Text10=12")} << QStringLiteral("short") << QStringLiteral("に不足");
+    QTest::newRow("lamps meeting it") << room << QStringList{QStringLiteral("Text10=30")} << QString() << QString();
+}
+
+void EntryMarksTest::verdictsInTheTitlesWords_data()
+{
+    QTest::addColumn<EntryMarks>("marks");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("none") << EntryMarks{} << QString();
+    QTest::newRow("over") << EntryMarks{.overLimit = true} << QStringLiteral("超過");
+    QTest::newRow("off table") << EntryMarks{.noDesignValue = true} << QStringLiteral("表外");
+    QTest::newRow("short") << EntryMarks{.shortfall = true} << QStringLiteral("不足");
+    QTest::newRow("all three, in their order")
+        << EntryMarks{.overLimit = true, .noDesignValue = true, .shortfall = true}
+        << QStringLiteral("超過・表外・不足");
+    // Changed figures and an input read in part are no failed check of the figures.
+    QTest::newRow("changed and read in part") << EntryMarks{.changedFigures = true, .partRead = true} << QString();
+}
+
+void EntryMarksTest::verdictsInTheTitlesWords()
+{
+    QFETCH(EntryMarks, marks);
+    QFETCH(QString, verdict);
+    QCOMPARE(marks.verdict(), verdict);
+    QCOMPARE(marks.verdicts().join(u'・'), verdict);
+    // Every mark that is a verdict makes F8 stop there.
+    QVERIFY(marks.any() || verdict.isEmpty());
 }
 
 void EntryMarksTest::marksOfPresses()

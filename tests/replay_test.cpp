@@ -224,6 +224,12 @@ void ReplayTest::figuresAreMatchedByWhatTheyAre_data()
         << with([](Figures_& f) { f.insert(f.begin(), figure("配電方式", "1φ3W")); })
         << QStringList{"面積 A: 30 m² → 29.25 m²", "保存時になかった行: 配電方式 = 1φ3W"};
     QTest::newRow("a row moved") << with([](Figures_& f) { std::swap(f[1], f[2]); }) << rows << QStringList();
+    // A check made since the file was written, of the same figures, changes none of them.
+    const auto check = [](Figures_& f) { f.push_back(figure("E = 182 lx は設計照度 200 lx に不足", "")); };
+    QTest::newRow("a check come, every figure alike") << rows << with(check) << QStringList();
+    QTest::newRow("a check come beside a value changed")
+        << with([](Figures_& f) { f[1].value = f[1].exact = "30"; }) << with(check)
+        << QStringList{"面積 A: 30 m² → 29.25 m²", "保存時になかった行: E = 182 lx は設計照度 200 lx に不足"};
 
     // A file saved when figures were rounded otherwise: the same exact figure
     // is the same figure, and a note is the same note when each of its

@@ -257,13 +257,13 @@ void ReportWindowTest::entriesOffTheTablesAreMarked()
     const QString mark = QStringLiteral("（設計値ではありません）");
     const test::ReportList list = entries(report);
     QCOMPARE(list.count(), 2);
-    QVERIFY2(list.entry(0).text(0).contains(QStringLiteral("1. 集合住宅幹線") + mark),
+    QVERIFY2(list.entry(0).text(0).contains(QStringLiteral("1. 集合住宅幹線 — 表外") + mark),
              qPrintable(list.entry(0).text(0)));
     QVERIFY(!list.entry(1).text(0).contains(mark));
     auto* copy = report->findChild<QPushButton*>(QStringLiteral("ReportCopy"));
     QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
     const QString text = QGuiApplication::clipboard()->text();
-    QVERIFY2(text.contains(QStringLiteral("1. 集合住宅幹線") + mark), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("1. 集合住宅幹線 — 表外") + mark), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("→ 戸数 31 は表にないため、以下は設計値ではありません\n")));
     const QString html = QGuiApplication::clipboard()->mimeData()->html();
     QVERIFY(html.contains(
@@ -282,15 +282,24 @@ void ReportWindowTest::entryTitlesSayWhatWasComputed_data()
         << 0 << QStringList{"Command1"} << QStringLiteral("照度計算");
     QTest::newRow("lighting, a catalogue's 5,200 lm read as 5")
         << 0 << QStringList{"Text7=5,200", "Command1"} << QStringLiteral("照度計算") + partRead;
-    QTest::newRow("voltage drop with its wiring system")
-        << 1 << QStringList{"Option2", "Command2"} << QStringLiteral("電圧降下 3φ3W");
+    // 30.8×100×150/(1000×60) = 7.7 V against the allowed 4 V.
+    QTest::newRow("voltage drop with its wiring system, over its allowed drop")
+        << 1 << QStringList{"Option2", "Command2"} << QStringLiteral("電圧降下 3φ3W — 超過");
+    // 30.8×100×50/(1000×60) = 2.57 V, within 4 V and 3 % of 200 V.
+    QTest::newRow("voltage drop within every limit")
+        << 1 << QStringList{"Option2", "Text13=50", "Command2"} << QStringLiteral("電圧降下 3φ3W");
+    // (3000×6×0.4×0.7)/(6.5×4.5) = 172.3 lx against 500 lx; 15 lamps give 430.8 lx, 18 give 516.9 lx.
+    QTest::newRow("lighting short of its design illuminance")
+        << 0 << QStringList{"Text10=15", "Command1"} << QStringLiteral("照度計算 — 不足");
+    QTest::newRow("lighting meeting its design illuminance")
+        << 0 << QStringList{"Text10=18", "Command1"} << QStringLiteral("照度計算");
     QTest::newRow("motor mains with its circuit")
         << 2 << QStringList{"Command3"} << QStringLiteral("電動機幹線 3φ3W 200V");
     QTest::newRow("cable with its type") << 2 << QStringList{"Option5", "Command4"}
                                          << QStringLiteral("ケーブル許容電流 CVT");
     QTest::newRow("apartment feeder") << 3 << QStringList{"Command5"} << QStringLiteral("集合住宅幹線");
     QTest::newRow("apartment feeder off its table and read in part")
-        << 3 << QStringList{"Text25=31,5", "Command5"} << QStringLiteral("集合住宅幹線") + noDesign + partRead;
+        << 3 << QStringList{"Text25=31,5", "Command5"} << QStringLiteral("集合住宅幹線 — 表外") + noDesign + partRead;
     QTest::newRow("apartment transformer") << 3 << QStringList{"Command6"} << QStringLiteral("集合住宅変圧器容量");
     QTest::newRow("apartment transformer, a row's excess read in part")
         << 3 << QStringList{"Text31=1,5", "Text32=2", "Command6"} << QStringLiteral("集合住宅変圧器容量") + partRead;

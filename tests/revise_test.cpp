@@ -211,10 +211,10 @@ void ReviseTest::reviseReplacesTheEntryInPlace()
     QCOMPARE(report.entries().size(), std::size_t(2));
     QCOMPARE(report.entries()[0].time, entry1.time);
     QVERIFY(banner(window)->isVisible());
-    // Its title says that 5,200 was read as 5.
+    // Its title says that 5,200 was read as 5, and that 12 lamps of 5 lm fall short.
     QCOMPARE(banner(window)->text(),
-             QStringLiteral("1. 照度計算（入力の読み替えあり） を修正中 — 計算 で置き換え（Esc で終了）"));
-    QCOMPARE(list.entry(0).text(0).section(QStringLiteral("（"), 0, 0), QStringLiteral("1. 照度計算"));
+             QStringLiteral("1. 照度計算 — 不足（入力の読み替えあり） を修正中 — 計算 で置き換え（Esc で終了）"));
+    QCOMPARE(list.entry(0).text(0).section(QStringLiteral("（"), 0, 0), QStringLiteral("1. 照度計算 — 不足"));
     QVERIFY(isMarked(list, 0));
     QVERIFY(!isMarked(list, 1));
 
@@ -249,6 +249,7 @@ void ReviseTest::reviseReplacesTheEntryInPlace()
     QCOMPARE(report.entries()[1].serial, entry2.serial);
     QVERIFY(report.entries()[1].rows(Figures::Exact) == entry2.rows(Figures::Exact));
     QCOMPARE(listFigures(list, 1), figures2);
+    // 間口 X cleared the lamp count: nothing to judge the illuminance against any more.
     QCOMPARE(list.entry(0).text(0).section(QStringLiteral("（"), 0, 0), QStringLiteral("1. 照度計算"));
     QCOMPARE(banner(window)->text(),
              QStringLiteral("1. 照度計算（入力の読み替えあり） を修正中 — 計算 で置き換え（Esc で終了）"));

@@ -133,6 +133,7 @@ void SheetTest::sheetText_data()
                           "  保守率 M = 0.7\n"
                           "  LAMP本数 = 12 本\n"
                           "  平均照度E = (F×N×U×M)/(X×Y) = (3000×12×0.4×0.7)/(6×4) = 420 lx\n"
+                          "    → E = 420 lx は設計照度 500 lx に不足\n"
                           "  所要LAMP数 = (E×X×Y)/(F×U×M) = (500×6×4)/(3000×0.4×0.7) ≒ 14.29 本\n"
                           "    → 器具は 15 本（端数を切り上げ）\n");
     QTest::newRow("lighting: overflow")

@@ -339,7 +339,7 @@ void VoltageDropBlockTest::tooltipsWorkOutTheFiguresShown_data()
     // length typed since the press) or "---" gets no figures.
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("value");   // the tooltip's first line
+    QTest::addColumn<QString>("value");   // the tooltip's first lines: the value, then why the press marked it
     QTest::addColumn<QString>("figures"); // empty: the rule alone
 
     const QString startDrop = QStringLiteral(
@@ -364,12 +364,17 @@ void VoltageDropBlockTest::tooltipsWorkOutTheFiguresShown_data()
         .replace(QStringLiteral("4 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×4/(30.8×120) = 64.9350649350649 m"),
                  QStringLiteral("5.236 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×60×5.236/(30.8×120) = 85 m"));
     const QStringList over{"Option2", "Text13=120", "Text14=85", "Command2"};
+    // Over the allowed 4 V, and over 4 % for a supply taken at low voltage.
+    const QString startValue = QStringLiteral(
+        "電圧降下 e = 4.45 V\n"
+        "e = 4.45 V は許容値 4 V を超過\n"
+        "4.45 % — 120 m 以下の目安 5 %（構内変圧器）以内、4 %（低圧受電）超過（目安との照合のみ）");
     // clang-format off
-    QTest::newRow("drop pressed at the start texts") << QStringList{"Command2"} << "Text16" << "電圧降下 e = 4.45 V" << startDrop;
+    QTest::newRow("drop pressed at the start texts") << QStringList{"Command2"} << "Text16" << startValue << startDrop;
     QTest::newRow("drop pressed again after a reset")
-        << QStringList{"Command2", "Text13=100", "Text13=150", "Command2"} << "Text16" << "電圧降下 e = 4.45 V" << startDrop;
+        << QStringList{"Command2", "Text13=100", "Text13=150", "Command2"} << "Text16" << startValue << startDrop;
     QTest::newRow("drop beyond the allowed drop, within the guideline")
-        << over << "Text16" << "電圧降下 e = 5.236 V" << overAllowed;
+        << over << "Text16" << "電圧降下 e = 5.236 V\ne = 5.236 V は許容値 4 V を超過" << overAllowed;
     QTest::newRow("drop equal to the allowed drop: within it")
         << QStringList{"Text18=5.236"} + over << "Text16" << "電圧降下 e = 5.236 V" << withinAllowed;
     QTest::newRow("required size pressed at the start texts")
@@ -378,7 +383,7 @@ void VoltageDropBlockTest::tooltipsWorkOutTheFiguresShown_data()
                           "  → 標準サイズでは 100 sq\n"
                           "  → 簡略計算式による");
     QTest::newRow("3φ3W against 200 V")
-        << QStringList{"Option2", "Command2"} << "Text16" << "電圧降下 e = 7.7 V"
+        << QStringList{"Option2", "Command2"} << "Text16" << "電圧降下 e = 7.7 V\ne = 7.7 V は許容値 4 V を超過"
         << QStringLiteral(
                "電圧降下 e = K×L×I/(1000×A) = 30.8×100×150/(1000×60) = 7.7 V\n"
                "  → e = 7.7 V は許容値 4 V を超過\n"
@@ -401,8 +406,9 @@ void VoltageDropBlockTest::tooltipsWorkOutTheFiguresShown_data()
     QTest::newRow("start texts, not pressed") << QStringList{} << "Text16" << "電圧降下 e = 0 V" << "";
     QTest::newRow("drop reset by a new current") << QStringList{"Command2", "Text13=100"} << "Text16" << "電圧降下 e = 0 V" << "";
     QTest::newRow("required size reset by a new current") << QStringList{"Command2", "Text13=100"} << "Text17" << "線ｻｲｽﾞ A = 0 sq" << "";
-    QTest::newRow("length typed since the press") << QStringList{"Command2", "Text14=50"} << "Text16" << "電圧降下 e = 4.45 V" << "";
-    QTest::newRow("system checked since the press") << QStringList{"Command2", "Option3"} << "Text16" << "電圧降下 e = 4.45 V" << "";
+    // The figure shown is still the one the press judged, and marked so.
+    QTest::newRow("length typed since the press") << QStringList{"Command2", "Text14=50"} << "Text16" << startValue << "";
+    QTest::newRow("system checked since the press") << QStringList{"Command2", "Option3"} << "Text16" << startValue << "";
     QTest::newRow("zero size: no drop") << QStringList{"Text15=0", "Command2"} << "Text16" << "電圧降下 e = --- V" << "";
     QTest::newRow("empty allowed drop: no size") << QStringList{"Text18=", "Command2"} << "Text17" << "線ｻｲｽﾞ A = --- sq" << "";
     // clang-format on

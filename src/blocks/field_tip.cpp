@@ -70,10 +70,13 @@ std::string fieldValueLine(const Block& block, const Fields& fields, std::string
     return captionText(block, field) + " = " + shown + (unit.empty() ? "" : " " + unit);
 }
 
-std::string fieldTip(const Block& block, const Fields& fields, const FieldNote& note)
+std::string fieldTip(const Block& block, const Fields& fields, const FieldNote& note, std::string_view verdict)
 {
-    // The value whole first: a narrow field may show only its start.
+    // The value whole first: a narrow field may show only its start; what
+    // is wrong with it right under it.
     std::string tip = fieldValueLine(block, fields, note.field);
+    if (!verdict.empty())
+        tip += (tip.empty() ? "" : "\n") + std::string(verdict);
     tip += (tip.empty() ? "" : "\n") + note.text();
     if (note.figures)
         if (const std::string figures = fieldFigures(block, fields, note.field); !figures.empty())

@@ -29,8 +29,10 @@ namespace ohm {
 // the button was pressed. Computes afresh; changes no field.
 std::string fieldFigures(const Block& block, const Fields& fields, std::string_view field);
 
-// The field's value line, the note's rule, then, when the note asks for
-// figures and there are any, a blank line and the field's figures.
-std::string fieldTip(const Block& block, const Fields& fields, const FieldNote& note);
+// The field's value line, the verdict a press gave it (fieldVerdicts, one
+// line a reason, 「e = 2.91 V は許容値 2 V を超過」), the note's rule, then,
+// when the note asks for figures and there are any, a blank line and the
+// field's figures.
+std::string fieldTip(const Block& block, const Fields& fields, const FieldNote& note, std::string_view verdict = {});
 
 } // namespace ohm

@@ -154,14 +154,31 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     s.heading(b, "Label2");
     for (const char* field : {"Text6", "Text7", "Text8", "Text9", "Text10"})
         s.input(b, f, field, symbolUnit(field));
+    // With lamps given, the average is judged against the design value; the
+    // figure then never reads on the far side of it (199.6 lx is written
+    // 199.6, not 200, above 「に不足」).
+    const bool judged = in.n > 0 && std::isfinite(r.averageIlluminance);
+    const bool enough = r.averageIlluminance >= in.e;
+    const std::string average = guardedFigure(r.averageIlluminance, Rounding::Illuminance, [&](std::string_view w) {
+        return !judged || (readNumber(w) >= in.e) == enough;
+    });
     s.result(b, {.field = "Text11",
                  .formula = std::string(kAverageFormula),
                  .substituted = "(" + term(in.f) + "×" + term(in.n) + "×" + term(in.u) + "×" + term(in.m) + ")/(" + x
                                 + "×" + y + ")",
                  .value = r.averageIlluminance,
                  .rounding = Rounding::Illuminance,
-                 .unit = std::string(symbolUnit("Text6"))});
+                 .unit = std::string(symbolUnit("Text6")),
+                 .written = average});
     s.explainUndefined(r.averageIlluminance, r.area, "X×Y");
+    if (judged) {
+        const auto say = [&](const std::string& figure) {
+            return "E = " + figure + " lx は設計照度 " + formatNumber(in.e) + " lx " + (enough ? "以上" : "に不足");
+        };
+        s.add(SheetNote{.text = say(average),
+                        .exact = say(formatNumber(r.averageIlluminance)),
+                        .mark = enough ? NoteMark::None : NoteMark::Short});
+    }
     s.result(b, {.field = "Text12",
                  .formula = std::string(kLampsFormula),
                  .substituted = "(" + term(in.e) + "×" + x + "×" + y + ")/(" + term(in.f) + "×" + term(in.u) + "×"

@@ -14,7 +14,9 @@ constexpr RoundingRule kRules[] = {
     {Rounding::Area, "面積 A (m²)", 2, S::Nearest, "no limit is taken from it"},
     {Rounding::RoomIndex, "部屋指数 K", 2, S::Nearest,
      "read against a maker's table of utilization factors, which a checker reads at the nearest hundredth"},
-    {Rounding::Illuminance, "平均照度 E (lx)", 0, S::Nearest, "no limit is taken from it on the sheet"},
+    {Rounding::Illuminance, "平均照度 E (lx)", 0, S::Nearest,
+     "judged against 設計照度 on the exact value once lamps are given; more decimals where the figure would "
+     "read the other way against it"},
     {Rounding::Lamps, "所要LAMP数 (本)", 2, S::Nearest,
      "the whole lamps under it round the exact value up; a figure just above a whole number keeps more "
      "decimals rather than read as that number"},

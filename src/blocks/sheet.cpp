@@ -135,8 +135,10 @@ void Sheet::explainOverflow(double result)
 void Sheet::noDesignValue(const std::string& what, const std::string& exactWhat)
 {
     const std::string tail = " は表にないため、以下は設計値ではありません";
-    add(SheetNote{
-        .text = what + tail, .exact = exactWhat.empty() ? "" : exactWhat + tail, .mark = NoteMark::NoDesignValue});
+    add(SheetNote{.text = what + tail,
+                  .exact = exactWhat.empty() ? "" : exactWhat + tail,
+                  .mark = NoteMark::NoDesignValue,
+                  .remark = (exactWhat.empty() ? what : exactWhat) + " は表にないため、設計値ではありません"});
 }
 
 bool Sheet::holds(NoteMark mark) const
@@ -187,7 +189,8 @@ void Sheet::lookup(const Block& block, FieldLookup l)
     add(SheetLookup{.caption = l.caption.empty() ? captionText(block, l.field) : std::move(l.caption),
                     .value = std::move(l.value),
                     .unit = l.unit.empty() ? unitText(block, l.field) : std::move(l.unit),
-                    .rule = std::move(l.rule)});
+                    .rule = std::move(l.rule),
+                    .field = std::string(l.field)});
 }
 
 std::vector<SheetRow> sheetRows(const Sheet& sheet, Figures figures)

@@ -75,20 +75,26 @@ struct SheetLookup {
     std::string caption;
     std::string value; // as the page shows it
     std::string unit = {};
-    std::string rule; // the row that applied, or why none did
+    std::string rule;       // the row that applied, or why none did
+    std::string field = {}; // the field that shows the value; empty for a figure the page does not show
 };
 
 // What a note warns of, so that the report can point the user at it
 // without reading its words: the figures under it are no design values (an
-// input off its table), a figure is over its limit (a verdict of 超過), or
-// an input's text was read only in part ("5,200" read as 5).
-enum class NoteMark { None, NoDesignValue, OverLimit, PartRead };
+// input off its table), a figure is over its limit (a verdict of 超過), an
+// input's text was read only in part ("5,200" read as 5), or a figure falls
+// short of what it has to reach (a verdict of 不足: 平均照度 below 設計照度).
+enum class NoteMark { None, NoDesignValue, OverLimit, PartRead, Short };
 
 // A remark under the entry before it: the next step, or why a value is missing.
 struct SheetNote {
     std::string text;
     std::string exact = {}; // the text with exact figures, when `text` holds rounded ones
     NoteMark mark = NoteMark::None;
+    // What a marked field's tooltip says of it, with exact figures, where the
+    // note's own words speak of the lines below it (「以下は設計値ではありま
+    // せん」); the note with exact figures otherwise.
+    std::string remark = {};
 
     const std::string& say(Figures figures) const { return figures == Figures::Exact && !exact.empty() ? exact : text; }
 };

@@ -114,6 +114,7 @@ std::vector<std::string> changedFigures(const std::vector<StoredFigure>& stored,
 
     std::vector<std::string> lines;
     std::vector<std::string> comeLines;
+    bool figureCome = false;
     std::vector<bool> matched(stored.size(), false);
     // A note whose figures were written another way has another caption, so
     // it has no row of its own key: it takes the first row on the file's side
@@ -130,8 +131,10 @@ std::vector<std::string> changedFigures(const std::vector<StoredFigure>& stored,
             for (std::size_t j = 0; j < stored.size() && !same; ++j)
                 if (!keyed[j] && !matched[j] && sameNoteRounded(stored[j], n))
                     matched[j] = same = true;
-            if (!same)
+            if (!same) {
                 comeLines.push_back(come + wholeRow(n));
+                figureCome = figureCome || !n.value.empty() || !n.exact.empty();
+            }
             continue;
         }
         matched[at->second] = true;
@@ -141,10 +144,16 @@ std::vector<std::string> changedFigures(const std::vector<StoredFigure>& stored,
         const bool exactly = s.value == n.value && s.unit == n.unit;
         lines.push_back(n.caption + ": " + said(s, exactly) + " → " + said(n, exactly));
     }
-    lines.insert(lines.end(), comeLines.begin(), comeLines.end());
+    std::vector<std::string> goneLines;
     for (std::size_t i = 0; i < stored.size(); ++i)
         if (!matched[i])
-            lines.push_back(gone + wholeRow(stored[i]));
+            goneLines.push_back(gone + wholeRow(stored[i]));
+    // Notes come while every figure agrees are a check made since the file
+    // was written (平均照度 against 設計照度) of the same figures: no figure
+    // changed. Beside a changed figure they are said as well.
+    if (!lines.empty() || figureCome || !goneLines.empty())
+        lines.insert(lines.end(), comeLines.begin(), comeLines.end());
+    lines.insert(lines.end(), goneLines.begin(), goneLines.end());
     return lines;
 }
 

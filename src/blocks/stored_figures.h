@@ -41,7 +41,8 @@ std::vector<StoredFigure> storedFigures(const std::vector<SheetRow>& rounded, co
 // figure: a row whose exact figure and unit agree, and a note whose every
 // figure, as the file has it, is the exact figure now rounded to the decimals
 // the file wrote it with ("2.92 % — …" saved when a percentage was rounded up
-// against "2.91272727272727 % — …" now), agree.
+// against "2.91272727272727 % — …" now), agree. Notes alone computed now, with
+// every figure agreeing, are a check made since of the same figures: none.
 std::vector<std::string> changedFigures(const std::vector<StoredFigure>& stored, const std::vector<StoredFigure>& now);
 
 } // namespace ohm

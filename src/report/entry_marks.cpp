@@ -19,7 +19,26 @@ QStringList EntryMarks::names() const
         out << QStringLiteral("入力の一部だけを読みました");
     if (noDesignValue)
         out << QStringLiteral("設計値ではありません");
+    if (shortfall)
+        out << QStringLiteral("不足");
     return out;
+}
+
+QStringList EntryMarks::verdicts() const
+{
+    QStringList out;
+    if (overLimit)
+        out << QStringLiteral("超過");
+    if (noDesignValue)
+        out << QStringLiteral("表外");
+    if (shortfall)
+        out << QStringLiteral("不足");
+    return out;
+}
+
+QString EntryMarks::verdict() const
+{
+    return verdicts().join(u'・');
 }
 
 EntryMarks entryMarks(const ReportEntry& entry)
@@ -29,7 +48,8 @@ EntryMarks entryMarks(const ReportEntry& entry)
     return {.changedFigures = !entry.changedFigures.isEmpty(),
             .overLimit = entry.sheet.holds(NoteMark::OverLimit),
             .partRead = entry.sheet.holds(NoteMark::PartRead),
-            .noDesignValue = entry.sheet.holds(NoteMark::NoDesignValue)};
+            .noDesignValue = entry.sheet.holds(NoteMark::NoDesignValue),
+            .shortfall = entry.sheet.holds(NoteMark::Short)};
 }
 
 std::optional<std::size_t> nextMarked(const Report& report, std::optional<std::size_t> from, int step)

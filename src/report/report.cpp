@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report.h"
 
+#include "report/entry_marks.h"
 #include "report/qt_text.h"
 
 #include <QDate>
@@ -106,6 +107,14 @@ QString entryTitle(const ReportEntry& entry)
         if (!rows.empty() && rows.front().kind == SheetRow::Kind::Heading && !rows.front().caption.empty())
             title += QStringLiteral(" — ") + qstr(rows.front().caption);
     }
+    // The failed checks after a dash, where a reviewer's eye goes first; an
+    // input off its table goes on to say what that means for the figures:
+    // 「集合住宅幹線 — 表外（設計値ではありません）」.
+    const EntryMarks checks{.overLimit = entry.sheet.holds(NoteMark::OverLimit),
+                            .noDesignValue = entry.sheet.holdsNoDesignValue(),
+                            .shortfall = entry.sheet.holds(NoteMark::Short)};
+    if (const QString verdict = checks.verdict(); !verdict.isEmpty())
+        title += QStringLiteral(" — ") + verdict;
     if (entry.sheet.holdsNoDesignValue())
         title += QStringLiteral("（設計値ではありません）");
     if (entry.sheet.holdsPartReadInput())

@@ -2,6 +2,7 @@
 #include "report/report_document.h"
 
 #include "report/entry_layout.h"
+#include "report/entry_marks.h"
 #include "report/exports.h"
 #include "report/font_families.h"
 #include "report/qt_text.h"
@@ -565,10 +566,13 @@ EntryBands entryBands(const Layout& l, const Report& report, std::size_t index)
     EntryBands e;
     const EntryLayout layout(report, index, EntryRows::Table);
     const EntryRow head = layout.row(0);
+    // A title that says a failed check is printed in red, on every page the entry takes.
+    const bool failed = !entryMarks(report.entries()[index]).verdict().isEmpty();
     Cell title{.left = 0,
                .width = l.width() * 0.8,
                .text = head.heading() + head.review(),
                .font = documentFont(10.5, true),
+               .ink = failed ? verdictInk() : QColor(Qt::black),
                .ruled = false};
     Cell time{.left = l.width() * 0.8,
               .width = l.width() * 0.2,

@@ -2,6 +2,7 @@
 #include "report/report_model.h"
 
 #include "report/entry_layout.h"
+#include "report/entry_marks.h"
 #include "report/report.h"
 
 #include <QBrush>
@@ -345,6 +346,9 @@ QVariant ReportModel::dataAt(const EntryLayout& layout, int entryAt, int at, int
         case Qt::BackgroundRole:
             return marked ? QVariant(QBrush(QColor(255, 232, 160))) : QVariant();
         case Qt::ForegroundRole:
+            // A title that says a failed check in red, on either ground.
+            if (kind == K::Title && !entryMarks(entry).verdict().isEmpty())
+                return QVariant(QBrush(verdictInk()));
             return marked ? QVariant(QBrush(QColor(0, 0, 0))) : QVariant();
         case Qt::DisplayRole:
             return column == 0 ? QVariant(row().text()) : QVariant();

@@ -6,6 +6,7 @@
 #include "blocks/block_layout.h"
 #include "blocks/block_tables.h"
 #include "blocks/field_tip.h"
+#include "blocks/field_verdicts.h"
 #include "blocks/pages.h"
 #include "blocks/replay.h"
 #include "blocks/reset_rules.h"
@@ -439,7 +440,11 @@ void CalcWindow::describeBlock(const Block& block)
         QWidget* field = control<QWidget>(note.field);
         field->setToolTip(qstr(note.text()));
         // Every result's tooltip opens with its value whole, as it stands then.
-        new LiveTip(field, [this, &block, &note] { return qstr(fieldTip(block, *m_fields, note)); });
+        // and, when the last press judged it, why it is marked.
+        new LiveTip(field, [this, &block, &note] {
+            const FieldEdit* edit = control<FieldEdit>(note.field);
+            return qstr(fieldTip(block, *m_fields, note, edit ? edit->verdict().toStdString() : std::string()));
+        });
     }
 }
 
@@ -568,6 +573,22 @@ void CalcWindow::recordPress(const Block& block)
         m_report.report().replace(*revised, std::move(entry));
     else
         m_report.add(std::move(entry));
+}
+
+void CalcWindow::markVerdicts(const Block& block)
+{
+    const std::vector<FieldVerdict> verdicts = fieldVerdicts(block, *m_fields);
+    for (const ControlDef& def : block.controls) {
+        if (!def.isResult())
+            continue;
+        const auto it = std::find_if(verdicts.begin(), verdicts.end(),
+                                     [&](const FieldVerdict& v) { return v.field == def.name; });
+        QStringList reasons;
+        if (it != verdicts.end())
+            for (const std::string& reason : it->reasons)
+                reasons << qstr(reason);
+        control<FieldEdit>(def.name)->markVerdict(reasons.join(u'\n'));
+    }
 }
 
 void CalcWindow::revise(std::uint64_t serial)
@@ -862,6 +883,7 @@ void CalcWindow::connectBlock(const Block& block)
         case Event::Click:
             connect(control<QPushButton>(handler.control), &QPushButton::clicked, this, [this, run, b = &block] {
                 run();
+                markVerdicts(*b);
                 emit blockPressed(*b);
             });
             break;

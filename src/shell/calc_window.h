@@ -112,6 +112,8 @@ private:
     void setUpSheetCopy();
     void setUpReport();
     void recordPress(const Block& block);
+    // Marks the block's result fields its sheet judges, as the press just computed them.
+    void markVerdicts(const Block& block);
     // Opens a report entry for revising: its page, its inputs, and the
     // results a press computes from them, with nothing added to the report.
     void revise(std::uint64_t serial);

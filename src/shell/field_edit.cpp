@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/field_edit.h"
 
+#include "report/entry_marks.h"
 #include "shell/text_fit.h"
 #include "values/field_values.h"
 
@@ -17,6 +18,7 @@ constexpr int kInnerMargin = 2; // QLineEdit's own margin on each side of the te
 // The mark of a text read only in part: amber, which the page uses for nothing else.
 const QColor kPartReadColor(0xE0, 0x8A, 0x00);
 constexpr int kPartReadLine = 2; // logical pixels
+constexpr int kVerdictFrame = 2; // logical pixels, over the style's own frame
 // Far more characters than any field can show.
 constexpr qsizetype kMeasuredStart = 256;
 
@@ -51,6 +53,8 @@ FieldEdit::FieldEdit(const QString& text, QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, &FieldEdit::fitText);
     // Any new text, typed or set, is no longer the 0 a reset rule left.
     connect(this, &QLineEdit::textChanged, this, &FieldEdit::clearResetMark);
+    // A new figure is not the one the press judged.
+    connect(this, &QLineEdit::textChanged, this, [this] { markVerdict({}); });
 }
 
 QRect FieldEdit::contentsArea() const
@@ -153,6 +157,20 @@ void FieldEdit::clearResetMark()
     showMarks();
 }
 
+void FieldEdit::markVerdict(const QString& reason)
+{
+    if (reason == m_verdict)
+        return;
+    m_verdict = reason;
+    // Only the text's colour is the field's own (a palette that sets no
+    // colour resolves none); every other colour stays the window's.
+    QPalette shown;
+    if (!m_verdict.isEmpty())
+        shown.setColor(QPalette::Text, verdictInk());
+    setPalette(shown);
+    update();
+}
+
 void FieldEdit::showMarks()
 {
     QStringList lines;
@@ -168,6 +186,15 @@ void FieldEdit::showMarks()
 void FieldEdit::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
+    if (!m_verdict.isEmpty()) {
+        // Over the frame the style drew, outside the text's room.
+        QPainter painter(this);
+        const QRect r = rect();
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), kVerdictFrame), verdictInk());
+        painter.fillRect(QRect(r.left(), r.bottom() + 1 - kVerdictFrame, r.width(), kVerdictFrame), verdictInk());
+        painter.fillRect(QRect(r.left(), r.top(), kVerdictFrame, r.height()), verdictInk());
+        painter.fillRect(QRect(r.right() + 1 - kVerdictFrame, r.top(), kVerdictFrame, r.height()), verdictInk());
+    }
     if (!m_remark.isEmpty() || !m_resetNotice.isEmpty()) {
         // Along the bottom inside the frame, under the text.
         const QRect contents = contentsArea();

@@ -47,6 +47,15 @@ public:
     void clearResetMark();
     QString resetNotice() const { return m_resetNotice; }
 
+    // A press judged the figure the field shows (blocks/field_verdicts.h):
+    // over its limit, from an input off its table, or short. Its text turns
+    // red inside a red frame, and `reason` (a line for each, 「e = 2.91 V は
+    // 許容値 2 V を超過」) is what its tooltip says of it, until the text next
+    // changes or the next press judges it again; an empty reason clears the
+    // mark. Nothing of the field's place, size or text changes.
+    void markVerdict(const QString& reason);
+    QString verdict() const { return m_verdict; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -69,6 +78,7 @@ private:
     std::string m_unit;
     QString m_remark;
     QString m_resetNotice;
+    QString m_verdict;
 };
 
 } // namespace ohm
