@@ -70,6 +70,7 @@ void checkMarked(WindowDriver& ui, const QString& name, const QString& reason)
     QVERIFY2(textColour(field) == verdictInk(), qPrintable(name));
     QVERIFY2(showsRed(field), qPrintable(name));
     QCOMPARE(field->verdict().split(u'\n').value(0), reason);
+    QCOMPARE(field->accessibleDescription().split(u'\n').value(0), reason);
     // Under the value whole, the reason.
     const QStringList tip = shownTip(field);
     QVERIFY2(tip.size() > 1, qPrintable(tip.join(u'\n')));
@@ -82,6 +83,7 @@ void checkClean(WindowDriver& ui, const QString& name)
     QVERIFY2(textColour(field) != verdictInk(), qPrintable(name));
     QVERIFY2(!showsRed(field), qPrintable(name));
     QVERIFY2(field->verdict().isEmpty(), qPrintable(name + u' ' + field->verdict()));
+    QVERIFY(field->accessibleDescription().isEmpty());
     for (const QString& line : shownTip(field))
         for (const char* word : {"を超過", "設計値ではありません", "に不足", "を超えます"})
             QVERIFY2(!line.contains(QString::fromUtf8(word)), qPrintable(name + u' ' + line));

@@ -168,6 +168,8 @@ void FieldEdit::markVerdict(const QString& reason)
     if (!m_verdict.isEmpty())
         shown.setColor(QPalette::Text, verdictInk());
     setPalette(shown);
+    // A screen reader says it too: the colour is not the only sign.
+    setAccessibleDescription(m_verdict);
     update();
 }
 

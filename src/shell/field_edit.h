@@ -52,7 +52,8 @@ public:
     // red inside a red frame, and `reason` (a line for each, 「e = 2.91 V は
     // 許容値 2 V を超過」) is what its tooltip says of it, until the text next
     // changes or the next press judges it again; an empty reason clears the
-    // mark. Nothing of the field's place, size or text changes.
+    // mark. A screen reader reads the reason as the field's description.
+    // Nothing of the field's place, size or text changes.
     void markVerdict(const QString& reason);
     QString verdict() const { return m_verdict; }
 
