@@ -317,12 +317,15 @@ void ReportWindowTest::entryTitlesSayWhatWasComputed()
     const QString text = QGuiApplication::clipboard()->text();
     QVERIFY2(text.contains(QStringLiteral("\n1. ") + title + QStringLiteral("（計算 ")), qPrintable(text));
 
+    // The PDF's, where poppler can read it (not under Wine, which runs no Linux tools).
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("titles.pdf"));
     QString reason;
     QVERIFY2(saveReportPdf(*ui.window().reportIfMade(), path, &reason), qPrintable(reason));
     const QString pdf = pdfText(path);
-    QVERIFY2(pdf.contains(stripped(QStringLiteral("1. ") + title) + QStringLiteral("計算")), qPrintable(pdf));
+    QVERIFY2(pdf.contains(drawable(stripped(QStringLiteral("1. ") + title)) + QStringLiteral("計算")), qPrintable(pdf));
 }
 
 void ReportWindowTest::removeAndClear()
