@@ -756,13 +756,14 @@ void CalcWindow::openTables(const Block& block)
         m_tables = new TableWindow(this);
     m_tables->showTables(blockTables(block, *m_fields));
     m_tablesBlock = &block;
-    if (first)
-        placeBeside(*m_tables, *this);
     // The tables show without taking the keyboard, so what is typed next goes
     // on into the field; where the window system activates every window it
     // shows all the same, the calculator asks for the keyboard back.
     const bool hadKeyboard = isActiveWindow();
-    m_tables->present();
+    if (first)
+        openBeside(*m_tables, *this, Shrink::No, [this] { m_tables->present(); });
+    else
+        m_tables->present();
     if (hadKeyboard)
         activateWindow();
 }

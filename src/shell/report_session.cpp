@@ -52,17 +52,19 @@ ReportWindow& ReportSession::windowMade()
 void ReportSession::placeBeside()
 {
     if (m_window && m_window->isVisible())
-        ohm::placeBeside(*m_window, m_calculator);
+        ohm::placeBeside(*m_window, m_calculator, Shrink::ToFit);
 }
 
 void ReportSession::open()
 {
     ReportWindow& window = windowMade();
     // Beside the calculator the first time it shows (it has no native window
-    // before that); after that where the user put it.
+    // before that), narrowed to what the room there holds; after that where
+    // the user put it.
     if (!window.windowHandle())
-        ohm::placeBeside(window, m_calculator);
-    window.present();
+        openBeside(window, m_calculator, Shrink::ToFit, [&window] { window.present(); });
+    else
+        window.present();
 }
 
 bool ReportSession::openFile(const QString& path)
