@@ -128,8 +128,9 @@ QPoint clampedInto(QPoint at, QSize size, const QRect& room)
 // What a place costs, compared field by field: covering the calculator's
 // title bar first, then how much of the calculator it hides, of the other
 // windows, whether the calculator had to move, how much smaller the window
-// is than wanted, how far the calculator moved, which side the window is on
-// (right, left, below, above), and how far from where that side would have it.
+// is than wanted, how far the calculator moved, how far the window is from
+// where its side would have it, and which side that is (right, left, below,
+// above).
 struct Cost {
     bool coversTitle;
     qint64 hidesCalculator;
@@ -137,8 +138,8 @@ struct Cost {
     bool moved;
     qint64 lost;
     int shift;
-    int side;
     int distance;
+    int side;
     auto operator<=>(const Cost&) const = default;
 };
 
@@ -211,8 +212,8 @@ Placement arrangeBeside(const PlacementRoom& room)
                             .moved = !shift.isNull(),
                             .lost = area(QRect(QPoint(), wanted)) - area(frame),
                             .shift = shift.manhattanLength(),
-                            .side = side,
-                            .distance = (frame.topLeft() - ideal).manhattanLength()};
+                            .distance = (frame.topLeft() - ideal).manhattanLength(),
+                            .side = side};
             if (!best || cost < best->first)
                 best = {cost, Placement{.frame = frame, .groupShift = shift}};
         };
