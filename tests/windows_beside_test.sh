@@ -5,8 +5,9 @@
 # the command line) and the tables (F1). Their frames (the client's rectangle
 # and the manager's _NET_FRAME_EXTENTS) always lie on the screen, and the
 # calculator's title bar is never covered; where the screen has the room,
-# no two of them meet, and on a screen that has it not, the report hides
-# little of the calculator where that is possible.
+# no two of them meet, or at least neither meets the calculator, and on a
+# screen that has it not, the report hides little of the calculator where
+# that is possible.
 set -euo pipefail
 program=$1 file=$2
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,7 +71,7 @@ settled() {
   frames=$last
 }
 
-run_case() { # screen scale from(key|file) tables(yes|no) expect(apart|N = most % of the calculator hidden)
+run_case() { # screen scale from(key|file) tables(yes|no) expect(apart|clear|N)
   local screen=$1 scale=$2 from=$3 tables=$4 expect=$5
   local name="$screen at $scale, report by $from"
   [ "$tables" = yes ] && name+=", tables"
@@ -108,8 +109,9 @@ run_case() { # screen scale from(key|file) tables(yes|no) expect(apart|N = most 
       ok=0
     fi
   done
-  if [ "$expect" = apart ]; then
+  if [ "$expect" = apart ] || [ "$expect" = clear ]; then
     for i in "${!rects[@]}"; do
+      [ "$expect" = clear ] && ((i > 0)) && break
       for ((j = i + 1; j < ${#rects[@]}; j++)); do
         if [ "$(meet "${rects[$i]}" "${rects[$j]}")" != 0 ]; then
           fail "$name: the ${names[$i]} (${rects[$i]}) and the ${names[$j]} (${rects[$j]}) meet"
@@ -143,7 +145,8 @@ while read -r screen scale from tables expect; do
   fi
   run_case "$screen" "$scale" "$from" "$tables" "$expect"
 done <<'EOF'
-# screen    scale from tables expect (apart, or the most % of the calculator the report may hide)
+# screen    scale from tables expect: apart (no two meet), clear (neither meets the
+#                            calculator), or the most % of the calculator the report may hide
 1600x1000   1     key  yes    apart
 1600x1000   1     file yes    apart
 1600x1000   1.5   key  yes    apart
@@ -151,7 +154,9 @@ done <<'EOF'
 # 800 × 500 at 2: no room beside, nor above or below, but in the corners
 1600x1000   2     key  no     5
 1600x1000   2     file yes    5
-1024x700    1     file yes    apart
+1024x700    1     key  no     apart
+# A report shown at its full width leaves the tables no room beside both.
+1024x700    1     file yes    clear
 1024x700    1.5   key  no     100
 1024x700    1.5   file yes    100
 EOF

@@ -52,7 +52,7 @@ ReportWindow& ReportSession::windowMade()
 void ReportSession::placeBeside()
 {
     if (m_window && m_window->isVisible())
-        ohm::placeBeside(*m_window, m_calculator, Shrink::ToFit);
+        keepBeside(*m_window, m_calculator);
 }
 
 void ReportSession::open()

@@ -42,7 +42,9 @@ public:
     bool openFile(const QString& path);
     // Closes the report's window, if it is open.
     void closeWindow();
-    // Moves the report's window, if it is open, beside the calculator.
+    // Moves the report's window, if it is open, beside the calculator again
+    // where it now meets the calculator or another window, or lies past the
+    // screen's edge.
     void placeBeside();
 
     // Who answers the window's request to revise an entry (the calculator).

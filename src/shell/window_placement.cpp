@@ -160,15 +160,17 @@ Placement arrangeBeside(const PlacementRoom& room)
     const auto [dxMin, dxMax] = range(screen.left() - group.left(), screen.right() - group.right());
     const auto [dyMin, dyMax] = range(screen.top() - group.top(), screen.bottom() - group.bottom());
     QList<QPoint> shifts{{0, 0}};
-    // Just far enough to make room for the window wanted on one side, or as
-    // far as the screen lets them; and into each corner.
-    shifts << QPoint(std::clamp(screen.right() - group.right() - wanted.width() - kGap, dxMin, 0), 0)
-           << QPoint(std::clamp(screen.left() - group.left() + wanted.width() + kGap, 0, dxMax), 0)
-           << QPoint(0, std::clamp(screen.bottom() - group.bottom() - wanted.height() - kGap, dyMin, 0))
-           << QPoint(0, std::clamp(screen.top() - group.top() + wanted.height() + kGap, 0, dyMax));
-    for (int dx : {dxMin, dxMax})
-        for (int dy : {dyMin, dyMax})
-            shifts << QPoint(dx, dy);
+    if (room.mayMoveOthers) {
+        // Just far enough to make room for the window wanted on one side, or
+        // as far as the screen lets them; and into each corner.
+        shifts << QPoint(std::clamp(screen.right() - group.right() - wanted.width() - kGap, dxMin, 0), 0)
+               << QPoint(std::clamp(screen.left() - group.left() + wanted.width() + kGap, 0, dxMax), 0)
+               << QPoint(0, std::clamp(screen.bottom() - group.bottom() - wanted.height() - kGap, dyMin, 0))
+               << QPoint(0, std::clamp(screen.top() - group.top() + wanted.height() + kGap, 0, dyMax));
+        for (int dx : {dxMin, dxMax})
+            for (int dy : {dyMin, dyMax})
+                shifts << QPoint(dx, dy);
+    }
 
     std::optional<std::pair<Cost, Placement>> best;
     for (const QPoint shift : std::as_const(shifts)) {
@@ -284,37 +286,45 @@ QMargins knownFrame(const QWidget& window, const QWidget* like = nullptr)
     return m.isNull() ? largest : m;
 }
 
-struct PlacedBy {
-    QMargins window;
-    QMargins calculator;
-    bool operator==(const PlacedBy&) const = default;
-};
-
-PlacedBy place(QWidget& window, QWidget& calculator, Shrink shrink)
+// The other windows the program shows beside the calculator (not its
+// dialogs, which sit over it).
+QList<QWidget*> companions(const QWidget& window, const QWidget& calculator)
 {
-    const PlacedBy by{knownFrame(window, &calculator), knownFrame(calculator)};
+    QList<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w != &calculator && w->isVisible() && w->windowType() == Qt::Window)
+            shown << w;
+    return shown;
+}
+
+QRect frameOf(const QWidget& window, const QWidget* like = nullptr)
+{
+    return window.geometry().marginsAdded(knownFrame(window, like));
+}
+
+enum class MoveOthers { No, Yes };
+
+void place(QWidget& window, QWidget& calculator, Shrink shrink, MoveOthers moveOthers = MoveOthers::Yes)
+{
+    const QMargins windowFrame = knownFrame(window, &calculator);
+    const QMargins calculatorFrame = knownFrame(calculator);
     const QScreen* screen = calculator.screen();
     if (!screen)
-        return by;
-    const QRect calc = calculator.geometry().marginsAdded(by.calculator);
+        return;
+    const QRect calc = calculator.geometry().marginsAdded(calculatorFrame);
     // Where the title bar is: over the window, or, while its frame is not
     // known, where one would be over it or where its top would be.
-    const int titleHeight = by.calculator.top() > 0
-                                ? by.calculator.top()
+    const int titleHeight = calculatorFrame.top() > 0
+                                ? calculatorFrame.top()
                                 : calculator.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &calculator);
-    const QRect title = by.calculator.top() > 0
+    const QRect title = calculatorFrame.top() > 0
                             ? QRect(calc.left(), calc.top(), calc.width(), titleHeight)
                             : QRect(calc.left(), calc.top() - titleHeight, calc.width(), 2 * titleHeight);
-    // The other windows the program shows beside the calculator (not its
-    // dialogs, which sit over it).
-    QList<QWidget*> others;
+    const QList<QWidget*> others = companions(window, calculator);
     QList<QRect> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &window && w != &calculator && w->isVisible() && w->windowType() == Qt::Window) {
-            others << w;
-            open << w->geometry().marginsAdded(knownFrame(*w, &calculator));
-        }
-    const QSize margins(by.window.left() + by.window.right(), by.window.top() + by.window.bottom());
+    for (const QWidget* w : others)
+        open << frameOf(*w, &calculator);
+    const QSize margins(windowFrame.left() + windowFrame.right(), windowFrame.top() + windowFrame.bottom());
     const QSize least = shrink == Shrink::ToFit
                             ? window.minimumSizeHint().expandedTo(window.minimumSize()).boundedTo(window.size())
                             : window.size();
@@ -323,7 +333,8 @@ PlacedBy place(QWidget& window, QWidget& calculator, Shrink shrink)
                                                .titleBar = title,
                                                .open = open,
                                                .wanted = window.size() + margins,
-                                               .least = least + margins});
+                                               .least = least + margins,
+                                               .mayMoveOthers = moveOthers == MoveOthers::Yes});
     // Each to its place as the arrangement had it, wholly on the screen:
     // moved by the shift from where it was taken to be, not from where Qt
     // may by now have heard it is.
@@ -340,7 +351,19 @@ PlacedBy place(QWidget& window, QWidget& calculator, Shrink shrink)
     if (const QSize size = placement.frame.size() - margins; size != window.size())
         window.resize(size);
     moveTo(window, placement.frame);
-    return by;
+}
+
+// Whether a shown window meets the calculator or another of the program's
+// windows, or lies past the screen's edge.
+bool crowded(const QWidget& window, const QWidget& calculator)
+{
+    const QRect frame = frameOf(window);
+    if (const QScreen* screen = window.screen(); screen && !roomOn(*screen).contains(frame))
+        return true;
+    if (frame.intersects(frameOf(calculator)))
+        return true;
+    const QList<QWidget*> others = companions(window, calculator);
+    return std::any_of(others.begin(), others.end(), [&](const QWidget* w) { return frame.intersects(frameOf(*w)); });
 }
 
 } // namespace
@@ -350,21 +373,28 @@ void placeBeside(QWidget& window, QWidget& calculator, Shrink shrink)
     place(window, calculator, shrink);
 }
 
+void keepBeside(QWidget& window, QWidget& calculator)
+{
+    // Each move of a shown window is a request the window manager may still
+    // be answering, and the frames Qt knows meanwhile may be those before it:
+    // one that is where it may stay is left there. It keeps its size, as
+    // Openbox may drop a resize that comes while it places the window, and
+    // Qt would go on taking the size asked for; and the others stay, which
+    // moved from where Qt may not yet know they are would go on moving.
+    if (window.isVisible() && crowded(window, calculator))
+        place(window, calculator, Shrink::No, MoveOthers::No);
+}
+
 void openBeside(QWidget& window, QWidget& calculator, Shrink shrink, const std::function<void()>& show)
 {
-    auto placedBy = std::make_shared<PlacedBy>(place(window, calculator, shrink));
+    place(window, calculator, shrink);
     show();
-    // Shown, the window is framed and may be moved by the manager; placed
-    // again once by the frames it then has, it stays where it was put.
+    // Shown, the window is framed, and the frames it and the calculator then
+    // have may not be those it was placed by.
     QPointer<QWidget> calc(&calculator);
-    const auto again = [&window, calc, shrink, placedBy] {
-        if (!calc || !window.isVisible())
-            return;
-        const PlacedBy now{knownFrame(window), knownFrame(*calc)};
-        const QScreen* screen = window.screen();
-        const bool onScreen = !screen || roomOn(*screen).contains(window.frameGeometry());
-        if (now != *placedBy || !onScreen)
-            *placedBy = place(window, *calc, shrink);
+    const auto again = [&window, calc] {
+        if (calc)
+            keepBeside(window, *calc);
     };
     whenOnScreen(window, again, again);
 }

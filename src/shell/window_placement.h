@@ -18,12 +18,13 @@ namespace ohm {
 // The frames a window opening beside the calculator is placed among, in
 // the screen's coordinates, and what it needs.
 struct PlacementRoom {
-    QRect screen;      // the screen's free area
-    QRect calculator;  // the calculator's frame
-    QRect titleBar;    // where the calculator's title bar is, never covered
-    QList<QRect> open; // the frames of the other windows open beside it
-    QSize wanted;      // the frame the window would like
-    QSize least;       // the smallest frame it shows whole in (`wanted` when it keeps its size)
+    QRect screen;              // the screen's free area
+    QRect calculator;          // the calculator's frame
+    QRect titleBar;            // where the calculator's title bar is, never covered
+    QList<QRect> open;         // the frames of the other windows open beside it
+    QSize wanted;              // the frame the window would like
+    QSize least;               // the smallest frame it shows whole in (`wanted` when it keeps its size)
+    bool mayMoveOthers = true; // whether the calculator and the open windows may move to make room
 };
 struct Placement {
     QRect frame;       // where the window's frame goes, wholly on the screen
@@ -47,10 +48,13 @@ enum class Shrink { No, ToFit };
 // or shorten down to its minimum size where that is what fits. A window not
 // shown yet is taken to have a frame like the calculator's.
 void placeBeside(QWidget& window, QWidget& calculator, Shrink shrink = Shrink::No);
-// placeBeside, then `show`, then for the few seconds the window manager
-// takes to place and frame the shown window, placeBeside again whenever the
-// frames it then reports differ from those the window was placed by, or the
-// window lies past the screen's edge.
+// placeBeside again, at the size it has, for a shown window that meets the
+// calculator or another of the program's windows, or lies past the screen's
+// edge; else it stays.
+void keepBeside(QWidget& window, QWidget& calculator);
+// placeBeside, then `show`, then keepBeside for the few seconds the window
+// manager takes to place and frame the shown window: the frames it then
+// reports may not be those the window was placed by.
 void openBeside(QWidget& window, QWidget& calculator, Shrink shrink, const std::function<void()>& show);
 
 // The part of the screen windows are placed on: its free area, less a
