@@ -54,6 +54,8 @@ private slots:
     void reportKeepsWhereTheUserPutIt();
     void waitsUntilOnScreen_data();
     void waitsUntilOnScreen();
+    void keysBringTheOtherForward_data();
+    void keysBringTheOtherForward();
 };
 
 void WindowPlacementTest::opensBesideTheCalculator_data()
@@ -162,6 +164,35 @@ void WindowPlacementTest::waitsUntilOnScreen()
     // The watch ended about three seconds after `then`: the loop above may
     // wait on a loaded machine, the watch itself must not go on.
     QVERIFY2(movedAt - ranAt <= 3600, qPrintable(QString::number(movedAt - ranAt)));
+}
+
+void WindowPlacementTest::keysBringTheOtherForward_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("F6 in the report") << false;
+    QTest::newRow("計算機を前面に in the report's menu") << true;
+}
+
+void WindowPlacementTest::keysBringTheOtherForward()
+{
+    // The report's key, or its menu, brings the calculator to the front;
+    // Ctrl+R there brings the report back, though it is open already.
+    QFETCH(bool, byMenu);
+    WindowDriver ui;
+    QWidget* report = open(ui, "report");
+    QVERIFY(report);
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    for (int round = 0; round < 2; ++round) {
+        if (byMenu)
+            QVERIFY(ohm::test::chooseFromContextMenu(report->findChild<QWidget*>(QStringLiteral("ReportEntries")),
+                                                     QStringLiteral("計算機を前面に")));
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QTRY_VERIFY(ui.window().isActiveWindow());
+        QVERIFY(report->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(report->isActiveWindow());
+    }
 }
 
 int main(int argc, char* argv[])

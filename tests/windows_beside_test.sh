@@ -7,7 +7,8 @@
 # calculator's title bar is never covered; where the screen has the room,
 # no two of them meet, or at least neither meets the calculator, and on a
 # screen that has it not, the report hides little of the calculator where
-# that is possible.
+# that is possible. Then Ctrl+R brings the
+# report back in front of the calculator and F6 in the report the calculator.
 set -euo pipefail
 program=$1 file=$2
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,6 +55,16 @@ focus() {
     sleep 0.1
   done
   return 1
+}
+
+# above A B: whether window A is stacked above window B, as the manager keeps them.
+above() {
+  local order
+  order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ' ' | tr , '\n')
+  local ia ib
+  ia=$(grep -nix "$(printf '0x%x' "$1")" <<<"$order" | cut -d: -f1)
+  ib=$(grep -nix "$(printf '0x%x' "$2")" <<<"$order" | cut -d: -f1)
+  [ -n "$ia" ] && [ -n "$ib" ] && [ "$ia" -gt "$ib" ]
 }
 
 # settled WINDOW...: waits until the windows' frames have not changed for
@@ -127,6 +138,22 @@ run_case() { # screen scale from(key|file) tables(yes|no) expect(apart|clear|N)
     fi
   fi
   if ((ok)); then echo "ok   $name: $(tr '\n' ';' <<<"${frames%$'\n'}")"; else echo "     frames: $(tr '\n' ';' <<<"${frames%$'\n'}")"; fi
+  if [ "$expect" != apart ] && [ "$expect" != clear ] && [ "$tables" = no ]; then
+    # They overlap: the calculator in front, then each key brings the other.
+    focus "$calc" || fail "$name: the calculator did not come to the front"
+    local order=ok
+    for _ in $(seq 50); do above "$calc" "$report" && break; sleep 0.1; done
+    above "$calc" "$report" || fail "$name: the calculator, activated, is not above the report"
+    xdotool key --clearmodifiers ctrl+r
+    for _ in $(seq 50); do [ "$(xdotool getactivewindow)" = "$report" ] && above "$report" "$calc" && break; sleep 0.1; done
+    [ "$(xdotool getactivewindow)" = "$report" ] && above "$report" "$calc" \
+      || { fail "$name: Ctrl+R in the calculator did not bring the report to the front"; order=""; }
+    xdotool key --clearmodifiers F6
+    for _ in $(seq 50); do [ "$(xdotool getactivewindow)" = "$calc" ] && above "$calc" "$report" && break; sleep 0.1; done
+    [ "$(xdotool getactivewindow)" = "$calc" ] && above "$calc" "$report" \
+      || { fail "$name: F6 in the report did not bring the calculator to the front"; order=""; }
+    [ -n "$order" ] && echo "ok   $name: Ctrl+R brings the report to the front, F6 the calculator"
+  fi
   kill $app 2>/dev/null || true
   wait $app 2>/dev/null || true
   app=""

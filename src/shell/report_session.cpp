@@ -45,6 +45,8 @@ ReportWindow& ReportSession::windowMade()
             if (m_revise)
                 m_revise(serial);
         });
+        QObject::connect(m_window.get(), &ReportWindow::calculatorRequested, m_window.get(),
+                         [this] { presentWindow(m_calculator, TakeFocus::Yes); });
     }
     return *m_window;
 }

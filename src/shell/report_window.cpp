@@ -260,7 +260,11 @@ void ReportWindow::addKeysAndActions()
     // keyboard in 件名, where F2 means nothing else.
     rename->setShortcutContext(Qt::WindowShortcut);
     connect(rename, &QAction::triggered, this, &ReportWindow::renameSelected);
-    addActions({m_undo, m_redo, heading});
+    auto* calculator = new QAction(QStringLiteral("計算機を前面に"), this);
+    calculator->setObjectName(QStringLiteral("ReportShowCalculator"));
+    calculator->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(calculator, &QAction::triggered, this, &ReportWindow::calculatorRequested);
+    addActions({m_undo, m_redo, heading, calculator});
     m_entries->addAction(rename);
 }
 
@@ -378,6 +382,8 @@ void ReportWindow::showContextMenu(const QPoint& at)
     menu->addSeparator();
     menu->addAction(QStringLiteral("印刷プレビュー…\tCtrl+Shift+P"), this, &ReportWindow::preview)
         ->setObjectName(QStringLiteral("ReportPreviewAction"));
+    menu->addAction(QStringLiteral("計算機を前面に\tF6"), this, &ReportWindow::calculatorRequested)
+        ->setObjectName(QStringLiteral("ReportMenuShowCalculator"));
     menu->popup(m_entries->viewport()->mapToGlobal(at));
 }
 
