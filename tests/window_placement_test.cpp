@@ -52,6 +52,7 @@ private slots:
     void opensBesideTheCalculator_data();
     void opensBesideTheCalculator();
     void reportKeepsWhereTheUserPutIt();
+    void tablesOpenAgainClearOfTheReport();
     void waitsUntilOnScreen_data();
     void waitsUntilOnScreen();
     void keysBringTheOtherForward_data();
@@ -110,6 +111,32 @@ void WindowPlacementTest::reportKeepsWhereTheUserPutIt()
     QVERIFY(open(ui, "report") == report);
     QTRY_VERIFY(report->isVisible());
     QCOMPARE(report->pos(), QPoint(900, 300));
+}
+
+void WindowPlacementTest::tablesOpenAgainClearOfTheReport()
+{
+    // F1 opens the tables right of the calculator and closes them; the report
+    // then opens there, and F1 brings the tables back beside both.
+    WindowDriver ui;
+    ui.window().move(40, 60);
+    QTRY_COMPARE(ui.window().pos(), QPoint(40, 60));
+    QWidget* tables = open(ui, "tables");
+    QVERIFY(tables);
+    QTRY_VERIFY(tables->isVisible());
+    const QRect first = tables->frameGeometry();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QTRY_VERIFY(!tables->isVisible());
+    QWidget* report = open(ui, "report");
+    QVERIFY(report);
+    QTRY_VERIFY(report->isVisible());
+    QVERIFY2(report->frameGeometry().intersects(first), "the report opened elsewhere: nothing to check");
+    // Past the seconds in which the report itself still moves off a window it meets.
+    QTest::qWait(3500);
+    QVERIFY(open(ui, "tables") == tables);
+    QTRY_VERIFY(tables->isVisible());
+    QTRY_VERIFY2(!tables->frameGeometry().intersects(report->frameGeometry())
+                     && !tables->frameGeometry().intersects(ui.window().frameGeometry()),
+                 qPrintable(QStringLiteral("tables at %1,%2").arg(tables->x()).arg(tables->y())));
 }
 
 void WindowPlacementTest::waitsUntilOnScreen_data()

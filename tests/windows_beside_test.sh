@@ -82,22 +82,33 @@ settled() {
   frames=$last
 }
 
-run_case() { # screen scale from(key|file) tables(yes|no) expect(apart|clear|N)
+run_case() { # screen scale from(key|file) tables(yes|no|before) expect(apart|clear|N)
   local screen=$1 scale=$2 from=$3 tables=$4 expect=$5
   local name="$screen at $scale, report by $from"
   [ "$tables" = yes ] && name+=", tables"
+  [ "$tables" = before ] && name+=", tables before and after"
   local args=()
   [ "$from" = file ] && args=("$file")
   QT_SCALE_FACTOR=$scale "$program" "${args[@]}" 2>>"$work/err" &
   app=$!
   local calc report table=""
   calc=$(window_named $app '^Ohmbrel$') || { fail "$name: the calculator did not map"; return; }
+  if [ "$tables" = before ]; then
+    # Opened beside the calculator and closed again, they open again where
+    # they were, unless the report has opened there meanwhile.
+    focus "$calc" || fail "$name: the calculator did not take the keyboard"
+    xdotool key --clearmodifiers F1
+    table=$(window_named $app '^表') || { fail "$name: the tables did not map"; return; }
+    xdotool key --clearmodifiers F1
+    for _ in $(seq 100); do xwininfo -id "$table" 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done
+    table=""
+  fi
   if [ "$from" = key ]; then
     focus "$calc" || fail "$name: the calculator did not take the keyboard"
     xdotool key --clearmodifiers ctrl+r
   fi
   report=$(window_named $app '計算書') || { fail "$name: the report did not map"; return; }
-  if [ "$tables" = yes ]; then
+  if [ "$tables" != no ]; then
     focus "$calc" || fail "$name: the calculator did not take the keyboard"
     xdotool key --clearmodifiers F1
     table=$(window_named $app '^表') || { fail "$name: the tables did not map"; return; }
@@ -178,6 +189,7 @@ done <<'EOF'
 1600x1000   1     file yes    apart
 1600x1000   1.5   key  yes    apart
 1600x1000   1.5   file no     apart
+1600x1000   1     key  before apart
 # 800 × 500 at 2: no room beside, nor above or below, but in the corners
 1600x1000   2     key  no     5
 1600x1000   2     file yes    5

@@ -760,10 +760,14 @@ void CalcWindow::openTables(const Block& block)
     // on into the field; where the window system activates every window it
     // shows all the same, the calculator asks for the keyboard back.
     const bool hadKeyboard = isActiveWindow();
-    if (first)
+    // Open again where it was, unless the report has opened there since or
+    // the calculator has moved onto it.
+    if (first) {
         openBeside(*m_tables, *this, Shrink::No, [this] { m_tables->present(); });
-    else
+    } else {
         m_tables->present();
+        keepBeside(*m_tables, *this);
+    }
     if (hadKeyboard)
         activateWindow();
 }

@@ -33,7 +33,7 @@ struct Placement {
 // Beside the calculator and clear of the open windows, at the size wanted
 // or as much of it as the room beside them holds: to the right, else the
 // left, below, above. Where no side holds it, the calculator and the open
-// windows move over as far as the screen lets them, so that one does. Where
+// windows move over, as far as needed and the screen lets them. Where
 // the screen has not the room for them all, the window goes where it hides
 // least of the calculator and never its title bar, then least of the others,
 // the calculator moving into a corner where that hides less.
