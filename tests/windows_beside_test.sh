@@ -198,6 +198,8 @@ done <<'EOF'
 1024x700    1     file yes    clear
 1024x700    1.5   key  no     100
 1024x700    1.5   file yes    100
+# 512 × 350 at 2: narrower than the report's buttons; the window fits all the same.
+1024x700    2     file no     100
 EOF
 if [ $status != 0 ] && [ -s "$work/err" ]; then
   echo "--- the program said:"

@@ -325,10 +325,19 @@ void place(QWidget& window, QWidget& calculator, Shrink shrink, MoveOthers moveO
     for (const QWidget* w : others)
         open << frameOf(*w, &calculator);
     const QSize margins(windowFrame.left() + windowFrame.right(), windowFrame.top() + windowFrame.bottom());
+    const QRect room = roomOn(*screen);
     const QSize least = shrink == Shrink::ToFit
                             ? window.minimumSizeHint().expandedTo(window.minimumSize()).boundedTo(window.size())
                             : window.size();
-    const Placement placement = arrangeBeside({.screen = roomOn(*screen),
+    // A screen smaller than the least the window shows whole in: all of the
+    // window on it, its title bar and its edges within reach, rather than
+    // all of its content in the window.
+    if (shrink == Shrink::ToFit) {
+        const QSize fits = room.size() - margins;
+        if (least.width() > fits.width() || least.height() > fits.height())
+            window.setMinimumSize(least.boundedTo(fits));
+    }
+    const Placement placement = arrangeBeside({.screen = room,
                                                .calculator = calc,
                                                .titleBar = title,
                                                .open = open,
