@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,8 +33,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <ctime>
+#include <optional>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -42,6 +50,44 @@ double cpuMs()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The most memory (resident, KiB) the program named by OHMBREL_BENCH_PROGRAM
+// held while it ran `ohmbrel --export OUT FILE`: a process of its own, so
+// that nothing of the benchmark's counts; none without the program. Its high
+// mark is read from /proc every 2 ms while it runs (the one of its wait
+// status would be the benchmark's own, which it inherits), so growth in its
+// last 2 ms may be missed.
+std::optional<long> exportPeakKiB(const QString& file, const QString& out)
+{
+    const QByteArray program = qgetenv("OHMBREL_BENCH_PROGRAM");
+    if (program.isEmpty())
+        return std::nullopt;
+    const QByteArray fileBytes = QFile::encodeName(file);
+    const QByteArray outBytes = QFile::encodeName(out);
+    QByteArray exportOption("--export");
+    char* args[] = {const_cast<char*>(program.constData()), exportOption.data(),
+                    const_cast<char*>(outBytes.constData()), const_cast<char*>(fileBytes.constData()), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, program.constData(), nullptr, nullptr, args, environ) != 0)
+        return std::nullopt;
+    const std::string statusPath = "/proc/" + std::to_string(child) + "/status";
+    long mark = 0;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::FILE* f = std::fopen(statusPath.c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f))
+                if (std::strncmp(line, "VmHWM:", 6) == 0)
+                    mark = std::max(mark, std::strtol(line + 6, nullptr, 10));
+            std::fclose(f);
+        }
+        const timespec pause{0, 2'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || mark == 0)
+        return std::nullopt;
+    return mark;
 }
 
 // Wall and CPU time of `work`, the events it posted included.
@@ -195,6 +241,19 @@ void reportGrowth(int entries)
                 saves[1].wallMs, saves[2].wallMs, saves[0].cpuMs, saves[1].cpuMs, saves[2].cpuMs);
     std::printf("          --export to PDF: %.0f ms (CPU %.0f ms), the file read, computed again and written\n",
                 exportPdf.wallMs, exportPdf.cpuMs);
+    // The memory of opening it, beside the same for an empty report's file:
+    // what the file's entries cost at their most, per byte of the file.
+    ohm::Report empty;
+    const QString emptyFile = folder.filePath(QStringLiteral("empty.ohmbrel"));
+    ohm::saveExport(empty, ohm::reportFileFormat(), emptyFile, &reason);
+    const QString text = folder.filePath(QStringLiteral("e.txt"));
+    const std::optional<long> base = exportPeakKiB(emptyFile, text);
+    const std::optional<long> peak = exportPeakKiB(file, text);
+    if (base && peak)
+        std::printf("          --export to text: peak resident %.1f MiB, %.1f MiB above an empty report's,"
+                    " %.1f bytes per byte of the file\n",
+                    *peak / 1024.0, (*peak - *base) / 1024.0,
+                    (*peak - *base) * 1024.0 / static_cast<double>(QFileInfo(file).size()));
     std::fflush(stdout);
 }
 

@@ -148,10 +148,11 @@ if [ -n "$packager" ]; then
   fi
 fi
 
-# Debian's hardening checks, on the program and its print module. Control-flow protection is left out: Debian 12's
-# own C start files carry no IBT/SHSTK marks, so no program linked there can
-# show it (Debian's own packages do not).
-hardening-check --nocfprotection "$root/usr/bin/ohmbrel" $(find "$root/usr" -name '*.so') || fail "hardening-check"
+# Debian's hardening checks, on the program and its print module, all of them:
+# control-flow protection (the IBT and shadow-stack marks) too, which is x86-64's.
+cf=()
+[ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || cf=(--nocfprotection)
+hardening-check "${cf[@]}" "$root/usr/bin/ohmbrel" $(find "$root/usr" -name '*.so') || fail "hardening-check"
 
 # The catalogue software centres read, composed from the package: it must keep
 # the Japanese description, which the tools drop unless every paragraph and

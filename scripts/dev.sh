@@ -34,14 +34,16 @@ suite() {
 # The Windows build: mingw-w64, Wine, NSIS, Debian's Qt sources and the files the
 # package carries (fonts, Qt's Japanese translation), Qt for Windows, then the
 # cross-built program and tests against it, and the zip and the installer.
-# With a host build folder at hand ($1, holding the icon drawings), it is used instead of a new one.
+# With a host build folder at hand ($1, holding the icon drawings, the program and the tests' glyph
+# reader), it is used instead of a new one.
 windows() {
   "$here/scripts/setup.sh" --packages g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis dpkg-dev \
     qt6-translations-l10n xdotool x11-apps imagemagick xclip
   OHMBREL_QT_WINDOWS=$("$here/scripts/qt-windows.sh")
   export OHMBREL_QT_WINDOWS
   local extra=()
-  [ -n "${1:-}" ] && [ -x "$1/dist/ohm_make_icons" ] && [ -x "$1/src/ohm_icon_pixels" ] &&
+  [ -n "${1:-}" ] && [ -x "$1/dist/ohm_make_icons" ] && [ -x "$1/src/ohm_icon_pixels" ] && [ -x "$1/src/ohmbrel" ] &&
+    [ -x "$1/tests/ohm_pdf_glyphs" ] &&
     extra=(-DOHMBREL_HOST_TOOLS="$1")
   cmake --preset windows "${extra[@]}" >/dev/null
   cmake --build --preset windows -j "$(nproc)"

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "blocks/worked_examples.h"
 #include "report/exports.h"
 #include "shell/application.h"
 #include "shell/bundled_fonts.h"
 #include "shell/calc_window.h"
 #include "shell/close_requests.h"
+#include "shell/file_claim.h"
 #include "shell/window_placement.h"
 
 #include <QApplication>
@@ -39,6 +41,9 @@ void describe(QCommandLineParser& parser)
                        "and prints nothing. A file it cannot read, a suffix it does not know or an\n"
                        "OUT it cannot write is told in one line on stderr, with exit status 1, and\n"
                        "OUT is left as it was.\n"
+                       "With --examples it opens no window either: it prints the worked examples\n"
+                       "(例題) of published sources computed by the calculators, each answer as\n"
+                       "一致, 不一致 or 表の版による差, with exit status 0 only when none disagrees.\n"
                        "Qt's own options (-platform, -style, ...) work too; --help-all lists them.")
             .arg(ohm::exportSuffixes()));
     parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -47,6 +52,8 @@ void describe(QCommandLineParser& parser)
     parser.addOption(QCommandLineOption(QStringLiteral("export"),
                                         QStringLiteral("writes FILE's report to OUT, opening no window"),
                                         QStringLiteral("OUT")));
+    parser.addOption(QCommandLineOption(QStringLiteral("examples"),
+                                        QStringLiteral("prints the worked examples checked, opening no window")));
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -116,6 +123,41 @@ bool reachesCallersStandardError()
     const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, OPEN_EXISTING, 0, nullptr);
     return console != INVALID_HANDLE_VALUE && SetStdHandle(STD_ERROR_HANDLE, console);
+}
+#endif
+
+#ifdef Q_OS_WIN
+// Qt on Windows takes its fonts from GDI unless told otherwise, and a PDF of
+// GDI's fonts is not the document the Linux build writes. GDI names a face by
+// its family and style as the system's language has them, squeezed into
+// Latin-1 (「IPAP????Regular」 on a Japanese Windows); and it makes the bold of a
+// face that has none by widening the outlines themselves, while the PDF writer
+// embeds each face once, from the first of its weights that it meets: the
+// report's bold title comes first, so all its text was printed in those wide
+// outlines. FreeType, the engine of the Linux build, gives every weight of a
+// face that face's own outlines and its PostScript name, and leaves a bold
+// that the face lacks to the PDF writer, which draws just that text twice.
+// So the program asks Qt's Windows platform for FreeType, in the environment:
+// a platform the user names (QT_QPA_PLATFORM, or -platform, which Qt prefers
+// to it) stays theirs. Not on the command line, which would cost the file
+// names their Japanese: Qt reads the wide command line of Windows only while
+// argv is the one the program was given.
+bool askedForFreeType = false;
+
+void askForFreeTypeFonts()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+    askedForFreeType = true;
+}
+
+// Once the application has its platform, the programs it starts (the guide's
+// browser) get the environment it was given.
+void forgetFreeTypeRequest()
+{
+    if (std::exchange(askedForFreeType, false))
+        qunsetenv("QT_QPA_PLATFORM");
 }
 #endif
 
@@ -192,6 +234,9 @@ int exportReport(int argc, char* argv[])
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(previous);
+#ifdef Q_OS_WIN
+    forgetFreeTypeRequest();
+#endif
     heldMessages.clear();
     QCommandLineParser parser;
     describe(parser);
@@ -215,6 +260,50 @@ int exportReport(int argc, char* argv[])
     return 1;
 }
 
+// Text on standard output: UTF-8 on Linux, and on Windows to a console in
+// its own characters whatever its code page (attaching to the caller's, as a
+// windowed program has none of its own), to a file or a pipe in UTF-8.
+void printOut(const QString& text)
+{
+#ifdef Q_OS_WIN
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS))
+        out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE)
+        return;
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(out, &mode)) {
+        WriteConsoleW(out, text.utf16(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    const QByteArray bytes = text.toUtf8();
+    WriteFile(out, bytes.constData(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+#else
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+#endif
+}
+
+// ohmbrel --examples: every worked example computed and judged, as text,
+// with no display; 0 only when no answer disagrees.
+int printExamples(int argc, char* argv[])
+{
+    QCoreApplication core(argc, argv);
+    QCommandLineParser parser;
+    describe(parser);
+    parser.process(core);
+    if (!parser.positionalArguments().isEmpty()) {
+        complain(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()),
+                 Complaint::StandardErrorFirst);
+        return 1;
+    }
+    bool allAgree = false;
+    printOut(QString::fromStdString(ohm::examplesText(allAgree)));
+    return allAgree ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -230,8 +319,13 @@ int main(int argc, char* argv[])
         parser.process(core); // prints and exits
         return 0;
     }
+#ifdef Q_OS_WIN
+    askForFreeTypeFonts();
+#endif
     if (asksForExport(argc, argv))
         return exportReport(argc, argv);
+    if (hasArgument(argc, argv, {"--examples"}))
+        return printExamples(argc, argv);
 
     // With no display the command line is still read, on the offscreen
     // platform, so that a bad option reports itself first.
@@ -243,6 +337,9 @@ int main(int argc, char* argv[])
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
+#ifdef Q_OS_WIN
+    forgetFreeTypeRequest();
+#endif
     if (!noDisplay)
         for (const auto& [type, message] : std::exchange(heldMessages, {}))
             qt_message_output(type, QMessageLogContext(), message);
@@ -258,6 +355,10 @@ int main(int argc, char* argv[])
         std::fputs("ohmbrel: no display to open the window on (DISPLAY is not set)\n", stderr);
         return 1;
     }
+
+    // A file another run has open is shown there, once, not opened again over it.
+    if (!parser.positionalArguments().isEmpty() && ohm::showWhereOpen(parser.positionalArguments().constFirst()))
+        return 0;
 
     ohm::prepareApplication(app, userChoseStyle);
     ohm::CalcWindow window;

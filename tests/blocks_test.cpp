@@ -8,6 +8,7 @@
 #include "blocks/block_tables.h"
 #include "blocks/pages.h"
 #include "blocks/sheet.h"
+#include "support/formula_reader.h"
 #include "support/recording_fields.h"
 #include "values/field_values.h"
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace ohm;
+using ohm::test::FormulaReader;
 using ohm::test::RecordingFields;
 
 Q_DECLARE_METATYPE(const ohm::Block*)
@@ -40,73 +42,6 @@ std::set<std::string> watchedFields()
 
 // Each radio of the window checked in turn, so every branch of a sheet runs.
 const char* const kRadioChoices[] = {"", "Option1", "Option2", "Option3", "Option4", "Option5", "Option6"};
-
-// Works out a substituted formula as the sheet prints it: numbers as
-// formatNumber writes them (a negative one in parentheses), ×, / and +, left
-// to right, parentheses first. None when the text is not such a formula.
-class FormulaReader {
-public:
-    explicit FormulaReader(std::string_view text)
-        : m_text(text)
-    {
-    }
-
-    std::optional<double> value()
-    {
-        const std::optional<double> v = sum();
-        return v && m_pos == m_text.size() ? v : std::nullopt;
-    }
-
-private:
-    bool take(std::string_view op)
-    {
-        if (!m_text.substr(m_pos).starts_with(op))
-            return false;
-        m_pos += op.size();
-        return true;
-    }
-
-    std::optional<double> sum()
-    {
-        std::optional<double> v = product();
-        while (v && take("+")) {
-            const std::optional<double> rhs = product();
-            v = rhs ? std::optional(*v + *rhs) : std::nullopt;
-        }
-        return v;
-    }
-
-    std::optional<double> product()
-    {
-        std::optional<double> v = factor();
-        while (v) {
-            const bool times = take("×");
-            if (!times && !take("/"))
-                break;
-            const std::optional<double> rhs = factor();
-            v = rhs ? std::optional(times ? *v * *rhs : *v / *rhs) : std::nullopt;
-        }
-        return v;
-    }
-
-    std::optional<double> factor()
-    {
-        if (take("(")) {
-            const std::optional<double> v = sum();
-            return v && take(")") ? v : std::nullopt;
-        }
-        const std::string rest(m_text.substr(m_pos));
-        char* end = nullptr;
-        const double v = std::strtod(rest.c_str(), &end);
-        if (end == rest.c_str())
-            return std::nullopt;
-        m_pos += static_cast<std::size_t>(end - rest.c_str());
-        return v;
-    }
-
-    std::string_view m_text;
-    std::size_t m_pos = 0;
-};
 
 // Whether a tooltip states "… = formula", the formula whole (followed by a
 // space, a line break or the end, so "/ 0.25" does not pass for "/ 0.2").
@@ -501,13 +436,19 @@ void BlocksTest::substitutedFormulasGiveTheirValues()
                 const auto* result = std::get_if<SheetResult>(&entry);
                 if (!result)
                     continue;
-                const std::string what = result->caption + " = " + result->substituted + " = " + result->value;
-                const std::optional<double> worked_out = FormulaReader(result->substituted).value();
                 if (result->value == formatNumber(std::nan(""))) // "---": undefined, explained by a note
                     continue;
-                QVERIFY2(worked_out, what.c_str());
-                const double printed = readNumber(result->value);
-                QVERIFY2(std::abs(*worked_out - printed) <= 1e-12 * std::max(std::abs(printed), 1.0), what.c_str());
+                // With exact figures the formula gives the value; with the
+                // figures as written, what the line says it comes to.
+                for (const auto& [substituted, value] :
+                     {std::pair(result->substitutedText(Figures::Exact), result->value),
+                      std::pair(result->substitutedText(Figures::Rounded), result->workedValue())}) {
+                    const std::string what = result->caption + " = " + substituted + " = " + value;
+                    const std::optional<double> worked_out = FormulaReader(substituted).value();
+                    QVERIFY2(worked_out, what.c_str());
+                    const double printed = readNumber(value);
+                    QVERIFY2(std::abs(*worked_out - printed) <= 1e-12 * std::max(std::abs(printed), 1.0), what.c_str());
+                }
                 ++worked;
             }
         }
@@ -569,9 +510,15 @@ void BlocksTest::roundedFiguresAreOnTheSafeSide()
                     QVERIFY2(std::abs(p - x) <= unit / 2 * (1 + 1e-9), what.c_str());
                     break;
                 }
+                // More decimals only where a guard or a later line needs them.
                 const std::size_t point = figure.find('.');
-                QCOMPARE(point == std::string::npos ? 0 : int(figure.size() - point - 1), rule->decimals);
-                QVERIFY2(printed.find(" = " + figure) != std::string::npos, what.c_str());
+                QVERIFY2((point == std::string::npos ? 0 : int(figure.size() - point - 1)) >= rule->decimals,
+                         what.c_str());
+                bool written = false;
+                for (const char* relation : {" = ", " ≒ "})
+                    for (const char* end : {" ", "\n"})
+                        written = written || printed.find(relation + figure + end) != std::string::npos;
+                QVERIFY2(written, what.c_str());
                 QVERIFY2(exact.find(" = " + result->value) != std::string::npos, what.c_str());
                 ++rounded;
             }

@@ -32,6 +32,7 @@ const QDateTime kPressed(QDate(2026, 4, 1), QTime(10, 42, 7));
 Sheet lightingSheet()
 {
     Sheet sheet;
+    sheet.title("照度計算");
     sheet.add(SheetHeading{"部屋指数"});
     sheet.add(SheetInput{.caption = "LAMP光束 F", .value = "5", .unit = "lm"});
     sheet.note(readingRemark("5,200", "lm"));
@@ -150,14 +151,15 @@ void EntryLayoutTest::kinds_data()
     QTest::addColumn<QString>("table"); // the kinds laid out for the window and the pages
     QTest::addColumn<QString>("copy");  // for the copies
     // clang-format off
-    QTest::newRow("the title takes the first heading")
+    QTest::newRow("the title takes a lone heading")
         << "heading input result note" << 0
         << "Title Input Result Note" << "Title TitleHeading Input Result Note";
     QTest::newRow("no heading: every row under the title")
         << "input lookup" << 0 << "Title Input Lookup" << "Title Input Lookup";
-    QTest::newRow("a later heading is a row of the table")
+    // The lighting sheet: 部屋指数, then 照度の計算, under the title 照度計算.
+    QTest::newRow("a sheet in parts keeps every heading")
         << "heading input heading result" << 0
-        << "Title Input SheetHeading Result" << "Title TitleHeading Input SheetHeading Result";
+        << "Title TitleHeading Input SheetHeading Result" << "Title TitleHeading Input SheetHeading Result";
     QTest::newRow("a heading later only")
         << "input heading result" << 0 << "Title Input SheetHeading Result" << "Title Input SheetHeading Result";
     QTest::newRow("changed figures under the sheet's rows")
@@ -205,7 +207,7 @@ void EntryLayoutTest::texts_data()
     const QString remark = QString::fromStdString(readingRemark("5,200", "lm"));
     const auto rows = [&](const QString& area, const QString& note) {
         return QStringList{
-            "Title: 2. 1F 事務室 — 照度計算 — 部屋指数（計算 10:42:07）",
+            "Title: 1.1 1F 事務室 — 照度計算（計算 10:42:07）",
             "TitleHeading: 部屋指数",
             // An input's formula column says 入力値; its line has no formula to give.
             "Input: LAMP光束 F = 5 lm | LAMP光束 F | 入力値 |  | 5 | lm",
@@ -241,9 +243,9 @@ void EntryLayoutTest::texts()
     QCOMPARE(said, rows);
     // A page sets the time apart at the right, and the title again where the entry goes on.
     const EntryRow title = EntryLayout(report, 1, EntryRows::Table, figures).row(0);
-    QCOMPARE(title.heading(), QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数"));
+    QCOMPARE(title.heading(), QStringLiteral("1.1 1F 事務室 — 照度計算"));
     QCOMPARE(title.time(), QStringLiteral("計算 10:42:07"));
-    QCOMPARE(title.continuedHeading(), QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数（続き）"));
+    QCOMPARE(title.continuedHeading(), QStringLiteral("1.1 1F 事務室 — 照度計算（続き）"));
 }
 
 void EntryLayoutTest::outputsAgree_data()
@@ -352,8 +354,9 @@ void EntryLayoutTest::outputsAgree()
                     pieces << bare(cell);
     }
     QCOMPARE(missingInOrder(pdf, pieces), QString());
-    // Only a copy writes the heading the title ends with.
-    QCOMPARE(pdf.count(QStringLiteral("部屋指数")), 2); // the title and the changed figure
+    // The title says what was computed, once; each part's heading stands in the table.
+    QCOMPARE(pdf.count(QStringLiteral("照度計算")), 1);
+    QCOMPARE(pdf.count(QStringLiteral("部屋指数")), 2); // the heading and the changed figure
 }
 
 QTEST_MAIN(EntryLayoutTest)

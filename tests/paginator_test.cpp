@@ -31,6 +31,13 @@ Sheet sheetOf(int entry, int rows)
     return sheet;
 }
 
+// The line that ends the pages, as pdfPages reads it: without its spaces.
+QString roundingRuleText()
+{
+    return QString::fromUtf8(kRoundingRuleLine.data(), static_cast<qsizetype>(kRoundingRuleLine.size()))
+        .remove(QLatin1Char(' '));
+}
+
 } // namespace
 
 class PaginatorTest : public QObject {
@@ -40,6 +47,7 @@ private slots:
     void pages_data();
     void pages();
     void changedFiguresOnlyUnderTheirEntry();
+    void endsWithTheRoundingRule();
 
 private:
     QTemporaryDir m_folder;
@@ -80,8 +88,13 @@ void PaginatorTest::pages()
     for (const QString& page : pages)
         QVERIFY(!page.contains(QStringLiteral("保存時と値が違います")));
 
-    // "n/N" at the foot of every page, N the count of pages there are.
+    // The rule the figures were rounded by, once, last, above the last foot.
     const int count = static_cast<int>(pages.size());
+    const QString rule = roundingRuleText();
+    QCOMPARE(pages.join(QString()).count(rule), 1);
+    QVERIFY2(pages.last().endsWith(rule + QStringLiteral("%1/%1").arg(count)), qPrintable(pages.last().right(80)));
+
+    // "n/N" at the foot of every page, N the count of pages there are.
     for (int p = 0; p < count; ++p)
         QVERIFY2(pages[p].endsWith(QStringLiteral("%1/%2").arg(p + 1).arg(count)), qPrintable(pages[p].right(40)));
 
@@ -142,6 +155,26 @@ void PaginatorTest::changedFiguresOnlyUnderTheirEntry()
     // Under the second entry's rows, not the first's.
     const qsizetype note = text.indexOf(QStringLiteral("保存時と値が違います項目2-1:4→1"));
     QVERIFY(note > text.indexOf(QStringLiteral("項目2-3")));
+}
+
+void PaginatorTest::endsWithTheRoundingRule()
+{
+    // With rounded figures the pages end saying how; 全桁で表示 prints the
+    // figures as computed and says nothing of rounding.
+    Report report;
+    QVERIFY(report.add({.time = QDateTime::currentDateTime(),
+                        .block = QStringLiteral("1"),
+                        .page = QStringLiteral("照度計算"),
+                        .sheet = sheetOf(1, 3)}));
+    for (const Figures figures : {Figures::Rounded, Figures::Exact}) {
+        report.setFigures(figures);
+        const QString path = m_folder.filePath(QStringLiteral("rule%1.pdf").arg(int(figures)));
+        QString reason;
+        QVERIFY2(saveReportPdf(report, path, &reason), qPrintable(reason));
+        const QString text = pdfPages(path).join(QString());
+        QVERIFY(text.contains(QStringLiteral("項目1-3")));
+        QCOMPARE(text.contains(roundingRuleText()), figures == Figures::Rounded);
+    }
 }
 
 QTEST_MAIN(PaginatorTest)

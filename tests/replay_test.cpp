@@ -224,6 +224,28 @@ void ReplayTest::figuresAreMatchedByWhatTheyAre_data()
         << with([](Figures_& f) { f.insert(f.begin(), figure("配電方式", "1φ3W")); })
         << QStringList{"面積 A: 30 m² → 29.25 m²", "保存時になかった行: 配電方式 = 1φ3W"};
     QTest::newRow("a row moved") << with([](Figures_& f) { std::swap(f[1], f[2]); }) << rows << QStringList();
+
+    // A file saved when figures were rounded otherwise: the same exact figure
+    // is the same figure, and a note is the same note when each of its
+    // figures is a rounding of the one computed now.
+    QTest::newRow("rounded otherwise, the exact figure alike")
+        << with([](Figures_& f) { f[2].value = "0.99"; }) << rows << QStringList();
+    const auto verdict = [](const char* percent, const char* limit) {
+        return std::string(percent) + " % — 120 m 以下の目安 " + limit + " %（構内変圧器）以内";
+    };
+    Figures_ noted = rows;
+    noted.push_back(figure(verdict("2.91", "5"), ""));
+    noted.back().exactNote = verdict("2.91272727272727", "5");
+    QTest::newRow("a note rounded up then, to nearest now")
+        << with([&](Figures_& f) { f.push_back(figure(verdict("2.92", "5"), "")); }) << noted << QStringList();
+    QTest::newRow("a note with a figure that is no rounding of now's")
+        << with([&](Figures_& f) { f.push_back(figure(verdict("2.95", "5"), "")); }) << noted
+        << QStringList{QString::fromStdString("保存時になかった行: " + verdict("2.91", "5")),
+                       QString::fromStdString("保存時にだけあった行: " + verdict("2.95", "5"))};
+    QTest::newRow("a note with another limit")
+        << with([&](Figures_& f) { f.push_back(figure(verdict("2.92", "6"), "")); }) << noted
+        << QStringList{QString::fromStdString("保存時になかった行: " + verdict("2.91", "5")),
+                       QString::fromStdString("保存時にだけあった行: " + verdict("2.92", "6"))};
 }
 
 void ReplayTest::figuresAreMatchedByWhatTheyAre()

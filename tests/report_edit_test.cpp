@@ -4,9 +4,11 @@
 // a double-click; Esc leaves the name), headings
 // (Ctrl+Enter, the context menu; larger than the titles), moves by Alt+Up /
 // Alt+Down and by dragging a title row, undo and redo of every kind of change
-// (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, the head fields' text coming back), the one
-// numbering of items in the list, the copy and the PDF, and a name that looks
-// like HTML shown and written as its characters everywhere.
+// (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, the head fields' text coming back), where a
+// press's entry goes (after the chosen item, which it then is, so that F2
+// names it), copies (Ctrl+D, 複製), the section numbers and their being the
+// same in the list, the copy and the PDF, and a name that looks like HTML
+// shown and written as its characters everywhere.
 #include "report/report.h"
 #include "report/report_document.h"
 #include "support/dialogs.h"
@@ -17,6 +19,7 @@
 #include <QTreeView>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -44,8 +47,11 @@ public:
             m_ui.type(QStringLiteral("Text1"), QString::fromLatin1(width));
             m_ui.click(QStringLiteral("Command1"));
         }
-        m_window = m_ui.openReport();
+        openWindow();
     }
+    // Without presses, for a report that a test arranges itself.
+    explicit Session(int) { }
+    void openWindow() { m_window = m_ui.openReport(); }
 
     WindowDriver& ui() { return m_ui; }
     ReportWindow* window() const { return m_window; }
@@ -161,6 +167,13 @@ private slots:
     void undoAndRedoEachChange();
     void numberingInTheCopyAndThePdf();
     void markupInANameIsText();
+    void pressGoesAfterTheChoice_data();
+    void pressGoesAfterTheChoice();
+    void f2AfterAPressNamesTheNewEntry_data();
+    void f2AfterAPressNamesTheNewEntry();
+    void duplicateAnEntry();
+    void sectionNumbersAgreeEverywhere();
+    void reviewMarksFromTheWindow();
 };
 
 void ReportEditTest::renameInPlace_data()
@@ -168,8 +181,8 @@ void ReportEditTest::renameInPlace_data()
     QTest::addColumn<QString>("how");      // F2 (in the list or a head field), a double-click, the menu
     QTest::addColumn<int>("endKey");       // Enter keeps, Esc leaves the name
     QTest::addColumn<QString>("expected"); // the second entry's title then
-    const QString kept = QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数");
-    const QString left = QStringLiteral("2. 照度計算 — 部屋指数");
+    const QString kept = QStringLiteral("2. 1F 事務室 — 照度計算");
+    const QString left = QStringLiteral("2. 照度計算");
     QTest::newRow("F2, Enter") << "F2" << int(Qt::Key_Return) << kept;
     QTest::newRow("double-click, Enter") << "double-click" << int(Qt::Key_Enter) << kept;
     QTest::newRow("menu, Enter") << "menu" << int(Qt::Key_Return) << kept;
@@ -186,7 +199,7 @@ void ReportEditTest::renameInPlace()
     Session s;
     QVERIFY(s.window());
     QCOMPARE(s.list().count(), 3);
-    QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算"));
     s.clickRow(1);
     const QRect row = s.list().entry(1).rect();
     if (how == QLatin1String("F2")) {
@@ -210,8 +223,8 @@ void ReportEditTest::renameInPlace()
     QTRY_VERIFY(!s.editing());
     QCOMPARE(titleOf(s.list().entry(1)), expected);
     // The others keep theirs, and the list its rows.
-    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("1. 照度計算 — 部屋指数"));
-    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("1. 照度計算"));
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 照度計算"));
     QCOMPARE(s.pressedReport().undoStack().count(), endKey == Qt::Key_Escape ? 3 : 4);
 
     // Named again: the editor starts with the name, all of it chosen, and a
@@ -224,7 +237,7 @@ void ReportEditTest::renameInPlace()
         s.key(Qt::Key_Delete);
         s.key(Qt::Key_Return);
         QTRY_VERIFY(!s.editing());
-        QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算 — 部屋指数"));
+        QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算"));
     }
 }
 
@@ -241,8 +254,8 @@ void ReportEditTest::f2WithNothingChosenNamesTheNewest()
     typeText(s.nameEditor(), QStringLiteral("幹線 L-1"));
     s.key(Qt::Key_Return);
     QTRY_VERIFY(!s.editing());
-    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 幹線 L-1 — 照度計算 — 部屋指数"));
-    QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 幹線 L-1 — 照度計算"));
+    QCOMPARE(titleOf(s.list().entry(1)), QStringLiteral("2. 照度計算"));
     QVERIFY(project->text().isEmpty());
 }
 
@@ -255,7 +268,8 @@ void ReportEditTest::headingsAndKeyMoves()
     const std::vector<std::uint64_t> calculations = s.serials();
 
     // Ctrl+Enter after the first entry: the heading's text is being edited,
-    // and the entries after it are numbered on.
+    // the entry before it is numbered as before the first heading and those
+    // after it as its section's.
     s.clickRow(0);
     s.key(Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY(s.editing());
@@ -264,7 +278,7 @@ void ReportEditTest::headingsAndKeyMoves()
     s.key(Qt::Key_Return);
     QTRY_VERIFY(!s.editing());
     QCOMPARE(s.list().count(), 4);
-    QCOMPARE(s.list().entry(1).text(0), QStringLiteral("2. 1階"));
+    QCOMPARE(s.list().entry(1).text(0), QStringLiteral("1. 1階"));
     QCOMPARE(s.list().entry(1).childCount(), 0); // one row
     QVERIFY(s.list().entry(1).isSelected());
     // It stands out from the calculations' titles, in a larger bold face, in
@@ -280,8 +294,9 @@ void ReportEditTest::headingsAndKeyMoves()
              qPrintable(QStringLiteral("the heading in %1 px, a title in %2 px")
                             .arg(shownFont(1).pixelSize())
                             .arg(shownFont(0).pixelSize())));
-    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("3. 照度計算 — 部屋指数"));
-    QCOMPARE(titleOf(s.list().entry(3)), QStringLiteral("4. 照度計算 — 部屋指数"));
+    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("0.1 照度計算"));
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("1.1 照度計算"));
+    QCOMPARE(titleOf(s.list().entry(3)), QStringLiteral("1.2 照度計算"));
     const std::uint64_t heading = s.serials()[1];
 
     // Alt+Up and Alt+Down move the selected item, which stays selected;
@@ -301,7 +316,7 @@ void ReportEditTest::headingsAndKeyMoves()
         QCOMPARE(s.serials(), step.order);
         QVERIFY(s.list().entry(step.selected).isSelected());
         QCOMPARE(s.list().current(), s.list().entry(step.selected));
-        QCOMPARE(s.list().entry(step.selected).text(0), QStringLiteral("%1. 1階").arg(step.selected + 1));
+        QCOMPARE(s.list().entry(step.selected).text(0), QStringLiteral("1. 1階"));
     }
     // An entry moves with its rows.
     s.clickRow(0);
@@ -322,7 +337,7 @@ void ReportEditTest::headingsAndKeyMoves()
     s.key(Qt::Key_Escape); // the heading keeps its first text
     QTRY_VERIFY(!s.editing());
     QCOMPARE(s.list().count(), 5);
-    QCOMPARE(s.list().entry(4).text(0), QStringLiteral("5. 見出し"));
+    QCOMPARE(s.list().entry(4).text(0), QStringLiteral("2. 見出し"));
 }
 
 void ReportEditTest::dragMovesAnItem()
@@ -366,7 +381,7 @@ void ReportEditTest::dragMovesAnItem()
 void ReportEditTest::undoAndRedoEachChange_data()
 {
     QTest::addColumn<QString>("change");
-    for (const char* change : {"add", "remove", "clear", "rename", "heading", "move", "replace", "head"})
+    for (const char* change : {"add", "remove", "clear", "rename", "heading", "move", "replace", "head", "duplicate"})
         QTest::newRow(change) << QString::fromLatin1(change);
 }
 
@@ -420,6 +435,8 @@ void ReportEditTest::undoAndRedoEachChange()
         again.block = QStringLiteral("another");
         QVERIFY(!s.pressedReport().replace(1, again)); // another block's press is not this entry's
         s.view()->setFocus();
+    } else if (change == QLatin1String("duplicate")) {
+        s.key(Qt::Key_D, Qt::ControlModifier);
     } else if (change == QLatin1String("head")) {
         auto* project = s.window()->findChild<QLineEdit*>(QStringLiteral("ReportProject"));
         QTest::mouseClick(project, Qt::LeftButton, {}, project->rect().center());
@@ -470,8 +487,8 @@ void ReportEditTest::numberingInTheCopyAndThePdf()
     typeText(s.nameEditor(), QStringLiteral("1F 事務室"));
     s.key(Qt::Key_Return);
     QTRY_VERIFY(!s.editing());
-    const QStringList expected{QStringLiteral("1. 1階"), QStringLiteral("2. 1F 事務室 — 照度計算 — 部屋指数"),
-                               QStringLiteral("3. 照度計算 — 部屋指数"), QStringLiteral("4. 照度計算 — 部屋指数")};
+    const QStringList expected{QStringLiteral("1. 1階"), QStringLiteral("1.1 1F 事務室 — 照度計算"),
+                               QStringLiteral("1.2 照度計算"), QStringLiteral("1.3 照度計算")};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(titleOf(s.list().entry(i)), expected[i]);
 
@@ -482,7 +499,7 @@ void ReportEditTest::numberingInTheCopyAndThePdf()
     QVERIFY(copied && copied->hasText());
     QStringList lines;
     for (const QString& line : copied->text().split(QLatin1Char('\n')))
-        if (QRegularExpression(QStringLiteral("^\\d+\\. ")).match(line).hasMatch())
+        if (QRegularExpression(QStringLiteral("^\\d+(\\.\\d+ |\\. )")).match(line).hasMatch())
             lines << line.section(QStringLiteral("（計算"), 0, 0);
     QCOMPARE(lines, expected);
     qsizetype from = 0;
@@ -523,13 +540,13 @@ void ReportEditTest::markupInANameIsText()
     QTRY_VERIFY(!s.editing());
 
     // The window shows its characters (its rows are drawn as plain text).
-    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("1. ") + name + QStringLiteral(" — 照度計算 — 部屋指数"));
-    QCOMPARE(s.list().entry(1).text(0), QStringLiteral("2. ") + name);
+    QCOMPARE(titleOf(s.list().entry(0)), QStringLiteral("0.1 ") + name + QStringLiteral(" — 照度計算"));
+    QCOMPARE(s.list().entry(1).text(0), QStringLiteral("1. ") + name);
     // The copy: as text the characters, in the HTML escaped, never a tag.
     s.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
-    QVERIFY(copied->text().contains(QStringLiteral("1. ") + name + QStringLiteral(" — ")));
-    QVERIFY(copied->text().contains(QStringLiteral("\n2. ") + name + QLatin1Char('\n')));
+    QVERIFY(copied->text().contains(QStringLiteral("0.1 ") + name + QStringLiteral(" — ")));
+    QVERIFY(copied->text().contains(QStringLiteral("\n1. ") + name + QLatin1Char('\n')));
     const QString html = copied->html();
     QCOMPARE(html.count(QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;&lt;b&gt;x&lt;/b&gt;")), 2);
     QVERIFY(!html.contains(QStringLiteral("<img")));
@@ -542,6 +559,344 @@ void ReportEditTest::markupInANameIsText()
         QVERIFY2(saveReportPdf(s.report(), path, &reason), qPrintable(reason));
         QCOMPARE(pdfText(path).count(QStringLiteral("<imgsrc=\"file:///etc/passwd\"><b>x</b>")), 2);
     }
+}
+
+namespace {
+
+// A report of calculations and headings as the press cases write it: "a" a
+// press of the lighting block named a, "H1" a heading of that text, as is
+// "#1階".
+// The window is open on it, nothing chosen.
+class Arranged : public Session {
+public:
+    explicit Arranged(const QStringList& items)
+        : Session(0)
+    {
+        // The presses first, which make the report, then the headings in their places.
+        const auto isHeading = [](const QString& item) { return item.startsWith(u'H') || item.startsWith(u'#'); };
+        for (const QString& item : items)
+            if (!isHeading(item)) {
+                press();
+                pressedReport().rename(report().entries().size() - 1, item);
+            }
+        for (std::size_t at = 0; at < std::size_t(items.size()); ++at)
+            if (const QString& item = items[qsizetype(at)]; isHeading(item))
+                pressedReport().insertHeading(at, item.startsWith(u'#') ? item.mid(1) : item);
+        openWindow();
+    }
+    // A press with a room width not pressed before.
+    void press()
+    {
+        ui().type(QStringLiteral("Text1"), QString::number(m_width++));
+        ui().click(QStringLiteral("Command1"));
+    }
+    // Each item as "number name", a calculation without one as "*", the
+    // chosen one in brackets: "0.1 a", "1 H1", "[1.2 *]".
+    QStringList shown() const
+    {
+        QStringList out;
+        for (int i = 0; i < list().count(); ++i) {
+            const QString title = titleOf(list().entry(i));
+            QString number = title.section(u' ', 0, 0);
+            if (number.endsWith(u'.'))
+                number.chop(1);
+            QString name = title.section(u' ', 1).section(QStringLiteral(" — "), 0, 0);
+            if (name == u"照度計算")
+                name = QStringLiteral("*");
+            const QString item = number + u' ' + name;
+            out << (list().entry(i).isSelected() ? u'[' + item + u']' : item);
+        }
+        return out;
+    }
+    int find(const QString& name) const
+    {
+        const QStringList items = shown();
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i].section(u' ', 1).remove(u']') == name) // a name of one word
+                return i;
+        return -1;
+    }
+
+private:
+    int m_width = 5;
+};
+
+} // namespace
+
+void ReportEditTest::pressGoesAfterTheChoice_data()
+{
+    QTest::addColumn<QString>("items"); // the report before
+    QTest::addColumn<QString>("steps"); // "choose b" (a click on its title), "press", "again" (the same
+                                        // inputs), "up" (Alt+Up), "delete", "undo", "redo"
+    QTest::addColumn<QString>("shown"); // every item's number and name, the chosen one in brackets
+    QTest::newRow("no headings, nothing chosen: at the end") << "a b c"
+                                                             << "press"
+                                                             << "1 a,2 b,3 c,[4 *]";
+    QTest::newRow("no headings, after the choice") << "a b c"
+                                                   << "choose a,press"
+                                                   << "1 a,[2 *],3 b,4 c";
+    QTest::newRow("in a section: no other section renumbered") << "a H1 b c H2 d"
+                                                               << "choose b,press"
+                                                               << "0.1 a,1 H1,1.1 b,[1.2 *],1.3 c,2 H2,2.1 d";
+    QTest::newRow("after a heading: its section's first") << "a H1 b H2 c"
+                                                          << "choose H2,press"
+                                                          << "0.1 a,1 H1,1.1 b,2 H2,[2.1 *],2.2 c";
+    QTest::newRow("before the first heading") << "a b H1 c"
+                                              << "choose a,press"
+                                              << "0.1 a,[0.2 *],0.3 b,1 H1,1.1 c";
+    QTest::newRow("the next press after the new one") << "H1 a H2 b"
+                                                      << "choose a,press,press"
+                                                      << "1 H1,1.1 a,1.2 *,[1.3 *],2 H2,2.1 b";
+    QTest::newRow("the same press again adds nothing") << "H1 a H2 b"
+                                                       << "choose a,press,again"
+                                                       << "1 H1,1.1 a,[1.2 *],2 H2,2.1 b";
+    QTest::newRow("undo takes it from where it went") << "a H1 b c H2 d"
+                                                      << "choose b,press,undo"
+                                                      << "0.1 a,1 H1,1.1 b,[1.2 c],2 H2,2.1 d";
+    QTest::newRow("redo puts it back there") << "a H1 b c H2 d"
+                                             << "choose b,press,undo,redo"
+                                             << "0.1 a,1 H1,1.1 b,[1.2 *],1.3 c,2 H2,2.1 d";
+    QTest::newRow("a move within a section") << "a H1 b c H2 d"
+                                             << "choose c,up"
+                                             << "0.1 a,1 H1,[1.1 c],1.2 b,2 H2,2.1 d";
+    QTest::newRow("a move over a heading") << "H1 b H2 c d"
+                                           << "choose c,up"
+                                           << "1 H1,1.1 b,[1.2 c],2 H2,2.1 d";
+    QTest::newRow("a delete within a section") << "H1 b c H2 d e"
+                                               << "choose b,delete"
+                                               << "1 H1,[1.1 c],2 H2,2.1 d,2.2 e";
+    QTest::newRow("the last heading deleted: 1, 2 again") << "a H1 b"
+                                                          << "choose H1,delete"
+                                                          << "1 a,[2 b]";
+    QTest::newRow("the first heading moved up: no items before it") << "a H1 b"
+                                                                    << "choose H1,up"
+                                                                    << "[1 H1],1.1 a,1.2 b";
+}
+
+void ReportEditTest::pressGoesAfterTheChoice()
+{
+    QFETCH(QString, items);
+    QFETCH(QString, steps);
+    QFETCH(QString, shown);
+    Arranged s(items.split(u' '));
+    QVERIFY(s.window());
+    for (const QString& step : steps.split(u',')) {
+        if (step.startsWith(QLatin1String("choose "))) {
+            const int item = s.find(step.section(u' ', 1));
+            QVERIFY2(item >= 0, qPrintable(step));
+            test::activate(s.window());
+            s.clickRow(item);
+        } else if (step == u"press" || step == u"again") {
+            // In the calculator, the report's window open beside it.
+            if (step == u"press")
+                s.press();
+            else
+                s.ui().click(QStringLiteral("Command1"));
+        } else {
+            test::activate(s.window());
+            s.view()->setFocus();
+            if (step == u"up")
+                s.key(Qt::Key_Up, Qt::AltModifier);
+            else if (step == u"delete")
+                s.key(Qt::Key_Delete);
+            else if (step == u"undo")
+                s.key(Qt::Key_Z, Qt::ControlModifier);
+            else if (step == u"redo")
+                s.key(Qt::Key_Y, Qt::ControlModifier);
+            else
+                QFAIL(qPrintable(step));
+        }
+    }
+    QCOMPARE(s.shown().join(u','), shown);
+}
+
+void ReportEditTest::f2AfterAPressNamesTheNewEntry_data()
+{
+    QTest::addColumn<QString>("chosen"); // chosen in the report before the press; none when empty
+    QTest::addColumn<QString>("shown");  // the items after F2 and the name typed
+    QTest::newRow("an entry chosen") << "1F 会議室"
+                                     << "1 1階,1.1 1F 会議室,[1.2 1F 応接室],2 2階,2.1 2F 倉庫";
+    QTest::newRow("nothing chosen") << ""
+                                    << "1 1階,1.1 1F 会議室,2 2階,2.1 2F 倉庫,[2.2 1F 応接室]";
+}
+
+void ReportEditTest::f2AfterAPressNamesTheNewEntry()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, shown);
+    Arranged s(
+        {QStringLiteral("#1階"), QStringLiteral("1F 会議室"), QStringLiteral("#2階"), QStringLiteral("2F 倉庫")});
+    QVERIFY(s.window());
+    if (!chosen.isEmpty()) {
+        s.clickRow(1);
+        QCOMPARE(s.shown()[1], QStringLiteral("[1.1 1F 会議室]"));
+    }
+    // The press in the calculator; Ctrl+R there brings the report to the
+    // front, where F2 opens the new entry's name.
+    s.press();
+    ReportWindow* report = s.ui().openReport();
+    QCOMPARE(report, s.window());
+    s.key(Qt::Key_F2);
+    QTRY_VERIFY(s.editing());
+    QCOMPARE(s.nameEditor()->text(), QString());
+    typeText(s.nameEditor(), QStringLiteral("1F 応接室"));
+    s.key(Qt::Key_Return);
+    QTRY_VERIFY(!s.editing());
+    QCOMPARE(s.shown().join(u','), shown);
+}
+
+void ReportEditTest::duplicateAnEntry()
+{
+    Arranged s({QStringLiteral("H1"), QStringLiteral("a"), QStringLiteral("b")});
+    QVERIFY(s.window());
+    s.pressedReport().rename(2, QString()); // b unnamed
+    const std::size_t steps = s.report().undoStack().count();
+    // Ctrl+D on a named entry: its copy right after it, chosen.
+    s.clickRow(1);
+    s.key(Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(s.list().count(), 4);
+    QCOMPARE(titleOf(s.list().entry(2)), QStringLiteral("1.2 a のコピー — 照度計算"));
+    QVERIFY(s.list().entry(2).isSelected());
+    const PressedInputs original = s.report().entries()[1].inputs;
+    QCOMPARE(s.report().entries()[2].inputs, original);
+    QVERIFY(s.report().entries()[2].rows() == s.report().entries()[1].rows());
+    QVERIFY(s.report().entries()[2].serial != s.report().entries()[1].serial);
+    QCOMPARE(std::size_t(s.report().undoStack().count()), steps + 1);
+    // The menu's 複製 on an unnamed one: named コピー.
+    s.clickRow(3);
+    chooseFromMenu(s.view(), s.list().entry(3).rect().center(), QStringLiteral("ReportMenuDuplicate"));
+    QTRY_COMPARE(s.list().count(), 5);
+    QCOMPARE(titleOf(s.list().entry(4)), QStringLiteral("1.4 コピー — 照度計算"));
+    QVERIFY(s.list().entry(4).isSelected());
+    // A heading has no calculation to copy.
+    s.clickRow(0);
+    s.key(Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(s.list().count(), 5);
+    // Each copy is one step of undo.
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.shown(), (QStringList{"1 H1", "1.1 a", "[1.2 *]"}));
+    QCOMPARE(std::size_t(s.report().undoStack().count()) - s.report().undoStack().index(), std::size_t(2));
+    // Chosen, the copy is ready to revise: Enter opens it in the calculator,
+    // whose next press replaces it and not the original.
+    s.key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(s.shown()[2], QStringLiteral("[1.2 a のコピー]"));
+    s.view()->setFocus();
+    s.key(Qt::Key_Return);
+    QCOMPARE(s.ui().text(QStringLiteral("Text1")), QStringLiteral("5"));
+    s.ui().type(QStringLiteral("Text1"), QStringLiteral("12"));
+    s.ui().click(QStringLiteral("Command1"));
+    QCOMPARE(s.list().count(), 4);
+    QCOMPARE(s.report().entries()[1].inputs, original);
+    QVERIFY(s.report().entries()[2].inputs != s.report().entries()[1].inputs);
+}
+
+void ReportEditTest::sectionNumbersAgreeEverywhere()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is missing: scripts/setup.sh installs poppler-utils");
+    // An entry before the first heading, a section of one, one of eleven.
+    QStringList items{QStringLiteral("x"), QStringLiteral("H1"), QStringLiteral("y"), QStringLiteral("H2")};
+    for (int i = 1; i <= 11; ++i)
+        items << QStringLiteral("z%1").arg(i);
+    Arranged s(items);
+    QVERIFY(s.window());
+    QStringList titles;
+    for (int i = 0; i < s.list().count(); ++i)
+        titles << titleOf(s.list().entry(i));
+    QCOMPARE(titles.size(), 15);
+    QCOMPARE(titles[0], QStringLiteral("0.1 x — 照度計算"));
+    QCOMPARE(titles[1], QStringLiteral("1. H1"));
+    QCOMPARE(titles[3], QStringLiteral("2. H2"));
+    QCOMPARE(titles[13], QStringLiteral("2.10 z10 — 照度計算"));
+    QCOMPARE(titles[14], QStringLiteral("2.11 z11 — 照度計算"));
+
+    // The copy's text and HTML, and the PDF, in the same order.
+    QGuiApplication::clipboard()->clear();
+    s.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied && copied->hasText());
+    QStringList lines;
+    for (const QString& line : copied->text().split(QLatin1Char('\n')))
+        if (QRegularExpression(QStringLiteral("^\\d+(\\.\\d+ |\\. )")).match(line).hasMatch())
+            lines << line.section(QStringLiteral("（計算"), 0, 0);
+    QCOMPARE(lines, titles);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("r.pdf"));
+    QString reason;
+    QVERIFY2(saveReportPdf(s.report(), path, &reason), qPrintable(reason));
+    const QString text = pdfText(path);
+    qsizetype inHtml = 0;
+    qsizetype inPdf = 0;
+    for (const QString& title : titles) {
+        inHtml = copied->html().indexOf(title.toHtmlEscaped(), inHtml);
+        QVERIFY2(inHtml >= 0, qPrintable(title));
+        inPdf = text.indexOf(QString(title).remove(u' '), inPdf);
+        QVERIFY2(inPdf >= 0, qPrintable(title));
+    }
+}
+
+void ReportEditTest::reviewMarksFromTheWindow()
+{
+    Arranged s(
+        {QStringLiteral("H1"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("H2"), QStringLiteral("c")});
+    QVERIFY(s.window());
+    auto* status = s.window()->findChild<QLabel*>(QStringLiteral("ReportStatus"));
+    auto* reviewer = s.window()->findChild<QLineEdit*>(QStringLiteral("ReportReviewer"));
+    QVERIFY(status && reviewer);
+    const auto marks = [&] {
+        QStringList out;
+        for (const ReportEntry& e : s.report().entries())
+            out << (e.kind == ReportEntry::Kind::Heading ? QStringLiteral("-")
+                    : e.review                           ? e.review->reviewer
+                                                         : QString());
+        return out.join(u',');
+    };
+    // No 照査者 yet: nothing is marked, and the keyboard goes where the name is asked for.
+    s.clickRow(1);
+    s.key(Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("-,,,-,"));
+    QVERIFY(status->text().contains(QStringLiteral("照査者")));
+    QVERIFY(reviewer->hasFocus());
+    typeText(reviewer, QStringLiteral("照査 花子"));
+    QCOMPARE(s.report().head().reviewer, QStringLiteral("照査 花子"));
+
+    // An entry, by Ctrl+M: its title carries the mark, the status line the count.
+    s.clickRow(1);
+    s.key(Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,,-,"));
+    QCOMPARE(s.report().entries()[1].review->date, todaysDate());
+    QVERIFY2(s.list().entry(1).text(0).endsWith(QStringLiteral("　［照査済 照査 花子 ") + todaysDate() + u'］'),
+             qPrintable(s.list().entry(1).text(0)));
+    QCOMPARE(status->text(), QStringLiteral("照査済み 1 / 3 件"));
+    // A heading, by the menu: its section's calculations; again, all checked: off.
+    chooseFromMenu(s.view(), s.list().entry(0).rect().center(), QStringLiteral("ReportMenuReview"));
+    QTRY_COMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
+    s.clickRow(0);
+    s.key(Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("-,,,-,"));
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
+    // A rename keeps the check; a revise through the calculator takes it
+    // away, and Ctrl+Z brings the entry back checked.
+    s.clickRow(2);
+    s.key(Qt::Key_F2);
+    QTRY_VERIFY(s.editing());
+    QTest::keyClicks(s.nameEditor(), QStringLiteral("2"));
+    QTest::keyClick(s.nameEditor(), Qt::Key_Return);
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
+    s.clickRow(2);
+    s.view()->setFocus();
+    s.key(Qt::Key_Return);
+    s.ui().type(QStringLiteral("Text1"), QStringLiteral("12"));
+    s.ui().click(QStringLiteral("Command1"));
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,,-,"));
+    QVERIFY(!s.list().entry(2).text(0).contains(QStringLiteral("照査済")));
+    s.window()->activateWindow();
+    s.view()->setFocus();
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
+    QVERIFY(s.list().entry(2).text(0).contains(QStringLiteral("照査済 照査 花子")));
 }
 
 QTEST_MAIN(ReportEditTest)

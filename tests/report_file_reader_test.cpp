@@ -27,6 +27,8 @@ private slots:
     void versionOneReadsIntoPlainData();
     void theDataWritesBackAsTheSameBytes();
     void aBlockThisProgramLacksIsStillData();
+    void utf8IsJudgedAcrossThePiecesItIsCheckedIn_data();
+    void utf8IsJudgedAcrossThePiecesItIsCheckedIn();
 };
 
 void ReportFileReaderTest::versionOneReadsIntoPlainData()
@@ -91,6 +93,53 @@ void ReportFileReaderTest::aBlockThisProgramLacksIsStillData()
     QVERIFY2(data, qPrintable(reason));
     QCOMPARE(data->items[3].block, std::string("solar panel"));
     QVERIFY(data->items[3].inputs.texts == (std::vector<NamedInputs::Pair>{{"Text19", "15.7"}}));
+}
+
+void ReportFileReaderTest::utf8IsJudgedAcrossThePiecesItIsCheckedIn_data()
+{
+    QTest::addColumn<qsizetype>("at");    // where 件名's first character starts
+    QTest::addColumn<QByteArray>("name"); // 件名's bytes
+    QTest::addColumn<bool>("read");
+    // The check goes 64 KiB at a time: characters of 2 to 4 bytes across
+    // the first boundary, whole or broken, and broken bytes well past it.
+    const QByteArray kanji = "\xe4\xbb\xb6";          // 件
+    const QByteArray bmpAndMore = "\xf0\x9f\x94\x8c"; // U+1F50C, four bytes
+    constexpr qsizetype kBoundary = 64 * 1024;
+    for (qsizetype before = 1; before <= 3; ++before)
+        QTest::addRow("件 across the boundary, %d byte(s) before it", int(before))
+            << kBoundary - before << kanji + kanji << true;
+    for (qsizetype before = 1; before <= 3; ++before)
+        QTest::addRow("four bytes across the boundary, %d before it", int(before))
+            << kBoundary - before << bmpAndMore << true;
+    QTest::newRow("ü across it") << kBoundary - 1 << QByteArray("\xc3\xbc") << true;
+    QTest::newRow("件 cut short at the boundary") << kBoundary - 2 << QByteArray("\xe4\xbb") << false;
+    QTest::newRow("a stray continuation byte past it") << kBoundary + 10
+                                                       << QByteArray("a\x80"
+                                                                     "b")
+                                                       << false;
+    QTest::newRow("four continuation bytes across it") << kBoundary - 2 << QByteArray("\x80\x80\x80\x80") << false;
+    QTest::newRow("an overlong slash past it") << kBoundary + 100 << QByteArray("\xc0\xaf") << false;
+    QTest::newRow("a surrogate far past it") << 3 * kBoundary + 7 << QByteArray("\xed\xa0\x80") << false;
+}
+
+void ReportFileReaderTest::utf8IsJudgedAcrossThePiecesItIsCheckedIn()
+{
+    QFETCH(qsizetype, at);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, read);
+    const QByteArray json = "{\"format\":\"ohmbrel-report\",\"head\":{\"date\":\"\",\"designer\":\"\",\"project\":\""
+                            + name + "\"},\"items\":[],\"version\":1}";
+    const qsizetype nameAt = json.indexOf(name);
+    // JSON lets the document stand after any amount of white space.
+    const QByteArray bytes = QByteArray(at - nameAt, ' ') + json;
+    QCOMPARE(bytes.mid(at, name.size()), name);
+    QString reason;
+    const std::optional<ReportFileData> data = readReportFileData(bytes, &reason);
+    QCOMPARE(bool(data), read);
+    if (read)
+        QCOMPARE(data->head.project, QString::fromUtf8(name));
+    else
+        QCOMPARE(reason, QStringLiteral("UTF-8 の文字として読めないバイトがあります"));
 }
 
 QTEST_MAIN(ReportFileReaderTest)

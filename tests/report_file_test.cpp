@@ -153,6 +153,7 @@ private slots:
     void unreadableFilesAreRefused();
     void aFileThatCouldNotBeSavedAgainIsRefused();
     void changedFiguresAreMarked();
+    void figuresRoundedOtherwiseAreNoChange();
     void rowsComeAndGoneAreToldAsSuch();
     void textsChangedByOpeningCountAsAChange();
     void textFromTheFileIsNoMarkup();
@@ -459,11 +460,13 @@ void ReportFileTest::aFileThatCouldNotBeSavedAgainIsRefused()
 
 void ReportFileTest::changedFiguresAreMarked()
 {
-    // The room index as stored by hand: 0.99 where computing gives 0.98.
+    // The room index as stored by hand: 0.99 (of 0.991) where computing gives
+    // 0.98 (of 0.98484…). The same exact figure rounded otherwise is no change
+    // (figuresRoundedOtherwiseAreNoChange).
     QByteArray bytes = readAll(sample());
     const QByteArray stored = "\"exact\":\"0.984848484848485\",\"unit\":\"\",\"value\":\"0.98\"";
     QVERIFY(bytes.contains(stored));
-    bytes.replace(stored, QByteArray(stored).replace("\"0.98\"", "\"0.99\""));
+    bytes.replace(stored, "\"exact\":\"0.991\",\"unit\":\"\",\"value\":\"0.99\"");
     const QString path = m_folder.filePath(QStringLiteral("changed.ohmbrel"));
     writeAll(path, bytes);
 
@@ -506,6 +509,30 @@ void ReportFileTest::changedFiguresAreMarked()
     QCOMPARE(again.entries()[1].changedFigures, QStringList());
 }
 
+void ReportFileTest::figuresRoundedOtherwiseAreNoChange()
+{
+    // Saved when each figure was rounded toward its safe side: a drop of
+    // 4.863 V up to 4.87 V (and its verdict's note), a percentage of 2.9127 %
+    // up to 2.92 %, 17.41 lamps up to 17.42. The exact figures are today's, so
+    // none of them reads as changed; the rows are today's.
+    const QString path = QFINDTESTDATA("data/rounded_to_safe_side.ohmbrel");
+    const QByteArray bytes = readAll(path);
+    for (const char* stored :
+         {"\"value\":\"4.87\"", "e = 4.87 V は許容値 4 V を超過", "2.92 % — 120 m", "\"value\":\"17.42\""})
+        QVERIFY2(bytes.contains(stored), stored);
+    Report report;
+    QString message;
+    QVERIFY2(openReportFile(report, path, &message), qPrintable(message));
+    QCOMPARE(report.entries().size(), std::size_t(8));
+    for (const ReportEntry& entry : report.entries())
+        QCOMPARE(entry.changedFigures, QStringList());
+    QVERIFY(!report.fileModified());
+    const QString text = reportText(report);
+    for (const char* now : {"30.8×120×50/(1000×38) ≒ 4.86 V", "→ e = 4.86 V は許容値 4 V を超過", "→ 2.91 % — 120 m",
+                            "(3000×0.4×0.7) ≒ 17.41 本"})
+        QVERIFY2(text.contains(QString::fromUtf8(now)), now);
+}
+
 void ReportFileTest::rowsComeAndGoneAreToldAsSuch()
 {
     // The depth typed 「4,5」: read as 4 up to the comma, which a note says,
@@ -545,14 +572,14 @@ void ReportFileTest::rowsComeAndGoneAreToldAsSuch()
         {"a file that gains a row",
          gains,
          {QStringLiteral("奥行 Y: 4.5 m → 4 m"), QStringLiteral("面積 A: 29.25 m² → 26.00 m²"),
-          QStringLiteral("部屋指数: 0.98 → 0.91"), QStringLiteral("所要LAMP数: 17.42 本 → 15.48 本"),
+          QStringLiteral("部屋指数: 0.98 → 0.92"), QStringLiteral("所要LAMP数: 17.41 本 → 15.48 本"),
           QStringLiteral("保存時になかった行: ") + partRead,
           QStringLiteral("保存時になかった行: 器具は 16 本（端数を切り上げ）"),
           QStringLiteral("保存時にだけあった行: 器具は 18 本（端数を切り上げ）")}},
         {"a file that loses a row",
          loses,
          {QStringLiteral("奥行 Y: 4 m → 4.5 m"), QStringLiteral("面積 A: 26.00 m² → 29.25 m²"),
-          QStringLiteral("部屋指数: 0.91 → 0.98"), QStringLiteral("所要LAMP数: 15.48 本 → 17.42 本"),
+          QStringLiteral("部屋指数: 0.92 → 0.98"), QStringLiteral("所要LAMP数: 15.48 本 → 17.41 本"),
           QStringLiteral("保存時になかった行: 器具は 18 本（端数を切り上げ）"),
           QStringLiteral("保存時にだけあった行: ") + partRead,
           QStringLiteral("保存時にだけあった行: 器具は 16 本（端数を切り上げ）")}},

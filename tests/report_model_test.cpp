@@ -177,16 +177,17 @@ void ReportModelTest::followsEditsAndTheirUndo()
     QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
-    // A heading is one spanning row; the items after it are numbered on.
+    // A heading is one spanning row; the items after it are numbered as its
+    // section's, those before it as before the first heading.
     report.insertHeading(1, QStringLiteral("1階\t東"));
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(inserted[0].at(1).toInt(), 4);
     QCOMPARE(inserted[0].at(2).toInt(), 4);
     QCOMPARE(places(model), (QStringList{"0:-1", "0:0", "0:1", "0:2", "1:-1", "2:-1", "2:0", "2:1"}));
-    QCOMPARE(cell(model, 4, 0), QStringLiteral("2. 1階 東"));
+    QCOMPARE(cell(model, 4, 0), QStringLiteral("1. 1階 東"));
     QVERIFY(model.index(4, 0).data(ReportModel::HeadingRole).toBool());
     QVERIFY(model.index(4, 0).data(ReportModel::SpansRole).toBool());
-    QVERIFY(cell(model, 5, 0).startsWith(QStringLiteral("3. 動力・電線（計算 ")));
+    QVERIFY(cell(model, 5, 0).startsWith(QStringLiteral("1.1 動力・電線（計算 ")));
 
     // Renamed through the model's edit role: the title row only. (The tester
     // watches this one; it holds that the rows beside a move or an insert
@@ -197,7 +198,7 @@ void ReportModelTest::followsEditsAndTheirUndo()
     QVERIFY(!(model.flags(model.index(1, 0)) & Qt::ItemIsEditable));
     QVERIFY(model.setData(model.index(0, 0), QStringLiteral("1F 事務室")));
     QCOMPARE(model.index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("1F 事務室"));
-    QVERIFY(cell(model, 0, 0).startsWith(QStringLiteral("1. 1F 事務室 — 照度計算 — 部屋指数（計算 ")));
+    QVERIFY(cell(model, 0, 0).startsWith(QStringLiteral("0.1 1F 事務室 — 照度計算 — 部屋指数（計算 ")));
 
     tester.reset();
     // A move is one move of the item's rows; its serial is found where it went.
@@ -234,7 +235,7 @@ void ReportModelTest::followsEditsAndTheirUndo()
         QCOMPARE(places(model), step);
     }
     report.undoStack().undo(); // the rename
-    QVERIFY(cell(model, 0, 0).startsWith(QStringLiteral("1. 照度計算 — 部屋指数（計算 ")));
+    QVERIFY(cell(model, 0, 0).startsWith(QStringLiteral("0.1 照度計算 — 部屋指数（計算 ")));
     QCOMPARE(reset.size(), 0);
 
     // A remove and a clear come back by undo, as rows inserted.

@@ -62,9 +62,8 @@ void ReportPdfTest::savesAPdfThatReadsRight()
         QFile::remove(keep);
         QFile::copy(path, keep);
     }
-    QCOMPARE(suggested,
-             documents.filePath(
-                 QStringLiteral("計算書_%1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+    // The report's 件名 as the name, so that the day's next report is offered its own.
+    QCOMPARE(suggested, documents.filePath(QStringLiteral("第二倉庫 電灯動力設備.pdf")));
     QCOMPARE(savesFolder().entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")}); // no temporary left
 
     // Four A4 pages, each with its footer.
@@ -105,7 +104,7 @@ void ReportPdfTest::savesAPdfThatReadsRight()
     // Every entry on one page, with every substituted formula and figure of its rows.
     for (int i = 0; i < count; ++i) {
         const test::ListRow entry = list.entry(i);
-        // "1. 照度計算 — 部屋指数（計算 07:12:49）" reads "1.照度計算—部屋指数計算07:12:49"; not
+        // "1. 照度計算（計算 07:12:49）" reads "1.照度計算計算07:12:49"; not
         // the tail of "11. …" pressed in the same second.
         const QString title = stripped(entry.text(0)).remove(QStringLiteral("（")).remove(QStringLiteral("）"));
         int page = -1;
@@ -233,9 +232,9 @@ void ReportPdfTest::savesOverALongName()
         const QString info = run(QStringLiteral("pdfinfo"), {}, path);
         QVERIFY2(info.contains(QStringLiteral("Pages:")), qPrintable(info)); // a whole PDF
         const QString text = stripped(run(QStringLiteral("pdftotext"), {}, path, {QStringLiteral("-")}));
-        QVERIFY2(
-            text.contains(QStringLiteral("%1.%2").arg(time + 2).arg(QString::fromUtf8(allPages()[1 + time].caption))),
-            qPrintable(text)); // the entry of this round's press
+        // The entry of this round's press (the page's first block), by its title.
+        const QString titles[] = {QStringLiteral("2.電圧降下1φ3W"), QStringLiteral("3.電動機幹線3φ3W200V")};
+        QVERIFY2(text.contains(titles[time]), qPrintable(text));
     }
     m_saved << savedName(name);
     // The status line shows the name without widening the window.

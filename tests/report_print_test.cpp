@@ -126,7 +126,10 @@ void ReportPrintTest::printToFileThatFailsKeepsTheOldFile()
     QVERIFY(report);
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("r.pdf"));
-    // The dialog offers the same file as the save does.
+    // The dialog offers the same file as the save does: the 件名 as a name.
+    auto* project = report->findChild<QLineEdit*>(QStringLiteral("ReportProject"));
+    QTest::mouseClick(project, Qt::LeftButton, {}, project->rect().center());
+    typeText(project, QStringLiteral("第二倉庫/B棟"));
     QString offered;
     whenShown(QStringLiteral("ReportPrintDialog"), [&](QWidget* dialog) {
         if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
@@ -134,7 +137,7 @@ void ReportPrintTest::printToFileThatFailsKeepsTheOldFile()
         answerPrintDialogWithFile(dialog, path);
     });
     QTest::keyClick(report, Qt::Key_P, Qt::ControlModifier);
-    QCOMPARE(offered, suggestedPdfPath());
+    QCOMPARE(offered, documentsFolder().filePath(QStringLiteral("第二倉庫B棟.pdf")));
     const QByteArray good = contents(path);
     QVERIFY2(run(QStringLiteral("pdfinfo"), {}, path).contains(QStringLiteral("Pages:")), qPrintable(path));
     auto* status = report->findChild<QLabel*>(QStringLiteral("ReportStatus"));

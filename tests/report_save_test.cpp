@@ -19,11 +19,6 @@ namespace {
 // the time they were made: it is read back with poppler instead.
 using Written = QByteArray (*)(const Report&);
 
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-}
-
 // Opens the list's context menu and chooses by keys the entry whose text
 // starts with `entry` (its whole text, key included, where it is given).
 bool chooseFromListMenu(ReportWindow* report, const QString& entry)
@@ -55,29 +50,26 @@ void ReportSaveTest::menuSavesInEachFormat_data()
     QTest::addColumn<QString>("dialog"); // the save dialog's object name
     QTest::addColumn<QString>("dialogTitle");
     QTest::addColumn<QString>("filter");
-    QTest::addColumn<QString>("offered"); // the name the dialog offers, in the documents folder
+    QTest::addColumn<QString>("offered"); // the name the dialog offers, in the documents folder: the 件名's
     QTest::addColumn<QString>("saveAs");  // the name the user gives
     QTest::addColumn<Written>("written");
     QTest::addColumn<QString>("title");    // the window's title after the save
     QTest::addColumn<bool>("closingAsks"); // whether the report still counts as unsaved
     QTest::newRow("text keeps nothing") << QStringLiteral("テキストで保存…") << QStringLiteral("ReportTextSaveDialog")
                                         << QStringLiteral("計算書をテキストで保存")
-                                        << QStringLiteral("テキスト (*.txt)")
-                                        << QStringLiteral("計算書_%1.txt").arg(today())
+                                        << QStringLiteral("テキスト (*.txt)") << QStringLiteral("第二倉庫.txt")
                                         << QStringLiteral("第二倉庫.txt")
                                         << Written([](const Report& r) { return reportText(r).toUtf8(); })
                                         << QStringLiteral("計算書 — Ohmbrel") << true;
     QTest::newRow("HTML keeps nothing") << QStringLiteral("HTMLで保存…") << QStringLiteral("ReportHtmlSaveDialog")
                                         << QStringLiteral("計算書をHTMLで保存") << QStringLiteral("HTML (*.html)")
-                                        << QStringLiteral("計算書_%1.html").arg(today())
-                                        << QStringLiteral("第二倉庫.html")
+                                        << QStringLiteral("第二倉庫.html") << QStringLiteral("第二倉庫.html")
                                         << Written([](const Report& r) { return reportHtml(r).toUtf8(); })
                                         << QStringLiteral("計算書 — Ohmbrel") << true;
     QTest::newRow("PDF keeps the report as a print does")
         << QStringLiteral("PDFに保存…\tCtrl+Shift+S") << QStringLiteral("ReportSaveDialog")
-        << QStringLiteral("計算書をPDFに保存") << QStringLiteral("PDF (*.pdf)")
-        << QStringLiteral("計算書_%1.pdf").arg(today()) << QStringLiteral("第二倉庫.pdf") << Written(nullptr)
-        << QStringLiteral("計算書 — Ohmbrel") << false;
+        << QStringLiteral("計算書をPDFに保存") << QStringLiteral("PDF (*.pdf)") << QStringLiteral("第二倉庫.pdf")
+        << QStringLiteral("第二倉庫.pdf") << Written(nullptr) << QStringLiteral("計算書 — Ohmbrel") << false;
     // Last: no report file was saved before it in this run, so the dialog
     // starts in the documents folder, with the 件名 as the name.
     QTest::newRow("the report file becomes the report's")

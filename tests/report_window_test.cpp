@@ -8,6 +8,10 @@
 // machinery exists before the user asks for them.
 #include "support/report_session.h"
 
+#include "report/report_document.h"
+#include "report/report_model.h"
+#include "support/pdf_text.h"
+
 #include <QFontMetricsF>
 #include <QStyle>
 
@@ -24,6 +28,8 @@ private slots:
     void identicalPressAddsNothing();
     void pressThatComputesNothingAddsNothing();
     void entriesOffTheTablesAreMarked();
+    void entryTitlesSayWhatWasComputed_data();
+    void entryTitlesSayWhatWasComputed();
     void removeAndClear();
     void newEntryScrollsIntoView_data();
     void newEntryScrollsIntoView();
@@ -89,9 +95,9 @@ void ReportWindowTest::pressesAppendEntriesWithTheFieldsFigures()
     QCOMPARE(report->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); // resizable
     const QStringList shown = titles(report);
     QCOMPARE(shown.size(), 3);
-    QVERIFY2(shown[0] == QStringLiteral("1. 照度計算 — 部屋指数"), qPrintable(shown[0]));
-    QVERIFY2(shown[1].startsWith(QStringLiteral("2. 電圧降下")), qPrintable(shown[1]));
-    QVERIFY2(shown[2].startsWith(QStringLiteral("3. 動力・電線")), qPrintable(shown[2]));
+    QVERIFY2(shown[0] == QStringLiteral("1. 照度計算"), qPrintable(shown[0]));
+    QVERIFY2(shown[1].startsWith(QStringLiteral("2. 電圧降下 1φ3W")), qPrintable(shown[1]));
+    QVERIFY2(shown[2].startsWith(QStringLiteral("3. 電動機幹線 3φ3W 200V")), qPrintable(shown[2]));
 
     // The entries print their results rounded as a 計算書 is written: the
     // area 7.2 × 4.5 the field shows as 32.4 to two decimals.
@@ -143,9 +149,11 @@ void ReportWindowTest::pressesAppendEntriesWithTheFieldsFigures()
                 continue;
             const QString field = QString::fromUtf8(def.name);
             const QString caption = QString::fromStdString(captionText(block, def.name));
-            QStringList values; // of the rows with the field's caption
+            // Of the figure rows with the field's caption: the lighting sheet's
+            // heading 部屋指数, a row across the table, is the caption of its result too.
+            QStringList values;
             for (int row = 0; row < entry.childCount(); ++row)
-                if (entry.child(row).text(0) == caption)
+                if (entry.child(row).text(0) == caption && !entry.child(row).data(ReportModel::SpansRole).toBool())
                     values << entry.child(row).text(3);
             QVERIFY2(values == QStringList{ui.text(field)},
                      qPrintable(QStringLiteral("%1 (%2) shows %3; entry %4 has %5")
@@ -156,8 +164,10 @@ void ReportWindowTest::pressesAppendEntriesWithTheFieldsFigures()
         }
     }
     QVERIFY(list.entry(0).text(0).contains(QStringLiteral("計算 ")));
-    // The typed width is the one the entry read, and its area is the one shown.
-    QVERIFY(list.entry(0).child(0).text(3) == QStringLiteral("7.2"));
+    // The typed width is the one the entry read, and its area is the one shown;
+    // the first part's heading leads the entry's rows.
+    QCOMPARE(list.entry(0).child(0).text(0), QStringLiteral("部屋指数"));
+    QVERIFY(list.entry(0).child(1).text(3) == QStringLiteral("7.2"));
     // The copy prints what the window shows, and the menu switches back.
     auto* copy = report->findChild<QPushButton*>(QStringLiteral("ReportCopy"));
     QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
@@ -228,7 +238,7 @@ void ReportWindowTest::pressThatComputesNothingAddsNothing()
     ui.click(QStringLiteral("Option6"));
     press(ui, 2, 1);
     QCOMPARE(entries(report).count(), 1);
-    QCOMPARE(titles(report), QStringList{QStringLiteral("1. 動力・電線 — ケーブル")});
+    QCOMPARE(titles(report), QStringList{QStringLiteral("1. ケーブル許容電流 IV")});
 }
 
 void ReportWindowTest::entriesOffTheTablesAreMarked()
@@ -247,18 +257,72 @@ void ReportWindowTest::entriesOffTheTablesAreMarked()
     const QString mark = QStringLiteral("（設計値ではありません）");
     const test::ReportList list = entries(report);
     QCOMPARE(list.count(), 2);
-    QVERIFY2(list.entry(0).text(0).contains(QStringLiteral("集合住宅幹線計算") + mark),
+    QVERIFY2(list.entry(0).text(0).contains(QStringLiteral("1. 集合住宅幹線") + mark),
              qPrintable(list.entry(0).text(0)));
     QVERIFY(!list.entry(1).text(0).contains(mark));
     auto* copy = report->findChild<QPushButton*>(QStringLiteral("ReportCopy"));
     QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
     const QString text = QGuiApplication::clipboard()->text();
-    QVERIFY2(text.contains(QStringLiteral("集合住宅幹線計算") + mark), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("1. 集合住宅幹線") + mark), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("→ 戸数 31 は表にないため、以下は設計値ではありません\n")));
     const QString html = QGuiApplication::clipboard()->mimeData()->html();
     QVERIFY(html.contains(
         QStringLiteral("<tr><th>項目</th><th>計算式</th><th>数値の代入</th><th>結果</th><th>単位</th></tr>")));
     QCOMPARE(html.count(mark), 1);
+}
+
+void ReportWindowTest::entryTitlesSayWhatWasComputed_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("steps"); // WindowDriver::run, ending with the press
+    QTest::addColumn<QString>("title");     // the entry's, after its number
+    const QString partRead = QStringLiteral("（入力の読み替えあり）");
+    const QString noDesign = QStringLiteral("（設計値ではありません）");
+    QTest::newRow("lighting: room index and illuminance under one title")
+        << 0 << QStringList{"Command1"} << QStringLiteral("照度計算");
+    QTest::newRow("lighting, a catalogue's 5,200 lm read as 5")
+        << 0 << QStringList{"Text7=5,200", "Command1"} << QStringLiteral("照度計算") + partRead;
+    QTest::newRow("voltage drop with its wiring system")
+        << 1 << QStringList{"Option2", "Command2"} << QStringLiteral("電圧降下 3φ3W");
+    QTest::newRow("motor mains with its circuit")
+        << 2 << QStringList{"Command3"} << QStringLiteral("電動機幹線 3φ3W 200V");
+    QTest::newRow("cable with its type") << 2 << QStringList{"Option5", "Command4"}
+                                         << QStringLiteral("ケーブル許容電流 CVT");
+    QTest::newRow("apartment feeder") << 3 << QStringList{"Command5"} << QStringLiteral("集合住宅幹線");
+    QTest::newRow("apartment feeder off its table and read in part")
+        << 3 << QStringList{"Text25=31,5", "Command5"} << QStringLiteral("集合住宅幹線") + noDesign + partRead;
+    QTest::newRow("apartment transformer") << 3 << QStringList{"Command6"} << QStringLiteral("集合住宅変圧器容量");
+    QTest::newRow("apartment transformer, a row's excess read in part")
+        << 3 << QStringList{"Text31=1,5", "Text32=2", "Command6"} << QStringLiteral("集合住宅変圧器容量") + partRead;
+}
+
+void ReportWindowTest::entryTitlesSayWhatWasComputed()
+{
+    // The window, the copy and the PDF title an entry alike.
+    QFETCH(int, page);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, title);
+    WindowDriver ui;
+    ui.openPage(page);
+    ui.run(steps);
+    ReportWindow* report = openReport(ui);
+    QVERIFY(report);
+    const test::ReportList list = entries(report);
+    QCOMPARE(list.count(), 1);
+    const QString shown = list.entry(0).text(0); // "1. 照度計算（計算 10:42:07）"
+    QVERIFY2(shown.startsWith(QStringLiteral("1. ") + title + QStringLiteral("（計算 ")), qPrintable(shown));
+
+    auto* copy = report->findChild<QPushButton*>(QStringLiteral("ReportCopy"));
+    QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
+    const QString text = QGuiApplication::clipboard()->text();
+    QVERIFY2(text.contains(QStringLiteral("\n1. ") + title + QStringLiteral("（計算 ")), qPrintable(text));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("titles.pdf"));
+    QString reason;
+    QVERIFY2(saveReportPdf(*ui.window().reportIfMade(), path, &reason), qPrintable(reason));
+    const QString pdf = pdfText(path);
+    QVERIFY2(pdf.contains(stripped(QStringLiteral("1. ") + title) + QStringLiteral("計算")), qPrintable(pdf));
 }
 
 void ReportWindowTest::removeAndClear()
@@ -364,7 +428,14 @@ void ReportWindowTest::newEntryScrollsIntoView()
     ui.type(QStringLiteral("Text1"), QStringLiteral("9"));
     press(ui, 0);
     QCOMPARE(list.count(), count + 1);
-    const test::ListRow added = list.entry(count);
+    // After the chosen entry, else at the end; chosen in its turn.
+    const int addedAt = chosenAt >= 0 ? chosenAt + 1 : count;
+    const test::ListRow added = list.entry(addedAt);
+    QString width;
+    for (int row = 0; row < added.childCount(); ++row)
+        if (added.child(row).text(0) == QStringLiteral("間口 X"))
+            width = added.child(row).text(3);
+    QCOMPARE(width, QStringLiteral("9"));
     const test::ListRow lastRow = added.child(added.childCount() - 1);
     const QRect view = tree->viewport()->rect();
     const QRect title = added.rect();
@@ -375,13 +446,8 @@ void ReportWindowTest::newEntryScrollsIntoView()
     // The whole entry, where it fits.
     if (lastRow.rect().bottom() - title.top() < view.height())
         QVERIFY(view.contains(lastRow.rect()));
-    // The selection stays where the user put it.
-    if (chosenAt >= 0) {
-        QVERIFY(list.current() == list.entry(chosenAt));
-        QVERIFY(list.current().isSelected());
-    } else {
-        QVERIFY(list.nothingSelected());
-    }
+    QVERIFY(list.current() == added);
+    QVERIFY(added.isSelected());
 }
 
 void ReportWindowTest::cellsShowTheirTextWhole()

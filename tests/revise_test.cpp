@@ -6,7 +6,7 @@
 // entry and the button, and the entry's title is marked. The next press of
 // that block's button replaces the entry in place (number, name, count kept;
 // figures, inputs and time new), and so does every press after it, until Esc
-// in the report, a press of another block, or the entry gone (removed, or the
+// in the report or in the calculator, a press of another block, or the entry gone (removed, or the
 // report cleared). An entry before it removed renumbers the banner and the
 // right entry is still replaced; an entry that gains or loses rows keeps the
 // list in step.
@@ -14,11 +14,14 @@
 #include "support/report_list.h"
 #include "support/window_driver.h"
 
+#include "blocks/block_layout.h"
+#include "blocks/pages.h"
 #include "report/report.h"
 #include "report/report_model.h"
 #include "shell/report_window.h"
 
 #include <QTreeView>
+#include <QWidget>
 #include <QAction>
 #include <QDateTime>
 #include <QLabel>
@@ -42,7 +45,7 @@ constexpr bool kUndoable = requires(R& report)
     report.undoStack();
 };
 
-const QString kRoomBanner = QStringLiteral("1. 照度計算 — 部屋指数 を修正中 — 計算 で置き換え（Esc で終了）");
+const QString kRoomBanner = QStringLiteral("1. 照度計算 を修正中 — 計算 で置き換え（Esc で終了）");
 
 // How the user asks to revise an entry.
 enum class Way { ReturnOnTitle, KeypadEnterOnSheetRow, ContextMenu };
@@ -159,6 +162,8 @@ private slots:
     void hiddenCalculatorComesBack();
     void entryGainsAndLosesRows();
     void undoBringsTheReplacedEntryBack();
+    void calculatorShowsTheRevising_data();
+    void calculatorShowsTheRevising();
 };
 
 void ReviseTest::reviseReplacesTheEntryInPlace_data()
@@ -206,8 +211,10 @@ void ReviseTest::reviseReplacesTheEntryInPlace()
     QCOMPARE(report.entries().size(), std::size_t(2));
     QCOMPARE(report.entries()[0].time, entry1.time);
     QVERIFY(banner(window)->isVisible());
-    QCOMPARE(banner(window)->text(), kRoomBanner);
-    QCOMPARE(list.entry(0).text(0).section(QStringLiteral("（"), 0, 0), QStringLiteral("1. 照度計算 — 部屋指数"));
+    // Its title says that 5,200 was read as 5.
+    QCOMPARE(banner(window)->text(),
+             QStringLiteral("1. 照度計算（入力の読み替えあり） を修正中 — 計算 で置き換え（Esc で終了）"));
+    QCOMPARE(list.entry(0).text(0).section(QStringLiteral("（"), 0, 0), QStringLiteral("1. 照度計算"));
     QVERIFY(isMarked(list, 0));
     QVERIFY(!isMarked(list, 1));
 
@@ -242,8 +249,9 @@ void ReviseTest::reviseReplacesTheEntryInPlace()
     QCOMPARE(report.entries()[1].serial, entry2.serial);
     QVERIFY(report.entries()[1].rows(Figures::Exact) == entry2.rows(Figures::Exact));
     QCOMPARE(listFigures(list, 1), figures2);
-    QCOMPARE(list.entry(0).text(0).section(QStringLiteral("（"), 0, 0), QStringLiteral("1. 照度計算 — 部屋指数"));
-    QCOMPARE(banner(window)->text(), kRoomBanner);
+    QCOMPARE(list.entry(0).text(0).section(QStringLiteral("（"), 0, 0), QStringLiteral("1. 照度計算"));
+    QCOMPARE(banner(window)->text(),
+             QStringLiteral("1. 照度計算（入力の読み替えあり） を修正中 — 計算 で置き換え（Esc で終了）"));
 
     // Esc in the report ends it: the banner and the mark go, and a press appends.
     activate(window);
@@ -341,7 +349,7 @@ void ReviseTest::pressOfAnotherBlockEndsIt()
     QVERIFY(window);
     openEntry(window, 1);
     QTRY_VERIFY(banner(window)->isVisible());
-    QVERIFY2(banner(window)->text().startsWith(QStringLiteral("2. 動力・電線 — ケーブル を修正中 — 表示 で")),
+    QVERIFY2(banner(window)->text().startsWith(QStringLiteral("2. ケーブル許容電流 CV を修正中 — 表示 で")),
              qPrintable(banner(window)->text()));
 
     ui.run({QStringLiteral("Text19=20"), QStringLiteral("Command3")});
@@ -495,6 +503,114 @@ void ReviseTest::undoBringsTheReplacedEntryBack()
         QVERIFY(report.entries()[0].rows(Figures::Exact) == old.rows(Figures::Exact));
         QCOMPARE(report.entries()[0].time, old.time);
     }
+}
+
+void ReviseTest::calculatorShowsTheRevising_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("block"); // on the page, from 0
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("line"); // at the calculator's foot and in its title
+    QTest::newRow("lighting, named") << 0 << 0 << QStringList{"Command1"} << QStringLiteral("修正中: 1 L-2");
+    QTest::newRow("the cable block under the motor block")
+        << 2 << 1 << QStringList{"Option5", "Command4"} << QStringLiteral("修正中: 1 L-2");
+    QTest::newRow("the transformer block under the feeder block")
+        << 3 << 1 << QStringList{"Command6"} << QStringLiteral("修正中: 1 L-2");
+}
+
+void ReviseTest::calculatorShowsTheRevising()
+{
+    // Where the keyboard is: the calculator's title, a frame around the block
+    // being revised (no control moved, none of another block inside) and a
+    // line naming the entry; Esc there ends it as Esc in the report does.
+    QFETCH(int, page);
+    QFETCH(int, block);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, line);
+    WindowDriver ui;
+    CalcWindow& calculator = ui.window();
+    ui.openPage(page);
+    ui.run(steps);
+    const Report& report = reportOf(ui);
+    QCOMPARE(report.entries().size(), std::size_t(1));
+    ReportWindow* window = ui.openReport();
+    QVERIFY(window);
+    // Named in place, as a user names it: F2, the name, Enter.
+    activate(window);
+    QTest::keyClick(window, Qt::Key_F2);
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->inherits("QLineEdit"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("L-2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(report.entries()[0].name, QStringLiteral("L-2"));
+
+    auto* frame = calculator.findChild<QWidget*>(QStringLiteral("RevisingFrame"));
+    auto* foot = calculator.findChild<QLabel*>(QStringLiteral("RevisingLine"));
+    QVERIFY(!frame || !frame->isVisible());
+    QVERIFY(!foot || !foot->isVisible());
+    QCOMPARE(calculator.windowTitle(), QStringLiteral("Ohmbrel"));
+    QTRY_VERIFY(calculator.pagesBuilt());
+    std::map<QString, QRect> before;
+    for (QWidget* control : calculator.pages()->findChildren<QWidget*>())
+        if (!control->objectName().isEmpty() && control != frame)
+            before[control->objectName()] = control->geometry();
+
+    ui.openPage((page + 1) % 4); // revising brings the entry's page back
+    openEntry(window, 0);
+    QTRY_VERIFY(calculator.isActiveWindow());
+    QCOMPARE(calculator.pages()->currentPage(), page);
+    frame = calculator.findChild<QWidget*>(QStringLiteral("RevisingFrame"));
+    foot = calculator.findChild<QLabel*>(QStringLiteral("RevisingLine"));
+    QVERIFY(frame && foot);
+    QVERIFY(frame->isVisible());
+    QVERIFY(foot->isVisible());
+    QCOMPARE(foot->text(), line);
+    QCOMPARE(calculator.windowTitle(), line + QStringLiteral(" — Ohmbrel"));
+    // Around every control of the block, and no control of the other block on the page.
+    const std::span<const Block* const> blocks = allPages()[static_cast<std::size_t>(page)].blocks;
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        for (const ControlDef& def : blocks[b]->controls) {
+            const QRect at = ui.find(QString::fromUtf8(def.name))->geometry();
+            const bool inside = frame->geometry().contains(at);
+            QVERIFY2(inside == (static_cast<int>(b) == block),
+                     qPrintable(QString::fromUtf8(def.name) + (inside ? " inside" : " outside")));
+        }
+    // Drawn behind the controls, none of which moved or changed size.
+    QCOMPARE(calculator.pages()->children().indexOf(frame), 0);
+    for (const auto& [name, geometry] : before)
+        QVERIFY2(calculator.pages()->findChild<QWidget*>(name)->geometry() == geometry, qPrintable(name));
+    QVERIFY(before.size() > 100); // every page's controls
+
+    // Another page shows no frame, the line stays; its own page frames it again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    QVERIFY(!frame->isVisible());
+    QVERIFY(foot->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(calculator.pages()->currentPage(), page);
+    QVERIFY(frame->isVisible());
+
+    // Esc in the calculator's field ends it: here, in the banner and in the list.
+    QWidget* field = QApplication::focusWidget();
+    QVERIFY(field && field->window() == &calculator);
+    const QString typed = qobject_cast<QLineEdit*>(field)->text();
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!banner(window)->isVisible());
+    QVERIFY(!isMarked(ReportList(window), 0));
+    QVERIFY(!frame->isVisible());
+    QVERIFY(!foot->isVisible());
+    QCOMPARE(calculator.windowTitle(), QStringLiteral("Ohmbrel"));
+    QCOMPARE(qobject_cast<QLineEdit*>(field)->text(), typed);
+    // Esc with nothing revised leaves the window as it was.
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(qobject_cast<QLineEdit*>(field)->text(), typed);
+    QVERIFY(calculator.isVisible());
+    QCOMPARE(calculator.windowTitle(), QStringLiteral("Ohmbrel"));
+    // A press of the block with a new input is added, not put in the entry's place.
+    const Block& revised = *blocks[static_cast<std::size_t>(block)];
+    const auto input = std::find_if(revised.controls.begin(), revised.controls.end(),
+                                    [](const ControlDef& def) { return def.isInput(); });
+    ui.run({QString::fromUtf8(input->name) + QStringLiteral("=7"), QString::fromUtf8(buttonOf(revised)->name)});
+    QCOMPARE(report.entries().size(), std::size_t(2));
+    QCOMPARE(report.entries()[0].name, QStringLiteral("L-2"));
 }
 
 QTEST_MAIN(ReviseTest)

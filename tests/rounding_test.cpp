@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the 計算書 rounds: the digit rounding of a shown figure, and each
-// quantity's rule with its safe side, at and around its rounding boundaries.
+// quantity's rule (to nearest, a limit down), at and around its rounding boundaries.
 #include "blocks/rounding.h"
 
 #include <QTest>
@@ -18,8 +18,8 @@ class RoundingTest : public QObject {
 private slots:
     void roundsTheShownDigits_data();
     void roundsTheShownDigits();
-    void eachQuantityRoundsToItsSafeSide_data();
-    void eachQuantityRoundsToItsSafeSide();
+    void eachQuantityRoundsByItsRule_data();
+    void eachQuantityRoundsByItsRule();
     void exactFiguresAreAsShown();
 };
 
@@ -66,7 +66,7 @@ void RoundingTest::roundsTheShownDigits()
     QTEST(QString::fromStdString(roundShown(shown.toStdString(), decimals, side)), "expected");
 }
 
-void RoundingTest::eachQuantityRoundsToItsSafeSide_data()
+void RoundingTest::eachQuantityRoundsByItsRule_data()
 {
     QTest::addColumn<Rounding>("kind");
     QTest::addColumn<QString>("exact");
@@ -74,37 +74,34 @@ void RoundingTest::eachQuantityRoundsToItsSafeSide_data()
 
     using R = Rounding;
     // clang-format off
-    // A limit rounds down: a run up to the printed figure stays within the drop.
+    // A limit the reader applies is never written above its value: down.
     QTest::newRow("longest run down, never 89.9") << R::LongestRun << "89.8876404494382" << "89.8";
     QTest::newRow("longest run just below a tenth") << R::LongestRun << "64.9999999999999" << "64.9";
     QTest::newRow("longest run on a tenth") << R::LongestRun << "85" << "85.0";
-    // A smaller room index reads a smaller utilization factor: down.
-    QTest::newRow("room index down") << R::RoomIndex << "0.984848484848485" << "0.98";
-    QTest::newRow("room index just below a hundredth") << R::RoomIndex << "1.00999999999999" << "1.00";
-    // An illuminance a layout gives is not overstated: down, whole lx.
-    QTest::newRow("illuminance down to whole lx") << R::Illuminance << "420.999999999999" << "420";
-    QTest::newRow("illuminance on the boundary") << R::Illuminance << "420" << "420";
-    // Requirements and loads round up.
-    QTest::newRow("lamps up") << R::Lamps << "14.2857142857143" << "14.29";
-    QTest::newRow("lamps just above a hundredth") << R::Lamps << "14.2800000000001" << "14.29";
-    QTest::newRow("lamps on the boundary") << R::Lamps << "14.28" << "14.28";
-    QTest::newRow("drop up") << R::Volts << "5.236" << "5.24";
-    QTest::newRow("drop just above the allowed 4 V") << R::Volts << "4.00000000000001" << "4.01";
-    QTest::newRow("drop percent up") << R::Percent << "2.28857142857143" << "2.29";
-    QTest::newRow("required size up") << R::WireSize << "66.7500000000001" << "66.76";
-    QTest::newRow("required size on the boundary") << R::WireSize << "66.75" << "66.75";
-    QTest::newRow("capacity up to a tenth") << R::Kva << "32.76" << "32.8";
-    QTest::newRow("capacity just above a tenth") << R::Kva << "17.1000000000001" << "17.2";
-    QTest::newRow("current up to a tenth") << R::Amperes << "174.95" << "175.0";
-    QTest::newRow("current on the boundary") << R::Amperes << "441" << "441.0";
-    // No limit is taken from the area: the nearest hundredth.
+    // Every other figure to nearest, halves up (四捨五入), once, on the shown digits.
+    QTest::newRow("room index nearest, down") << R::RoomIndex << "0.984848484848485" << "0.98";
+    QTest::newRow("room index nearest, up") << R::RoomIndex << "0.916666666666667" << "0.92";
+    QTest::newRow("room index just below a hundredth") << R::RoomIndex << "1.00999999999999" << "1.01";
+    QTest::newRow("illuminance to whole lx, up") << R::Illuminance << "420.5" << "421";
+    QTest::newRow("illuminance to whole lx, down") << R::Illuminance << "420.4999" << "420";
+    QTest::newRow("lamps nearest") << R::Lamps << "17.4107142857143" << "17.41";
+    QTest::newRow("lamps just above a hundredth") << R::Lamps << "14.2800000000001" << "14.28";
+    QTest::newRow("drop 4.863 V is 4.86 V, not 4.87") << R::Volts << "4.86315789473684" << "4.86";
+    QTest::newRow("drop half up") << R::Volts << "5.235" << "5.24";
+    QTest::newRow("drop just above the allowed 4 V") << R::Volts << "4.00000000000001" << "4.00";
+    QTest::newRow("drop percent nearest") << R::Percent << "2.91272727272727" << "2.91";
+    QTest::newRow("required size nearest") << R::WireSize << "66.7500000000001" << "66.75";
+    QTest::newRow("capacity to a tenth") << R::Kva << "30.72" << "30.7";
+    QTest::newRow("capacity half up") << R::Kva << "32.75" << "32.8";
+    QTest::newRow("current to a tenth") << R::Amperes << "174.96" << "175.0";
+    QTest::newRow("current padded") << R::Amperes << "441" << "441.0";
     QTest::newRow("area nearest, half up") << R::Area << "29.245" << "29.25";
     QTest::newRow("area nearest, below half") << R::Area << "29.2449999999999" << "29.24";
     QTest::newRow("exact stays as shown") << R::Exact << "0.984848484848485" << "0.984848484848485";
     // clang-format on
 }
 
-void RoundingTest::eachQuantityRoundsToItsSafeSide()
+void RoundingTest::eachQuantityRoundsByItsRule()
 {
     QFETCH(Rounding, kind);
     QFETCH(QString, exact);

@@ -25,6 +25,7 @@ private slots:
     void checkedSystemCannotBeUnchecked();
     void sheetJudgesTheDrop_data();
     void sheetJudgesTheDrop();
+    void allowedVerdictAgreesWithItsFigure_data();
     void allowedVerdictAgreesWithItsFigure();
     void tooltipsWorkOutTheFiguresShown_data();
     void tooltipsWorkOutTheFiguresShown();
@@ -160,7 +161,7 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
                "  許容電圧降下値 = 2 V\n"
                "  電圧降下 e = K×L×I/(1000×A) = 17.8×60×100/(1000×53.4) = 2.00 V\n"
                "    → e = 2.00 V は許容値 2 V 以内\n"
-               "  電圧降下率 = e×100/V = 2×100/100 = 2.00 %\n"
+               "  電圧降下率 = e×100/V = 2.00×100/100 = 2.00 %\n"
                "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
                "    → 内線規程 1310-1: L = 60 m は「60 m 以下」の行（幹線）\n"
                "    → 2.00 % — 60 m 以下の目安 3 %（構内変圧器）、2 %（低圧受電）とも以内（目安との照合のみ）\n"
@@ -177,14 +178,14 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
                "  電線長 L = 60.0001 m\n"
                "  電線ｻｲｽﾞA = 53.4 sq\n"
                "  許容電圧降下値 = 2 V\n"
-               "  電圧降下 e = K×L×I/(1000×A) = 17.8×60.0001×100/(1000×53.4) = 2.01 V\n"
-               "    → e = 2.01 V は許容値 2 V を超過\n"
-               "  電圧降下率 = e×100/V = 2.00000333333333×100/100 = 2.01 %\n"
+               "  電圧降下 e = K×L×I/(1000×A) = 17.8×60.0001×100/(1000×53.4) ≒ 2.000003 V\n"
+               "    → e = 2.000003 V は許容値 2 V を超過\n"
+               "  電圧降下率 = e×100/V = 2.000003×100/100 ≒ 2.00 %\n"
                "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
                "    → 内線規程 1310-1: L = 60.0001 m は「120 m 以下」の行（供給点からの合計）\n"
-               "    → 2.01 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
+               "    → 2.00 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
                "  2 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×53.4×2/(17.8×100) = 60.0 m\n"
-               "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×60.0001×100/(1000×2) = 53.41 sq\n"
+               "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 17.8×60.0001×100/(1000×2) ≒ 53.40 sq\n"
                "    → 標準サイズでは 60 sq\n"
                "    → 簡略計算式による\n");
     QTest::newRow("3φ3W against 200 V at 120 m")
@@ -196,13 +197,13 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
                "  電線長 L = 120 m\n"
                "  電線ｻｲｽﾞA = 38 sq\n"
                "  許容電圧降下値 = 8 V\n"
-               "  電圧降下 e = K×L×I/(1000×A) = 30.8×120×50/(1000×38) = 4.87 V\n"
-               "    → e = 4.87 V は許容値 8 V 以内\n"
-               "  電圧降下率 = e×100/V = 4.86315789473684×100/200 = 2.44 %\n"
+               "  電圧降下 e = K×L×I/(1000×A) = 30.8×120×50/(1000×38) ≒ 4.86 V\n"
+               "    → e = 4.86 V は許容値 8 V 以内\n"
+               "  電圧降下率 = e×100/V = 4.86×100/200 = 2.43 %\n"
                "    → 基準電圧 V = 200 V（3φ3W の線間）\n"
                "    → 内線規程 1310-1: L = 120 m は「120 m 以下」の行（供給点からの合計）\n"
-               "    → 2.44 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
-               "  8 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×38×8/(30.8×50) = 197.4 m\n"
+               "    → 2.43 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
+               "  8 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×38×8/(30.8×50) ≒ 197.4 m\n"
                "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 30.8×120×50/(1000×8) = 23.10 sq\n"
                "    → 標準サイズでは 38 sq\n"
                "    → 簡略計算式による\n");
@@ -215,14 +216,14 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
                "  電線長 L = 200 m\n"
                "  電線ｻｲｽﾞA = 14 sq\n"
                "  許容電圧降下値 = 5 V\n"
-               "  電圧降下 e = K×L×I/(1000×A) = 35.6×200×20/(1000×14) = 10.18 V\n"
-               "    → e = 10.18 V は許容値 5 V を超過\n"
-               "  電圧降下率 = e×100/V = 10.1714285714286×100/100 = 10.18 %\n"
-               "  電圧降下率（200 V の回路） = e×100/V = 10.1714285714286×100/200 = 5.09 %\n"
+               "  電圧降下 e = K×L×I/(1000×A) = 35.6×200×20/(1000×14) ≒ 10.17 V\n"
+               "    → e = 10.17 V は許容値 5 V を超過\n"
+               "  電圧降下率 = e×100/V = 10.17×100/100 = 10.17 %\n"
+               "  電圧降下率（200 V の回路） = e×100/V = 10.17×100/200 = 5.085 ≒ 5.09 %\n"
                "    → 基準電圧 V = 100 V（1φ2W）、200 V の2線式回路では V = 200 V\n"
                "    → 内線規程 1310-1: L = 200 m は「200 m 以下」の行（供給点からの合計）\n"
-               "    → 10.18 % — 200 m 以下の目安 6 %（構内変圧器）、5 %（低圧受電）とも超過（目安との照合のみ）\n"
-               "  5 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×14×5/(35.6×20) = 98.3 m\n"
+               "    → 10.17 % — 200 m 以下の目安 6 %（構内変圧器）、5 %（低圧受電）とも超過（目安との照合のみ）\n"
+               "  5 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×14×5/(35.6×20) ≒ 98.3 m\n"
                "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 35.6×200×20/(1000×5) = 28.48 sq\n"
                "    → 標準サイズでは 38 sq\n"
                "    → 簡略計算式による\n");
@@ -237,11 +238,11 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
                "  許容電圧降下値 = 12 V\n"
                "  電圧降下 e = K×L×I/(1000×A) = 30.8×250×30/(1000×22) = 10.50 V\n"
                "    → e = 10.50 V は許容値 12 V 以内\n"
-               "  電圧降下率 = e×100/V = 10.5×100/200 = 5.25 %\n"
+               "  電圧降下率 = e×100/V = 10.50×100/200 = 5.25 %\n"
                "    → 基準電圧 V = 200 V（3φ3W の線間）\n"
                "    → 内線規程 1310-1: L = 250 m は「200 m 超」の行（供給点からの合計）\n"
                "    → 5.25 % — 200 m 超の目安 7 %（構内変圧器）、6 %（低圧受電）とも以内（目安との照合のみ）\n"
-               "  12 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×22×12/(30.8×30) = 285.7 m\n"
+               "  12 V 以内の最長こう長 L = 1000×A×e/(K×I) = 1000×22×12/(30.8×30) ≒ 285.7 m\n"
                "  線ｻｲｽﾞ A = K×L×I/(1000×e) = 30.8×250×30/(1000×12) = 19.25 sq\n"
                "    → 標準サイズでは 22 sq\n"
                "    → 簡略計算式による\n");
@@ -256,7 +257,7 @@ void VoltageDropBlockTest::sheetJudgesTheDrop_data()
                "  許容電圧降下値 = 4 V\n"
                "  電圧降下 e = K×L×I/(1000×A) = 17.8×100×0/(1000×60) = 0.00 V\n"
                "    → e = 0.00 V は許容値 4 V 以内\n"
-               "  電圧降下率 = e×100/V = 0×100/100 = 0.00 %\n"
+               "  電圧降下率 = e×100/V = 0.00×100/100 = 0.00 %\n"
                "    → 基準電圧 V = 100 V（1φ3W の K 17.8 は外線と中性線の間の電圧降下）\n"
                "    → 内線規程 1310-1: L = 100 m は「120 m 以下」の行（供給点からの合計）\n"
                "    → 0.00 % — 120 m 以下の目安 5 %（構内変圧器）、4 %（低圧受電）とも以内（目安との照合のみ）\n"
@@ -293,19 +294,41 @@ void VoltageDropBlockTest::sheetJudgesTheDrop()
     QTEST(QString::fromStdString(ui.window().pageSheet(1).text()), "expected");
 }
 
+void VoltageDropBlockTest::allowedVerdictAgreesWithItsFigure_data()
+{
+    QTest::addColumn<QStringList>("inputs"); // I, L, A, allowed e; 1φ3W
+    QTest::addColumn<QString>("line");       // the drop's line, then its verdict
+    // clang-format off
+    // 17.8×100×150/(1000×66.7) is 4.00299… V: beyond 4 V, though to the
+    // nearest hundredth it reads 4.00, within it. It takes a decimal more.
+    QTest::newRow("just beyond 4 V takes a decimal more")
+        << QStringList{"150", "100", "66.7", "4"}
+        << "(1000×66.7) ≒ 4.003 V\n    → e = 4.003 V は許容値 4 V を超過\n";
+    // 3.991 V to the nearest hundredth is within 3.995 V as the value is.
+    QTest::newRow("within a limit of more decimals, rounded")
+        << QStringList{"150", "100", "66.9", "3.995"}
+        << "(1000×66.9) ≒ 3.99 V\n    → e = 3.99 V は許容値 3.995 V 以内\n";
+    // 17.8×100×150/(1000×66.8) is 3.997… V: 4.00 to the hundredth, beyond 3.998 V.
+    QTest::newRow("within a limit of more decimals, a decimal more")
+        << QStringList{"150", "100", "66.8", "3.998"}
+        << "(1000×66.8) ≒ 3.997 V\n    → e = 3.997 V は許容値 3.998 V 以内\n";
+    QTest::newRow("just within 4 V, rounded")
+        << QStringList{"150", "100", "66.76", "4"}
+        << "(1000×66.76) ≒ 4.00 V\n    → e = 4.00 V は許容値 4 V 以内\n";
+    // clang-format on
+}
+
 void VoltageDropBlockTest::allowedVerdictAgreesWithItsFigure()
 {
-    // 17.8×100×150/(1000×66.9) is 3.991 V: within 3.995 V, though rounded up
-    // to 2 decimals it would read 4.00, over that limit. The line says the
-    // drop whole there; against a limit of 4 V the rounded figure agrees.
+    // The drop is judged on its exact value; its figure is never written on
+    // the far side of the allowed drop beside it.
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, line);
     WindowDriver ui;
     ui.openPage(1);
-    ui.run({"Option1", "Text13=150", "Text14=100", "Text15=66.9", "Text18=3.995"});
+    ui.run({"Option1", "Text13=" + inputs[0], "Text14=" + inputs[1], "Text15=" + inputs[2], "Text18=" + inputs[3]});
     const QString sheet = QString::fromStdString(ui.window().pageSheet(1).text());
-    QVERIFY2(sheet.contains(QStringLiteral("→ e = 3.99103139013453 V は許容値 3.995 V 以内\n")), qPrintable(sheet));
-    ui.run({"Text18=4"});
-    const QString again = QString::fromStdString(ui.window().pageSheet(1).text());
-    QVERIFY2(again.contains(QStringLiteral("→ e = 4.00 V は許容値 4 V 以内\n")), qPrintable(again));
+    QVERIFY2(sheet.contains(line), qPrintable(sheet));
 }
 
 void VoltageDropBlockTest::tooltipsWorkOutTheFiguresShown_data()

@@ -122,6 +122,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 {
     const double p = readField(f, "Text24"), n = readField(f, "Text25");
     const ApartmentFeederResult r = apartmentFeeder(p, n);
+    s.title("集合住宅幹線");
     s.heading(b, b.heading);
     s.input(b, f, "Text24");
     s.input(b, f, "Text25");
@@ -135,28 +136,49 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
                           + std::string(lastCount()) + "戸）にないため 0"});
     if (r.factorRow < 0)
         s.noDesignValue(captionText(b, "Text25") + " " + formatNumber(n));
+    // The total is rounded to nearest; the current substitutes it as its
+    // line writes it ("30.72" of "= 30.72 ≒ 30.7", or "30.7"), carrying
+    // decimals where the rounded total would change the current's last digit.
+    const std::string total = formatNumber(r.total);
+    const std::string currentExact = formatNumber(r.current);
+    // Rounded to nearest, a current just below a step's limit would read as
+    // the limit itself (174.96 A as 175.0 A against 「I < 175 A」): it takes
+    // more decimals there, never the far side of a limit of the table.
+    const std::string current = guardedFigure(r.current, Rounding::Amperes, [&](std::string_view w) {
+        const double written = readNumber(w);
+        for (const FeederStep& step : feederSteps())
+            if ((written < step.below) != (r.current < step.below))
+                return false;
+        return true;
+    });
+    std::string totalWritten, carried, worked;
+    for (int extra = 0; extra <= kMaxExtraDecimals + 1; ++extra) {
+        totalWritten = extra > kMaxExtraDecimals ? total : figureText(total, Rounding::Kva, Figures::Rounded, extra);
+        carried = workedFigureFits(total, Rounding::Kva) && !sameFigure(total, totalWritten) ? total : totalWritten;
+        // The calculator's own division, on the figure as the line shows it.
+        worked = formatNumber(readNumber(carried) / kFeederCurrentDivisor);
+        if (figureAt(worked, Rounding::Amperes, figureDecimals(current)) == current)
+            break;
+    }
     s.result(b, {.field = "Text26",
                  .formula = std::string(kTotalFormula),
                  .substituted = term(p) + "×" + term(n) + "×" + term(r.factor),
                  .value = r.total,
-                 .rounding = Rounding::Kva});
+                 .rounding = Rounding::Kva,
+                 .written = totalWritten});
     s.explainOverflow(r.total);
-    // Rounded up, a current just below a step's limit would read as the limit
-    // itself (174.96 A as 175.0 A against 「I < 175 A」): it is written whole there.
-    Rounding currentRounding = Rounding::Amperes;
-    if (r.step >= 0
-        && readNumber(figureText(r.current, Rounding::Amperes))
-               >= feederSteps()[static_cast<std::size_t>(r.step)].below)
-        currentRounding = Rounding::Exact;
     s.add(SheetResult{.caption = "電流 I",
                       .formula = currentFormula(),
-                      .substituted = term(r.total) + "/" + divisor(),
-                      .value = formatNumber(r.current),
+                      .substituted = figureTerm(carried) + "/" + divisor(),
+                      .value = currentExact,
                       .unit = "A",
-                      .rounding = currentRounding});
+                      .rounding = Rounding::Amperes,
+                      .written = current,
+                      .worked = worked,
+                      .exactSubstituted = term(r.total) + "/" + divisor()});
     // A count off its table is said once, above; a current off the switch table here.
     if (r.factorRow >= 0 && r.step < 0 && r.current >= feederSteps().front().below)
-        s.noDesignValue("電流 I " + formatNumber(r.current) + " A");
+        s.noDesignValue("電流 I " + current + " A", "電流 I " + currentExact + " A");
 
     std::string rule;
     if (r.step >= 0) {

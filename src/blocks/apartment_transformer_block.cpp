@@ -169,6 +169,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
 {
     const ApartmentTransformerInput in = readInputs(f);
     const ApartmentTransformerResult r = apartmentTransformer(in);
+    s.title("集合住宅変圧器容量");
     s.heading(b, b.heading);
     s.add(SheetInput{.caption = "戸数 N", .value = formatNumber(in.dwellings), .unit = unitText(b, "Text29")});
     s.readingNote(b, f, "Text29");
@@ -204,12 +205,41 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         if (!(in.dwellings > 0 && in.dwellings == std::floor(in.dwellings)))
             s.noDesignValue("戸数 N " + formatNumber(in.dwellings));
     }
+    // Each row is rounded to nearest; the total substitutes the rows as their
+    // lines write them ("20.88" of "= 20.88 ≒ 20.9", or "20.9"), carrying
+    // decimals where the rounded rows would change the total's last digit.
+    // Rounded to nearest, a total just above a standard size would read as
+    // that size (20.04 KVA as 20.0 against 「≦ 20 KVA」): it takes more
+    // decimals there, never the far side of a size of the table.
+    const std::string total = guardedFigure(r.total, Rounding::Kva, [&](std::string_view w) {
+        const double written = readNumber(w);
+        for (double size : transformerSizes())
+            if ((written <= size) != (r.total <= size))
+                return false;
+        return true;
+    });
+    const double rows[4] = {r.base, r.excess[0], r.excess[1], r.excess[2]};
+    std::string written[4], carried[4], worked;
+    for (int extra = 0; extra <= kMaxExtraDecimals + 1; ++extra) {
+        double sum = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::string exact = formatNumber(rows[i]);
+            written[i] = extra > kMaxExtraDecimals ? exact : figureText(exact, Rounding::Kva, Figures::Rounded, extra);
+            carried[i] = workedFigureFits(exact, Rounding::Kva) && !sameFigure(exact, written[i]) ? exact : written[i];
+            // The calculator's own sum, in its order, of the figures as the lines show them.
+            sum += readNumber(carried[i]);
+        }
+        worked = formatNumber(sum);
+        if (figureAt(worked, Rounding::Kva, figureDecimals(total)) == total)
+            break;
+    }
     s.result(b, {.field = "Text30",
                  .formula = baseFormula(),
                  .substituted = term(in.dwellings) + "×" + baseKva() + "×" + term(r.f1),
                  .value = r.base,
                  .caption = "容量（1行目）",
-                 .rounding = Rounding::Kva});
+                 .rounding = Rounding::Kva,
+                 .written = written[0]});
     s.explainOverflow(r.base);
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 2);
@@ -218,15 +248,20 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
                      .substituted = term(in.rows[i].dwellings) + "×" + term(in.rows[i].perDwelling) + "×" + term(r.f2),
                      .value = r.excess[i],
                      .caption = "容量（" + n + "行目）",
-                     .rounding = Rounding::Kva});
+                     .rounding = Rounding::Kva,
+                     .written = written[i + 1]});
         s.explainOverflow(r.excess[i]);
     }
-    s.result(b,
-             {.field = "Text40",
-              .formula = std::string(kTotalFormula),
-              .substituted = term(r.base) + "+" + term(r.excess[0]) + "+" + term(r.excess[1]) + "+" + term(r.excess[2]),
-              .value = r.total,
-              .rounding = Rounding::Kva});
+    s.result(b, {.field = "Text40",
+                 .formula = std::string(kTotalFormula),
+                 .substituted = figureTerm(carried[0]) + "+" + figureTerm(carried[1]) + "+" + figureTerm(carried[2])
+                                + "+" + figureTerm(carried[3]),
+                 .value = r.total,
+                 .rounding = Rounding::Kva,
+                 .written = total,
+                 .worked = worked,
+                 .exactSubstituted = term(r.base) + "+" + term(r.excess[0]) + "+" + term(r.excess[1]) + "+"
+                                     + term(r.excess[2])});
     s.explainOverflow(r.total);
 
     const auto sizes = transformerSizes();
@@ -235,7 +270,8 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         rule = "総容量 ≦ " + formatNumber(sizes[static_cast<std::size_t>(r.sizeRow)]) + " KVA の最小の標準容量";
     else if (r.total > sizes.front()) {
         rule = formatNumber(sizes.front()) + " KVA を超え、表の範囲外のため 0";
-        s.noDesignValue(captionText(b, "Text40") + " " + formatNumber(r.total) + " KVA");
+        s.noDesignValue(captionText(b, "Text40") + " " + total + " KVA",
+                        captionText(b, "Text40") + " " + formatNumber(r.total) + " KVA");
     } else
         rule = "総容量が数でないため値はありません";
     s.lookup(b, {.field = "Text41", .value = formatNumber(r.size), .rule = rule});

@@ -72,8 +72,9 @@ constexpr FieldNote kNotes[] = {{"Text23", ampacityTable}};
 void writeSheet(const Block& b, const Fields& f, Sheet& s)
 {
     const double size = readField(f, "Text22");
-    s.heading(b, b.heading);
     const std::optional<std::size_t> type = checkedMember(f, kGroups[0]);
+    s.title(type ? "ケーブル許容電流 " + captionText(b, kCableMembers[*type]) : "ケーブル許容電流");
+    s.heading(b, b.heading);
     if (type)
         s.add(SheetInput{.caption = "種類", .value = captionText(b, kCableMembers[*type])});
     s.input(b, f, "Text22");

@@ -82,6 +82,8 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     } else {
         rule = formatNumber(steps.front().limit) + " KW を超え、表の範囲外のため 0";
     }
+    // The circuit is the block's heading: "電動機幹線 3φ3W 200V".
+    s.title("電動機幹線 " + std::string(controlNamed(b, b.heading)->text));
     s.heading(b, b.heading);
     s.input(b, f, "Text19");
     if (r.step < 0)

@@ -132,6 +132,8 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     const RoomIlluminationResult r = roomIllumination(in);
     const std::string x = term(in.x), y = term(in.y);
 
+    // Both parts of the page at one press: the room index and the lumen method.
+    s.title("照度計算");
     s.heading(b, "Label1");
     for (const char* field : {"Text1", "Text2", "Text3"})
         s.input(b, f, field, symbolUnit(field));
@@ -166,7 +168,12 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
                                 + term(in.m) + ")",
                  .value = r.requiredLamps,
                  .rounding = Rounding::Lamps,
-                 .unit = std::string(symbolUnit("Text10"))});
+                 .unit = std::string(symbolUnit("Text10")),
+                 // Rounded to nearest, 17.001 lamps would read as 17.00 above
+                 // 「器具は 18 本」: the figure keeps the decimals that show it is above.
+                 .written = guardedFigure(r.requiredLamps, Rounding::Lamps, [&](std::string_view w) {
+                     return wholeLamps(readNumber(w)) == wholeLamps(r.requiredLamps);
+                 })});
     s.explainUndefined(r.requiredLamps, r.lampDivisor, "F×U×M");
     if (std::isfinite(r.requiredLamps) && r.requiredLamps > 0)
         s.note("器具は " + formatNumber(wholeLamps(r.requiredLamps)) + " 本（端数を切り上げ）");

@@ -67,6 +67,12 @@ std::string term(double value)
     return value < 0 && std::isfinite(value) ? "(" + text + ")" : text;
 }
 
+std::string figureTerm(std::string_view figure)
+{
+    // An undefined value ("---") is no negative number.
+    return figure.starts_with('-') && figure != kUndefinedText ? "(" + std::string(figure) + ")" : std::string(figure);
+}
+
 std::string captionText(const Block& block, std::string_view field)
 {
     const ControlDef* caption = captionOf(block, ownControl(block, field));
@@ -126,16 +132,18 @@ void Sheet::explainOverflow(double result)
         note("値が大きすぎて数として表せない（桁あふれ）ため、値はありません");
 }
 
-void Sheet::noDesignValue(const std::string& what)
+void Sheet::noDesignValue(const std::string& what, const std::string& exactWhat)
 {
-    add(SheetNote{.text = what + " は表にないため、以下は設計値ではありません", .noDesignValue = true});
+    const std::string tail = " は表にないため、以下は設計値ではありません";
+    add(SheetNote{
+        .text = what + tail, .exact = exactWhat.empty() ? "" : exactWhat + tail, .mark = NoteMark::NoDesignValue});
 }
 
-bool Sheet::holdsNoDesignValue() const
+bool Sheet::holds(NoteMark mark) const
 {
-    return std::any_of(m_entries.begin(), m_entries.end(), [](const SheetEntry& entry) {
+    return std::any_of(m_entries.begin(), m_entries.end(), [mark](const SheetEntry& entry) {
         const auto* note = std::get_if<SheetNote>(&entry);
-        return note && note->noDesignValue;
+        return note && note->mark == mark;
     });
 }
 
@@ -157,7 +165,7 @@ void Sheet::readingNote(const Block& block, const Fields& fields, std::string_vi
     // The same line as the field's own tooltip, so the sheet says what the page says.
     std::string remark = readingRemark(fields.text(field), unitText(block, field));
     if (!remark.empty())
-        note(std::move(remark));
+        add(SheetNote{.text = std::move(remark), .mark = NoteMark::PartRead});
 }
 
 void Sheet::result(const Block& block, FieldResult r)
@@ -168,7 +176,10 @@ void Sheet::result(const Block& block, FieldResult r)
                     .value = formatNumber(r.value),
                     .unit = r.unit.empty() ? unitText(block, r.field) : std::move(r.unit),
                     .field = std::string(r.field),
-                    .rounding = r.rounding});
+                    .rounding = r.rounding,
+                    .written = std::move(r.written),
+                    .worked = std::move(r.worked),
+                    .exactSubstituted = std::move(r.exactSubstituted)});
 }
 
 void Sheet::lookup(const Block& block, FieldLookup l)
@@ -192,12 +203,20 @@ std::vector<SheetRow> sheetRows(const Sheet& sheet, Figures figures)
                     return SheetRow{.kind = K::Input, .caption = e.caption, .value = e.value, .unit = e.unit};
                 },
                 [figures](const SheetResult& e) {
-                    return SheetRow{.kind = K::Result,
-                                    .caption = e.caption,
-                                    .formula = e.formula,
-                                    .substituted = e.substituted,
-                                    .value = e.figure(figures),
-                                    .unit = e.unit};
+                    SheetRow row{.kind = K::Result,
+                                 .caption = e.caption,
+                                 .formula = e.formula,
+                                 .substituted = e.substitutedText(figures),
+                                 .value = e.figure(figures),
+                                 .unit = e.unit};
+                    // The exact figures are the fields' own: nothing is rounded there.
+                    if (figures == Figures::Rounded && row.value != kUndefinedText
+                        && !sameFigure(e.workedValue(), row.value)) {
+                        row.rounded = true;
+                        if (workedFigureFits(e.workedValue(), e.rounding))
+                            row.worked = e.workedValue();
+                    }
+                    return row;
                 },
                 [](const SheetLookup& e) {
                     return SheetRow{.kind = K::Lookup,
@@ -222,13 +241,24 @@ std::string rowLine(const SheetRow& r)
     case K::Input:
         return r.caption + " = " + withUnit(r.value, r.unit);
     case K::Result:
-        return r.caption + " = " + r.formula + " = " + r.substituted + " = " + withUnit(r.value, r.unit);
+        return r.caption + " = " + r.formula + " = " + substitutedCell(r) + (r.rounded ? " " : " = ")
+               + withUnit(valueCell(r), r.unit);
     case K::Lookup:
         return r.caption + " = " + withUnit(r.value, r.unit) + "（" + r.substituted + "）";
     case K::Note:
         return "→ " + r.note;
     }
     return {};
+}
+
+std::string substitutedCell(const SheetRow& r)
+{
+    return r.worked.empty() ? r.substituted : r.substituted + " = " + r.worked;
+}
+
+std::string valueCell(const SheetRow& r)
+{
+    return r.rounded ? "≒ " + r.value : r.value;
 }
 
 int rowDepth(SheetRow::Kind kind)
@@ -269,7 +299,7 @@ std::string rowsHtml(std::span<const SheetRow> rows)
             break;
         case K::Result:
         case K::Lookup:
-            out += cell(r.caption) + cell(r.formula) + cell(r.substituted) + cell(r.value) + cell(r.unit);
+            out += cell(r.caption) + cell(r.formula) + cell(substitutedCell(r)) + cell(valueCell(r)) + cell(r.unit);
             break;
         case K::Note:
             out += cell("") + cell(r.note, "td", "colspan=\"4\"");

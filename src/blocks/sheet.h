@@ -37,17 +37,37 @@ struct SheetInput {
     std::string unit = {};
 };
 
-// caption = formula = substituted = value unit.
+// caption = formula = substituted = value unit; with rounded figures
+// "caption = formula = substituted = worked ≒ written unit" where rounding
+// changed the figure ("総容量 = p×n×f = 6.4×6×0.8 = 30.72 ≒ 30.7 KVA").
 struct SheetResult {
     std::string caption;
     std::string formula;     // in symbols, the same text as the field's tooltip shows
-    std::string substituted; // the formula with the values read
+    std::string substituted; // the formula with the values read, earlier results as the sheet writes them
     std::string value;       // as the page shows it
     std::string unit = {};
     std::string field = {};              // the field that shows the value; empty for a figure the page does not show
     Rounding rounding = Rounding::Exact; // how the sheet writes the value (blocks/rounding.h)
+    // Set by a block where the rule alone does not say: the figure as written
+    // (guarded against a limit, or carrying digits for a later line); the value
+    // of `substituted` as written, where that holds earlier results as written;
+    // and the substituted formula with the exact figures, for 全桁で表示.
+    std::string written = {};
+    std::string worked = {};
+    std::string exactSubstituted = {};
 
-    std::string figure(Figures figures) const { return figureText(value, rounding, figures); }
+    std::string figure(Figures figures) const
+    {
+        if (figures == Figures::Exact)
+            return value;
+        return written.empty() ? figureText(value, rounding) : written;
+    }
+    std::string substitutedText(Figures figures) const
+    {
+        return figures == Figures::Exact && !exactSubstituted.empty() ? exactSubstituted : substituted;
+    }
+    // What the substituted formula comes to, figures as written.
+    const std::string& workedValue() const { return worked.empty() ? value : worked; }
 };
 
 // A figure taken from a table: "ﾒｲﾝSW = 225 A（I < 225 A → 225 A, 100 sq）".
@@ -58,11 +78,17 @@ struct SheetLookup {
     std::string rule; // the row that applied, or why none did
 };
 
+// What a note warns of, so that the report can point the user at it
+// without reading its words: the figures under it are no design values (an
+// input off its table), a figure is over its limit (a verdict of 超過), or
+// an input's text was read only in part ("5,200" read as 5).
+enum class NoteMark { None, NoDesignValue, OverLimit, PartRead };
+
 // A remark under the entry before it: the next step, or why a value is missing.
 struct SheetNote {
     std::string text;
-    std::string exact = {};     // the text with exact figures, when `text` holds rounded ones
-    bool noDesignValue = false; // says that the figures under it are no design values
+    std::string exact = {}; // the text with exact figures, when `text` holds rounded ones
+    NoteMark mark = NoteMark::None;
 
     const std::string& say(Figures figures) const { return figures == Figures::Exact && !exact.empty() ? exact : text; }
 };
@@ -90,6 +116,11 @@ struct SheetRow {
     std::string value = {};       // as the sheet writes it: rounded by its rule, or exact
     std::string unit = {};
     std::string note = {}; // Note: the remark itself
+    // Result: whether `value` rounds what the substituted formula comes to
+    // (written after ≒), and that figure itself where it is short enough to
+    // write before it ("30.72" of "= 30.72 ≒ 30.7"); empty otherwise.
+    bool rounded = false;
+    std::string worked = {};
 
     bool operator==(const SheetRow&) const = default;
 };
@@ -104,6 +135,11 @@ std::vector<SheetRow> sheetRows(const Sheet& sheet, Figures figures = Figures::R
 // "ﾒｲﾝSW = 225 A（I < 225 A → 225 A）", "→ e = 4.45 V > 4 V", a heading as it
 // reads. Every line of a row, on the sheet, in a tooltip or in the report, is this one.
 std::string rowLine(const SheetRow& row);
+// A row's substituted column and value column as every table draws them:
+// "6.4×6×0.8 = 30.72" and "≒ 30.7" for a rounded result; the row's own
+// texts for any other.
+std::string substitutedCell(const SheetRow& row);
+std::string valueCell(const SheetRow& row);
 // How far a row's line stands in, in steps of two spaces: a heading 0, a note
 // 2 (under the figure it explains), any other row 1 (under its heading).
 int rowDepth(SheetRow::Kind kind);
@@ -125,6 +161,11 @@ struct FieldResult {
     std::string caption = {};
     Rounding rounding = Rounding::Exact;
     std::string unit = {}; // for a field the page shows without a unit
+    // As SheetResult's: the figure as written, what `substituted` comes to,
+    // and the substituted formula with exact figures; empty where the rule says.
+    std::string written = {};
+    std::string worked = {};
+    std::string exactSubstituted = {};
 };
 
 // A looked-up field of a block: caption and unit come from the drawing unless given.
@@ -145,9 +186,21 @@ public:
     void note(std::string rounded, std::string exact) { add(SheetNote{std::move(rounded), std::move(exact)}); }
     // "戸数 31 は表にないため、以下は設計値ではありません": `what` is outside its
     // table, so the figures that follow are none a design can use.
-    void noDesignValue(const std::string& what);
+    // `exactWhat` is `what` with exact figures, where `what` holds rounded ones.
+    void noDesignValue(const std::string& what, const std::string& exactWhat = {});
     // Whether a note says so: the report marks such an entry.
-    bool holdsNoDesignValue() const;
+    bool holdsNoDesignValue() const { return holds(NoteMark::NoDesignValue); }
+    // Whether an input was read only in part (readingNote said so): the
+    // report marks such an entry too.
+    bool holdsPartReadInput() const { return holds(NoteMark::PartRead); }
+    // Whether a note carries the mark.
+    bool holds(NoteMark mark) const;
+
+    // What the block computed, as the report titles its entry: "照度計算",
+    // "電動機幹線 3φ3W 200V". Set by the block's sheet; a page's sheet, which
+    // joins several blocks, prints none of it.
+    void title(std::string text) { m_title = std::move(text); }
+    const std::string& title() const { return m_title; }
     // After a result: why it is undefined ("---"), naming the divisor when it is 0.
     void explainUndefined(double result, double divisor, std::string_view divisorSymbols);
     // After a result with no divisor: undefined only by overflow.
@@ -180,6 +233,7 @@ public:
 
 private:
     std::vector<SheetEntry> m_entries;
+    std::string m_title;
 };
 
 // Several sheets as one document: the text with a blank line between sheets,
@@ -195,6 +249,8 @@ std::string sheetColumnsHtml();
 
 // A value inside a substituted formula: as shown, in parentheses when negative.
 std::string term(double value);
+// The same for a figure as a sheet writes it: "(-4.86)" for "-4.86".
+std::string figureTerm(std::string_view figure);
 
 // Why a value is undefined when its divisor is 0, for a sheet's note or a
 // table's: zeroDivisorReason("X×Y", "値はありません") ->

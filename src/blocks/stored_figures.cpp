@@ -12,8 +12,9 @@ std::vector<StoredFigure> storedFigures(const std::vector<SheetRow>& rounded, co
     out.reserve(rounded.size());
     for (std::size_t i = 0; i < rounded.size(); ++i) {
         const SheetRow& r = rounded[i];
-        out.push_back({r.kind == SheetRow::Kind::Note ? r.note : r.caption, r.value, r.unit,
-                       i < exact.size() ? exact[i].value : r.value});
+        const bool note = r.kind == SheetRow::Kind::Note;
+        out.push_back({note ? r.note : r.caption, r.value, r.unit, i < exact.size() ? exact[i].value : r.value,
+                       note && i < exact.size() && exact[i].note != r.note ? exact[i].note : std::string()});
     }
     return out;
 }
@@ -34,6 +35,54 @@ std::string said(const StoredFigure& f, bool exactly)
 std::string wholeRow(const StoredFigure& f)
 {
     return f.value.empty() ? f.caption : f.caption + " = " + said(f, false);
+}
+
+// The figures of a text in order, and the text with each replaced by "#":
+// "e = 4.45 V は許容値 4 V" -> {"4.45", "4"}, "e = # V は許容値 # V".
+struct Figured {
+    std::vector<std::string> figures;
+    std::string shape;
+};
+
+Figured figuredText(std::string_view text)
+{
+    Figured out;
+    const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    for (std::size_t i = 0; i < text.size();) {
+        if (!digit(i)) {
+            out.shape.push_back(text[i++]);
+            continue;
+        }
+        const std::size_t start = i;
+        while (digit(i))
+            ++i;
+        if (i + 1 < text.size() && text[i] == '.' && digit(i + 1))
+            for (++i; digit(i);)
+                ++i;
+        out.figures.emplace_back(text.substr(start, i - start));
+        out.shape += '#';
+    }
+    return out;
+}
+
+// Whether a note the file has is the note computed now, its figures rounded
+// (by any side) to the decimals the file wrote them with.
+bool sameNoteRounded(const StoredFigure& stored, const StoredFigure& now)
+{
+    if (now.exactNote.empty() || !stored.value.empty() || !now.value.empty())
+        return false;
+    const Figured s = figuredText(stored.caption), x = figuredText(now.exactNote);
+    if (s.shape != x.shape)
+        return false;
+    for (std::size_t i = 0; i < s.figures.size(); ++i) {
+        const int decimals = figureDecimals(s.figures[i]);
+        bool any = false;
+        for (RoundSide side : {RoundSide::Nearest, RoundSide::Up, RoundSide::Down})
+            any = any || roundShown(x.figures[i], decimals, side) == s.figures[i];
+        if (!any)
+            return false;
+    }
+    return true;
 }
 
 // What a row is: its caption and which of that caption's rows it is.
@@ -66,16 +115,28 @@ std::vector<std::string> changedFigures(const std::vector<StoredFigure>& stored,
     std::vector<std::string> lines;
     std::vector<std::string> comeLines;
     std::vector<bool> matched(stored.size(), false);
+    // A note whose figures were written another way has another caption, so
+    // it has no row of its own key: it takes the first row on the file's side
+    // alone that is the same note, rounded.
+    std::vector<bool> keyed(stored.size(), false);
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (const auto at = storedAt.find(nowKeys[i]); at != storedAt.end())
+            keyed[at->second] = true;
     for (std::size_t i = 0; i < now.size(); ++i) {
         const StoredFigure& n = now[i];
         const auto at = storedAt.find(nowKeys[i]);
         if (at == storedAt.end()) {
-            comeLines.push_back(come + wholeRow(n));
+            bool same = false;
+            for (std::size_t j = 0; j < stored.size() && !same; ++j)
+                if (!keyed[j] && !matched[j] && sameNoteRounded(stored[j], n))
+                    matched[j] = same = true;
+            if (!same)
+                comeLines.push_back(come + wholeRow(n));
             continue;
         }
         matched[at->second] = true;
         const StoredFigure& s = stored[at->second];
-        if (s == n)
+        if (s == n || (!n.exact.empty() && s.exact == n.exact && s.unit == n.unit))
             continue;
         const bool exactly = s.value == n.value && s.unit == n.unit;
         lines.push_back(n.caption + ": " + said(s, exactly) + " → " + said(n, exactly));

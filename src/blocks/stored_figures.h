@@ -16,7 +16,13 @@ namespace ohm {
 // for a row without a figure (a heading, a note).
 struct StoredFigure {
     std::string caption, value, unit, exact;
-    bool operator==(const StoredFigure&) const = default;
+    // A note computed now: its text with exact figures, where it holds
+    // rounded ones. Never kept in a file, and no part of what is compared.
+    std::string exactNote = {};
+    bool operator==(const StoredFigure& o) const
+    {
+        return caption == o.caption && value == o.value && unit == o.unit && exact == o.exact;
+    }
 };
 
 // The figures of the rows of one entry, in either figure mode, as they are
@@ -30,6 +36,12 @@ std::vector<StoredFigure> storedFigures(const std::vector<SheetRow>& rounded, co
 // and which of the rows of that caption they are), never by their place, so
 // that a row come or gone marks that row alone. Where the rounded figures
 // agree, the exact ones say the difference. None when all agree.
+//
+// A figure written another way from the same exact value is no changed
+// figure: a row whose exact figure and unit agree, and a note whose every
+// figure, as the file has it, is the exact figure now rounded to the decimals
+// the file wrote it with ("2.92 % — …" saved when a percentage was rounded up
+// against "2.91272727272727 % — …" now), agree.
 std::vector<std::string> changedFigures(const std::vector<StoredFigure>& stored, const std::vector<StoredFigure>& now);
 
 } // namespace ohm

@@ -126,8 +126,8 @@ std::string guidelineScope(std::size_t row)
 }
 
 // "4.45 % — 120 m 以下の目安 5 %（構内変圧器）以内、4 %（低圧受電）超過", the
-// percentage as the sheet writes it or exact.
-std::string verdictText(double percent, double length, Figures figures = Figures::Exact)
+// percentage exact or, given, as the sheet writes it.
+std::string verdictText(double percent, double length, std::string_view written = {})
 {
     const DropVerdict v = judgeDrop(percent, length);
     if (v.row < 0)
@@ -138,7 +138,7 @@ std::string verdictText(double percent, double length, Figures figures = Figures
     const DropGuidelineRow& row = kDropGuideline[static_cast<std::size_t>(v.row)];
     const std::string own = formatNumber(row.ownTransformer) + " %（構内変圧器）";
     const std::string low = formatNumber(row.lowVoltage) + " %（低圧受電）";
-    std::string text = figureText(percent, Rounding::Percent, figures) + " % — "
+    std::string text = (written.empty() ? formatNumber(percent) : std::string(written)) + " % — "
                        + guidelineRowText(static_cast<std::size_t>(v.row)) + "の目安 ";
     if (v.withinOwnTransformer == v.withinLowVoltage)
         return text + own + "、" + low + "とも" + (v.withinLowVoltage ? "以内" : "超過");
@@ -220,28 +220,81 @@ constexpr FieldNote kNotes[] = {
      .figures = true},
 };
 
+// The drop and its percentages as the sheet writes them. The drop is rounded
+// to nearest, with more decimals where the rounded figure would read the other
+// way against the allowed drop, or where a percentage worked from it would
+// not end in the digit the exact percentage rounds to; the percentage lines
+// substitute the drop as its line writes it, or its exact value where that is
+// short enough to be written there too ("= 4.45 V").
+struct WrittenDrop {
+    std::string drop;                  // e as its line writes it
+    std::string carried;               // e as the percentage lines substitute it
+    std::string percent[2], worked[2]; // each basis: as written, and what its line comes to
+};
+
+bool sameVerdict(const DropVerdict& a, const DropVerdict& b)
+{
+    return a.row == b.row && a.judged == b.judged && a.withinOwnTransformer == b.withinOwnTransformer
+           && a.withinLowVoltage == b.withinLowVoltage;
+}
+
+WrittenDrop writtenDrop(const VoltageDropInput& in, const VoltageDropResult& r, const NominalVoltage& basis)
+{
+    const double volts[2] = {basis.volts, basis.alsoVolts};
+    const int bases = basis.alsoVolts > 0 ? 2 : 1;
+    WrittenDrop w;
+    for (int i = 0; i < bases; ++i) {
+        const double percent = dropPercent(r.drop, volts[i]);
+        // Only the first basis is judged against the guideline.
+        const DropVerdict verdict = judgeDrop(percent, in.l);
+        w.percent[i] = i == 0 ? guardedFigure(
+                           percent, Rounding::Percent,
+                           [&](std::string_view p) { return sameVerdict(judgeDrop(readNumber(p), in.l), verdict); })
+                              : figureText(percent, Rounding::Percent);
+    }
+    const AllowedVerdict allowed = judgeAllowed(r.drop, in.allowed);
+    const std::string exact = formatNumber(r.drop);
+    const bool exactFits = workedFigureFits(exact, Rounding::Volts);
+    for (int extra = 0; extra <= kMaxExtraDecimals + 1; ++extra) {
+        w.drop = extra > kMaxExtraDecimals ? exact : figureText(r.drop, Rounding::Volts, Figures::Rounded, extra);
+        if (allowed != AllowedVerdict::NotJudged && judgeAllowed(readNumber(w.drop), in.allowed) != allowed)
+            continue;
+        w.carried = exactFits && !sameFigure(exact, w.drop) ? exact : w.drop;
+        bool follows = true;
+        for (int i = 0; i < bases; ++i) {
+            w.worked[i] = formatNumber(dropPercent(readNumber(w.carried), volts[i]));
+            follows = follows && figureAt(w.worked[i], Rounding::Percent, figureDecimals(w.percent[i])) == w.percent[i];
+        }
+        if (follows)
+            break;
+    }
+    return w;
+}
+
 // After the drop: its percentage of the nominal voltage, the guideline row for
 // L with its verdict, and the longest run within the allowed drop. A check
 // against the guideline only; no result changes.
-void writeJudgement(std::size_t system, const VoltageDropInput& in, const VoltageDropResult& r, Sheet& s)
+void writeJudgement(std::size_t system, const VoltageDropInput& in, const VoltageDropResult& r, const WrittenDrop& w,
+                    Sheet& s)
 {
     const NominalVoltage& basis = nominalVoltage(kSystems[system]);
     const double percent = dropPercent(r.drop, basis.volts);
-    s.add(SheetResult{.caption = "電圧降下率",
-                      .formula = percentFormula(),
-                      .substituted = term(r.drop) + "×100/" + term(basis.volts),
-                      .value = formatNumber(percent),
-                      .unit = "%",
-                      .rounding = Rounding::Percent});
+    const auto percentRow = [&](std::string caption, double volts, int i) {
+        return SheetResult{.caption = std::move(caption),
+                           .formula = percentFormula(),
+                           .substituted = figureTerm(w.carried) + "×100/" + term(volts),
+                           .value = formatNumber(dropPercent(r.drop, volts)),
+                           .unit = "%",
+                           .rounding = Rounding::Percent,
+                           .written = w.percent[i],
+                           .worked = w.worked[i],
+                           .exactSubstituted = term(r.drop) + "×100/" + term(volts)};
+    };
+    s.add(percentRow("電圧降下率", basis.volts, 0));
     // The second basis takes a row of its own, right under the first: a
     // figure of its own, which a unit column could not hold.
     if (basis.alsoVolts > 0)
-        s.add(SheetResult{.caption = "電圧降下率（" + formatNumber(basis.alsoVolts) + " V の回路）",
-                          .formula = percentFormula(),
-                          .substituted = term(r.drop) + "×100/" + term(basis.alsoVolts),
-                          .value = formatNumber(dropPercent(r.drop, basis.alsoVolts)),
-                          .unit = "%",
-                          .rounding = Rounding::Percent});
+        s.add(percentRow("電圧降下率（" + formatNumber(basis.alsoVolts) + " V の回路）", basis.alsoVolts, 1));
     std::string volts = "基準電圧 V = " + formatNumber(basis.volts) + " V（" + basisRemark(system, in.k) + "）";
     if (basis.alsoVolts > 0)
         volts += "、" + formatNumber(basis.alsoVolts) + " V の2線式回路では V = " + formatNumber(basis.alsoVolts)
@@ -253,7 +306,10 @@ void writeJudgement(std::size_t system, const VoltageDropInput& in, const Voltag
                + guidelineRowText(static_cast<std::size_t>(v.row)) + "」の行（"
                + guidelineScope(static_cast<std::size_t>(v.row)) + "）");
     const std::string only = v.judged ? "（目安との照合のみ）" : "";
-    s.note(verdictText(percent, in.l, Figures::Rounded) + only, verdictText(percent, in.l, Figures::Exact) + only);
+    const bool over = v.row >= 0 && v.judged && !(v.withinOwnTransformer && v.withinLowVoltage);
+    s.add(SheetNote{.text = verdictText(percent, in.l, w.percent[0]) + only,
+                    .exact = verdictText(percent, in.l) + only,
+                    .mark = over ? NoteMark::OverLimit : NoteMark::None});
     s.add(SheetResult{.caption = formatNumber(in.allowed) + " V 以内の最長こう長 L",
                       .formula = runFormula(),
                       .substituted = scale() + "×" + term(in.a) + "×" + term(in.allowed) + "/(" + term(in.k) + "×"
@@ -265,8 +321,9 @@ void writeJudgement(std::size_t system, const VoltageDropInput& in, const Voltag
 }
 
 // Right under the drop: the drop against the allowed drop typed on the page,
-// "e = 5.24 V は許容値 4 V を超過"; the guideline's verdict follows.
-void writeAllowedVerdict(const VoltageDropInput& in, const VoltageDropResult& r, Sheet& s)
+// "e = 5.24 V は許容値 4 V を超過", the drop as its line writes it; the
+// guideline's verdict follows.
+void writeAllowedVerdict(const VoltageDropInput& in, const VoltageDropResult& r, const WrittenDrop& w, Sheet& s)
 {
     const AllowedVerdict v = judgeAllowed(r.drop, in.allowed);
     if (v == AllowedVerdict::NotJudged) {
@@ -275,16 +332,23 @@ void writeAllowedVerdict(const VoltageDropInput& in, const VoltageDropResult& r,
                               : "許容電圧降下値が数でないため、比べられません");
         return;
     }
-    const auto say = [&](Figures figures) {
-        // A rounded drop that would read the other way against a limit of
-        // more decimals (4.00 against 3.995 for 3.991) is written whole.
-        std::string drop = figureText(r.drop, Rounding::Volts, figures);
-        if (judgeAllowed(readNumber(drop), in.allowed) != v)
-            drop = figureText(r.drop, Rounding::Volts, Figures::Exact);
+    const auto say = [&](const std::string& drop) {
         return "e = " + drop + " V は許容値 " + formatNumber(in.allowed) + " V "
                + (v == AllowedVerdict::Within ? "以内" : "を超過");
     };
-    s.note(say(Figures::Rounded), say(Figures::Exact));
+    s.add(SheetNote{.text = say(w.drop),
+                    .exact = say(formatNumber(r.drop)),
+                    .mark = v == AllowedVerdict::Within ? NoteMark::None : NoteMark::OverLimit});
+}
+
+// The required size rounded to nearest, with more decimals where the rounded
+// figure would take another standard size than the exact one (38.001 sq is
+// not written 38.00 above 「標準サイズでは 60 sq」).
+std::string writtenSize(double required)
+{
+    const std::optional<double> next = nextStandardSize(required);
+    return guardedFigure(required, Rounding::WireSize,
+                         [&](std::string_view w) { return nextStandardSize(readNumber(w)) == next; });
 }
 
 void writeSheet(const Block& b, const Fields& f, Sheet& s)
@@ -296,6 +360,8 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
     }
     const VoltageDropInput in = readInputs(f, *system);
     const VoltageDropResult r = voltageDrop(in);
+    s.title("電圧降下 " + systemLabel(*system));
+    const WrittenDrop w = writtenDrop(in, r, nominalVoltage(kSystems[*system]));
     const std::string numerator = term(in.k) + "×" + term(in.l) + "×" + term(in.i);
 
     s.add(SheetInput{.caption = "配電方式",
@@ -306,21 +372,24 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
                  .formula = dropFormula(),
                  .substituted = numerator + "/(" + scale() + "×" + term(in.a) + ")",
                  .value = r.drop,
-                 .rounding = Rounding::Volts});
+                 .rounding = Rounding::Volts,
+                 .written = w.drop});
     s.explainUndefined(r.drop, r.dropDivisor, dropDivisor());
-    writeAllowedVerdict(in, r, s);
-    writeJudgement(*system, in, r, s);
+    writeAllowedVerdict(in, r, w, s);
+    writeJudgement(*system, in, r, w, s);
     s.result(b, {.field = "Text17",
                  .formula = sizeFormula(),
                  .substituted = numerator + "/(" + scale() + "×" + term(in.allowed) + ")",
                  .value = r.requiredSize,
-                 .rounding = Rounding::WireSize});
+                 .rounding = Rounding::WireSize,
+                 .written = writtenSize(r.requiredSize)});
     s.explainUndefined(r.requiredSize, r.sizeDivisor, sizeDivisor());
     if (std::isfinite(r.requiredSize) && r.requiredSize > 0) {
         if (const std::optional<double> size = nextStandardSize(r.requiredSize))
             s.note("標準サイズでは " + formatNumber(*size) + " sq");
         else
-            s.note("標準サイズの最大 " + formatNumber(standardSizes().back()) + " sq を超えます");
+            s.add(SheetNote{.text = "標準サイズの最大 " + formatNumber(standardSizes().back()) + " sq を超えます",
+                            .mark = NoteMark::OverLimit});
     }
     s.note("簡略計算式による");
 }

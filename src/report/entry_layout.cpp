@@ -4,6 +4,8 @@
 #include "report/qt_text.h"
 #include "report/report.h"
 
+#include <algorithm>
+
 namespace ohm {
 namespace {
 
@@ -39,6 +41,14 @@ QString EntryRow::time() const
     return QStringLiteral("計算 ") + m_report->entries()[m_index].time.toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString EntryRow::review() const
+{
+    if (m_kind != Kind::Title)
+        return {};
+    const std::optional<ReviewMark>& mark = m_report->entries()[m_index].review;
+    return mark ? QStringLiteral("　［") + reviewMarkText(*mark) + QStringLiteral("］") : QString();
+}
+
 QString EntryRow::continuedHeading() const
 {
     return heading() + QStringLiteral("（続き）");
@@ -50,7 +60,7 @@ QString EntryRow::text() const
     case Kind::Heading:
         return heading();
     case Kind::Title:
-        return heading() + QStringLiteral("（") + time() + QStringLiteral("）");
+        return heading() + QStringLiteral("（") + time() + QStringLiteral("）") + review();
     case Kind::ChangedHead:
         return QStringLiteral("保存時と値が違います");
     case Kind::Changed:
@@ -73,9 +83,9 @@ QString EntryRow::cell(Column column) const
         // worked out, rather than stand empty as if a formula were missing.
         return m_kind == Kind::Input ? QStringLiteral("入力値") : qstr(r.formula);
     case Substituted:
-        return qstr(r.substituted);
+        return qstr(substitutedCell(r));
     case Value:
-        return qstr(r.value);
+        return qstr(valueCell(r));
     case Unit:
         return qstr(r.unit);
     case ColumnCount:
@@ -98,7 +108,11 @@ EntryLayout::EntryLayout(const Report& report, std::size_t index, EntryRows whic
     m_counts[Head] = 1;
     if (m_entry.kind == ReportEntry::Kind::Calculation) {
         const std::vector<SheetRow>& rows = m_entry.rows(m_figures);
-        const bool titled = !rows.empty() && rows.front().kind == SheetRow::Kind::Heading;
+        // A sheet of one heading is the block's, which the title names
+        // already; a sheet of parts ("部屋指数", "照度の計算") keeps each.
+        const auto headings = std::count_if(rows.begin(), rows.end(),
+                                            [](const SheetRow& r) { return r.kind == SheetRow::Kind::Heading; });
+        const bool titled = !rows.empty() && rows.front().kind == SheetRow::Kind::Heading && headings == 1;
         m_skipped = titled && which == EntryRows::Table ? 1 : 0;
         m_counts[Sheet] = static_cast<int>(rows.size()) - m_skipped;
         // The note, then a line for each figure.

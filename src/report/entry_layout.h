@@ -5,8 +5,8 @@
 // text copy and the HTML copy draw these rows and word none of their own; each
 // gives a kind its look (font, span, colour, indent) and nothing else.
 //
-//   3. 1F 事務室 — 照度計算 — 部屋指数（計算 10:42:07）   Title
-//   部屋指数                                             TitleHeading (the copies only)
+//   3. 1F 事務室 — 照度計算（計算 10:42:07）             Title
+//   部屋指数                                             TitleHeading
 //   間口 X        入力値                  7.2     m      Input
 //   面積 A        X×Y       7.2×4.5       32.40   m²     Result
 //   ﾒｲﾝSW         表        I < 225 A …   225     A      Lookup
@@ -46,7 +46,7 @@ public:
     enum class Kind {
         Heading,      // a heading of the report (見出し), numbered
         Title,        // a calculation's numbered title, with its time and marks
-        TitleHeading, // the sheet's first heading, which the title ends with already
+        TitleHeading, // the sheet's first heading
         SheetHeading, // a later heading of the sheet
         Input,        // an input as read
         Result,       // caption = formula = substituted = value
@@ -66,12 +66,15 @@ public:
     QString text() const;
     // Input, Result, Lookup: the text of a column; empty for the other kinds.
     QString cell(Column column) const;
-    // Title: the numbered title and its time apart ("3. 照度計算 — 部屋指数",
+    // Title: the numbered title and its time apart ("3. 照度計算",
     // "計算 10:42:07"), for a page that sets the time at the right, and the
     // title again where a long entry goes on on the next page.
     QString heading() const;
     QString time() const;
     QString continuedHeading() const;
+    // Title: the reviewer's mark after the title (「　［照査済 照査 花子
+    // 2027年1月1日］」), or empty while the entry has none.
+    QString review() const;
 
 private:
     friend class EntryLayout;
@@ -92,8 +95,9 @@ private:
 };
 
 // Which rows are laid out. The window and the pages set the entry's title
-// above its table, which ends with the sheet's first heading already, and
-// leave that heading out; a copy writes every row of the sheet.
+// above its table and leave out the heading of a sheet that has one alone
+// (the block's: "3φ3W 200V" under 「電動機幹線 3φ3W 200V」), keeping each
+// heading of a sheet in parts; a copy writes every row of the sheet.
 enum class EntryRows { Table, Copy };
 
 // The rows of the report's item at `index`. Cheap to make and to count (no
@@ -106,6 +110,13 @@ public:
     EntryLayout(const Report& report, std::size_t index, EntryRows which);
 
     int size() const { return m_size; }
+    // The place of the sheet's row `row` (entry.rows()) among the laid out
+    // rows, or -1 for a row left out (the heading the title says).
+    int rowOfSheetRow(std::size_t row) const
+    {
+        const int at = static_cast<int>(row) - m_skipped;
+        return at < 0 || at >= m_counts[Sheet] ? -1 : m_counts[Head] + at;
+    }
     // The kind of row `at`, without its texts.
     EntryRow::Kind kind(int at) const;
     // Row `at` (from 0, the title or heading).

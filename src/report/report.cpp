@@ -14,7 +14,25 @@ namespace ohm {
 Report::Report(QObject* parent)
     : QObject(parent)
 {
-    m_head.date = QLocale(QLocale::Japanese).toString(QDate::currentDate(), QStringLiteral("yyyy年M月d日"));
+    m_head.date = todaysDate();
+}
+
+QString todaysDate()
+{
+    return QLocale(QLocale::Japanese).toString(QDate::currentDate(), QStringLiteral("yyyy年M月d日"));
+}
+
+ReportHead cleanHead(const ReportHead& head)
+{
+    ReportHead out;
+    for (const HeadField& field : kHeadFields)
+        out.*field.member = headFieldText(head.*field.member);
+    return out;
+}
+
+QString reviewMarkText(const ReviewMark& mark)
+{
+    return QStringLiteral("照査済 %1 %2").arg(mark.reviewer, mark.date).trimmed();
 }
 
 QString withoutControls(const QString& text)
@@ -80,11 +98,19 @@ namespace {
 
 QString entryTitle(const ReportEntry& entry)
 {
-    const std::vector<SheetRow>& rows = entry.rows();
-    const QString mark = entry.sheet.holdsNoDesignValue() ? QStringLiteral("（設計値ではありません）") : QString();
-    if (!rows.empty() && rows.front().kind == SheetRow::Kind::Heading && !rows.front().caption.empty())
-        return entry.page + QStringLiteral(" — ") + qstr(rows.front().caption) + mark;
-    return entry.page + mark;
+    QString title = qstr(entry.sheet.title());
+    // A sheet that names nothing it computed: its page and first heading.
+    if (title.isEmpty()) {
+        const std::vector<SheetRow>& rows = entry.rows();
+        title = entry.page;
+        if (!rows.empty() && rows.front().kind == SheetRow::Kind::Heading && !rows.front().caption.empty())
+            title += QStringLiteral(" — ") + qstr(rows.front().caption);
+    }
+    if (entry.sheet.holdsNoDesignValue())
+        title += QStringLiteral("（設計値ではありません）");
+    if (entry.sheet.holdsPartReadInput())
+        title += QStringLiteral("（入力の読み替えあり）");
+    return title;
 }
 
 } // namespace
@@ -116,6 +142,11 @@ protected:
     void moveRaw(std::size_t from, std::size_t to) { m_report.moveRaw(from, to); }
     std::vector<ReportEntry> clearRaw() { return m_report.clearRaw(); }
     void setHeadRaw(const ReportHead& head) { m_report.setHeadRaw(head); }
+    std::vector<std::optional<ReviewMark>> setReviewsRaw(const std::vector<std::size_t>& indices,
+                                                         std::vector<std::optional<ReviewMark>> marks)
+    {
+        return m_report.setReviewsRaw(indices, std::move(marks));
+    }
     const std::vector<ReportEntry>& entries() const { return m_report.entries(); }
 
 private:
@@ -129,26 +160,31 @@ constexpr int kHeadingId = 2;
 
 class ChangeItem;
 
-// An item put in at a place: an added calculation (at the end) or a heading.
+// An item put in at a place: a press's calculation, a heading or a copy.
 class InsertItem : public ReportEdit {
 public:
-    InsertItem(Report& report, std::size_t index, ReportEntry entry, bool appended, const QString& text)
+    enum class What { Press, Heading, Copy };
+    InsertItem(Report& report, std::size_t index, ReportEntry entry, What what, const QString& text)
         : ReportEdit(report, text)
         , m_index(index)
         , m_entry(std::move(entry))
-        , m_appended(appended)
+        , m_what(what)
     {
     }
-    void redo() override { insertRaw(m_index, std::move(m_entry), m_appended); }
+    // A press at the end is told as an append, which a view takes cheaply.
+    void redo() override
+    {
+        insertRaw(m_index, std::move(m_entry), m_what == What::Press && m_index == entries().size());
+    }
     void undo() override { m_entry = removeRaw(m_index); }
     // A heading and the text typed into it right after are one step.
-    int id() const override { return m_appended ? -1 : kHeadingId; }
+    int id() const override { return m_what == What::Heading ? kHeadingId : -1; }
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
     std::size_t m_index;
     ReportEntry m_entry;
-    bool m_appended;
+    What m_what;
 };
 
 class RemoveItem : public ReportEdit {
@@ -254,39 +290,51 @@ public:
             return false;
         m_after = next->m_after;
         // Typed back to what it was: nothing to undo.
-        setObsolete(m_after.project == m_before.project && m_after.designer == m_before.designer
-                    && m_after.date == m_before.date);
+        setObsolete(m_after == m_before);
         return true;
     }
     void redo() override { setHeadRaw(m_after); }
     void undo() override { setHeadRaw(m_before); }
 
 private:
-    // The one field that differs (0 件名, 1 作成者, 2 日付), or -1.
+    // The one field that differs (its place in kHeadFields), or -1.
     static int changedField(const ReportHead& a, const ReportHead& b)
     {
-        const bool project = a.project != b.project;
-        const bool designer = a.designer != b.designer;
-        const bool date = a.date != b.date;
-        if (project + designer + date != 1)
-            return -1;
-        return project ? 0 : designer ? 1 : 2;
+        int found = -1;
+        for (int i = 0; i < static_cast<int>(std::size(kHeadFields)); ++i) {
+            const auto member = kHeadFields[i].member;
+            if (a.*member == b.*member)
+                continue;
+            if (found >= 0)
+                return -1;
+            found = i;
+        }
+        return found;
     }
     static QString fieldName(int field)
     {
-        switch (field) {
-        case 0:
-            return QStringLiteral("件名");
-        case 1:
-            return QStringLiteral("作成者");
-        case 2:
-            return QStringLiteral("日付");
-        }
-        return QStringLiteral("見出し欄");
+        return field < 0 ? QStringLiteral("見出し欄") : QString::fromUtf8(kHeadFields[field].caption);
     }
     ReportHead m_before;
     ReportHead m_after;
     int m_field;
+};
+
+// Review marks set on, or taken from, some calculations at once.
+class SetReviews : public ReportEdit {
+public:
+    SetReviews(Report& report, std::vector<std::size_t> indices, const std::optional<ReviewMark>& mark)
+        : ReportEdit(report, mark ? QStringLiteral("照査済みにする") : QStringLiteral("照査済みを外す"))
+        , m_indices(std::move(indices))
+        , m_marks(m_indices.size(), mark)
+    {
+    }
+    void redo() override { m_marks = setReviewsRaw(m_indices, std::move(m_marks)); }
+    void undo() override { m_marks = setReviewsRaw(m_indices, std::move(m_marks)); }
+
+private:
+    std::vector<std::size_t> m_indices;
+    std::vector<std::optional<ReviewMark>> m_marks; // the ones not in the report
 };
 
 } // namespace
@@ -299,26 +347,45 @@ Report::~Report()
 
 void Report::setHead(const ReportHead& head)
 {
-    const ReportHead clean{headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
-    if (clean.project == m_head.project && clean.designer == m_head.designer && clean.date == m_head.date)
+    const ReportHead clean = cleanHead(head);
+    if (clean == m_head)
         return;
     m_undo.push(new SetHead(*this, m_head, clean));
 }
 
-bool Report::add(ReportEntry entry)
+bool Report::add(ReportEntry entry, std::optional<std::size_t> at)
 {
     entry.read.exactRows = sheetRows(entry.sheet, Figures::Exact);
-    const auto previous = std::find_if(m_entries.rbegin(), m_entries.rend(), [&](const ReportEntry& e) {
-        return e.kind == ReportEntry::Kind::Calculation && e.block == entry.block;
-    });
-    if (previous != m_entries.rend() && previous->read.exactRows == entry.read.exactRows)
+    // The block's latest is the one taken last (the highest serial), which
+    // an entry put after a choice need not be by its place.
+    const ReportEntry* previous = nullptr;
+    for (const ReportEntry& e : m_entries)
+        if (e.kind == ReportEntry::Kind::Calculation && e.block == entry.block
+            && (!previous || e.serial > previous->serial))
+            previous = &e;
+    if (previous && previous->read.exactRows == entry.read.exactRows)
         return false;
     entry.kind = ReportEntry::Kind::Calculation;
     entry.name = headFieldText(entry.name);
     entry.read.roundedRows = sheetRows(entry.sheet, Figures::Rounded);
     entry.read.titleText = entryTitle(entry);
     entry.serial = ++m_taken;
-    m_undo.push(new InsertItem(*this, m_entries.size(), std::move(entry), true, QStringLiteral("計算の追加")));
+    const std::size_t index = std::min(at.value_or(m_entries.size()), m_entries.size());
+    m_undo.push(new InsertItem(*this, index, std::move(entry), InsertItem::What::Press, QStringLiteral("計算の追加")));
+    return true;
+}
+
+bool Report::duplicate(std::size_t index)
+{
+    if (index >= m_entries.size() || m_entries[index].kind != ReportEntry::Kind::Calculation)
+        return false;
+    ReportEntry copy = m_entries[index];
+    copy.name = headFieldText(copy.name.isEmpty() ? QStringLiteral("コピー") : copy.name + QStringLiteral(" のコピー"));
+    // The copy was never in a file: its figures differ from none.
+    copy.changedFigures.clear();
+    copy.serial = ++m_taken;
+    m_undo.push(
+        new InsertItem(*this, index + 1, std::move(copy), InsertItem::What::Copy, QStringLiteral("計算の複製")));
     return true;
 }
 
@@ -328,7 +395,7 @@ void Report::insertHeading(std::size_t index, const QString& text)
     heading.kind = ReportEntry::Kind::Heading;
     heading.name = headFieldText(text);
     heading.serial = ++m_taken;
-    m_undo.push(new InsertItem(*this, std::min(index, m_entries.size()), std::move(heading), false,
+    m_undo.push(new InsertItem(*this, std::min(index, m_entries.size()), std::move(heading), InsertItem::What::Heading,
                                QStringLiteral("見出しの挿入")));
 }
 
@@ -362,6 +429,8 @@ bool Report::replace(std::size_t index, ReportEntry entry)
     entry.kind = ReportEntry::Kind::Calculation;
     entry.name = old.name;
     entry.serial = old.serial;
+    // Computed again, it is no longer what the reviewer checked.
+    entry.review.reset();
     readRows(entry);
     entry.read.titleText = entryTitle(entry);
     // The same press again changes nothing, as it adds nothing to a report.
@@ -433,6 +502,59 @@ std::vector<ReportEntry> Report::clearRaw()
     return out;
 }
 
+std::vector<std::optional<ReviewMark>> Report::setReviewsRaw(const std::vector<std::size_t>& indices,
+                                                             std::vector<std::optional<ReviewMark>> marks)
+{
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        std::swap(m_entries[indices[i]].review, marks[i]);
+    ++m_revision;
+    for (const std::size_t index : indices)
+        emit entryChanged(index);
+    emit entriesChanged();
+    return marks;
+}
+
+void Report::setReview(const std::vector<std::size_t>& indices, const std::optional<ReviewMark>& mark)
+{
+    std::vector<std::size_t> changing;
+    for (const std::size_t index : indices)
+        if (index < m_entries.size() && m_entries[index].kind == ReportEntry::Kind::Calculation
+            && m_entries[index].review != mark)
+            changing.push_back(index);
+    if (!changing.empty())
+        m_undo.push(new SetReviews(*this, std::move(changing), mark));
+}
+
+std::size_t Report::calculationCount() const
+{
+    return static_cast<std::size_t>(std::count_if(m_entries.begin(), m_entries.end(), [](const ReportEntry& e) {
+        return e.kind == ReportEntry::Kind::Calculation;
+    }));
+}
+
+std::size_t Report::reviewedCount() const
+{
+    return static_cast<std::size_t>(std::count_if(m_entries.begin(), m_entries.end(), [](const ReportEntry& e) {
+        return e.kind == ReportEntry::Kind::Calculation && e.review;
+    }));
+}
+
+std::optional<ReviewMark> Report::reportReview() const
+{
+    if (calculationCount() == 0 || reviewedCount() != calculationCount())
+        return std::nullopt;
+    // The check ends with its latest mark (dates as the head writes them,
+    // compared by the day they name; the last in the list among equals).
+    const auto day = [](const ReviewMark& mark) {
+        return QLocale(QLocale::Japanese).toDate(mark.date, QStringLiteral("yyyy年M月d日"));
+    };
+    std::optional<ReviewMark> latest;
+    for (const ReportEntry& e : m_entries)
+        if (e.review && (!latest || !(day(*e.review) < day(*latest))))
+            latest = e.review;
+    return latest;
+}
+
 void Report::setHeadRaw(const ReportHead& head)
 {
     m_head = head;
@@ -453,7 +575,7 @@ std::optional<std::size_t> Report::indexOfSerial(std::uint64_t serial) const
 void Report::load(ReportHead head, std::vector<ReportEntry> items, QStringList cleanedTexts)
 {
     emit aboutToReset();
-    m_head = {headFieldText(head.project), headFieldText(head.designer), headFieldText(head.date)};
+    m_head = cleanHead(head);
     m_entries = std::move(items);
     for (ReportEntry& entry : m_entries) {
         entry.serial = ++m_taken;
@@ -465,6 +587,9 @@ void Report::load(ReportHead head, std::vector<ReportEntry> items, QStringList c
         }
         if (entry.read.exactRows.empty())
             readRows(entry);
+        // Figures other than the file's are not the ones the reviewer checked.
+        if (!entry.changedFigures.isEmpty())
+            entry.review.reset();
         entry.read.titleText = entryTitle(entry);
     }
     m_undo.clear();
@@ -514,15 +639,47 @@ void Report::clear()
     m_undo.push(new ClearItems(*this));
 }
 
+QString itemNumber(const Report& report, std::size_t index)
+{
+    const std::vector<ReportEntry>& items = report.entries();
+    if (report.m_numberedAt != report.m_revision) {
+        // Counted once for all items after each change, so that a view asking
+        // for every title costs no more than the items it draws.
+        const bool sectioned = std::any_of(items.begin(), items.end(),
+                                           [](const ReportEntry& e) { return e.kind == ReportEntry::Kind::Heading; });
+        report.m_numbers.clear();
+        report.m_numbers.reserve(items.size());
+        int section = 0;
+        int within = 0;
+        for (const ReportEntry& e : items) {
+            if (e.kind == ReportEntry::Kind::Heading) {
+                within = 0;
+                report.m_numbers.push_back(QString::number(++section));
+            } else if (sectioned) {
+                report.m_numbers.push_back(QString::number(section) + u'.' + QString::number(++within));
+            } else {
+                report.m_numbers.push_back(QString::number(++within));
+            }
+        }
+        report.m_numberedAt = report.m_revision;
+    }
+    return index < report.m_numbers.size() ? report.m_numbers[index] : QString();
+}
+
+QString numbered(const QString& number, const QString& text)
+{
+    return number + (number.contains(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) + text;
+}
+
 QString itemHeading(const Report& report, std::size_t index)
 {
     const ReportEntry& item = report.entries()[index];
-    const QString number = QString::number(index + 1) + QStringLiteral(". ");
+    const QString number = itemNumber(report, index);
     if (item.kind == ReportEntry::Kind::Heading)
-        return number + item.name;
+        return numbered(number, item.name);
     if (item.name.isEmpty())
-        return number + item.title();
-    return number + item.name + QStringLiteral(" — ") + item.title();
+        return numbered(number, item.title());
+    return numbered(number, item.name + QStringLiteral(" — ") + item.title());
 }
 
 } // namespace ohm

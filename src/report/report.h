@@ -22,9 +22,26 @@
 namespace ohm {
 
 struct ReportHead {
-    QString project;  // 件名
-    QString designer; // 作成者
-    QString date;     // 日付: today's at start, as the user may change it
+    QString project;       // 件名
+    QString designer;      // 作成者
+    QString date;          // 日付: today's at start, as the user may change it
+    QString reviewer = {}; // 照査者: who checks the entries and marks them 照査済み
+    QString approver = {}; // 承認者
+    bool operator==(const ReportHead&) const = default;
+};
+
+// The head's fields, in the order the window, the PDF and the copies show
+// them: each one's place in ReportHead, its caption and its field's name in
+// the window ("ReportDesigner").
+struct HeadField {
+    QString ReportHead::*member;
+    const char* caption; // UTF-8
+    const char* objectName;
+};
+inline constexpr HeadField kHeadFields[] = {
+    {&ReportHead::project, "件名", "ReportProject"},     {&ReportHead::designer, "作成者", "ReportDesigner"},
+    {&ReportHead::reviewer, "照査者", "ReportReviewer"}, {&ReportHead::approver, "承認者", "ReportApprover"},
+    {&ReportHead::date, "日付", "ReportDate"},
 };
 
 // The most a head field holds, counted as its field counts (in UTF-16 units),
@@ -38,6 +55,21 @@ QString withoutControls(const QString& text);
 // A head field's text as the report keeps it: withoutControls, then at most
 // kHeadFieldLength units, never half a pair.
 QString headFieldText(const QString& text);
+// Every field of the head as headFieldText keeps it.
+ReportHead cleanHead(const ReportHead& head);
+// Today's date as the head and a review mark write it: 「2027年1月1日」.
+QString todaysDate();
+
+// An entry checked by the reviewer (照査済み): by whom, on what date (as the
+// head's date is written). Any later change of the entry's calculation takes
+// it away; a rename does not.
+struct ReviewMark {
+    QString reviewer;
+    QString date;
+    bool operator==(const ReviewMark&) const = default;
+};
+// 「照査済 照査 花子 2027年1月1日」: the mark as an entry's title shows it.
+QString reviewMarkText(const ReviewMark& mark);
 
 // The most of a name from a file that a message shows, in UTF-16 units.
 inline constexpr int kShownNameLength = 40;
@@ -64,6 +96,8 @@ struct ReportEntry {
     // Set when a report file was opened and computing the entry again from
     // its inputs gave other figures than the file held: "caption: stored → now".
     QStringList changedFigures = {};
+    // Set while the reviewer's check holds (Report::setReview).
+    std::optional<ReviewMark> review = {};
 
     // The sheet's rows in either figure mode, read once, when the report
     // takes the entry (Report::add): every view and every output of the
@@ -72,8 +106,11 @@ struct ReportEntry {
     {
         return figures == Figures::Exact ? read.exactRows : read.roundedRows;
     }
-    // "照度計算 — 部屋指数": the page and the sheet's first heading, and
-    // "（設計値ではありません）" after it when an input is off its table.
+    // What the block computed, as its sheet names it ("照度計算",
+    // "電動機幹線 3φ3W 200V"; the page and the sheet's first heading for a
+    // sheet that names nothing), then "（設計値ではありません）" when an input
+    // is off its table and "（入力の読み替えあり）" when an input's text was
+    // read only in part ("5,200" as 5).
     const QString& title() const { return read.titleText; }
 
     // Filled by the report as it takes the entry (add, insertHeading).
@@ -117,9 +154,15 @@ public:
     QUndoStack& undoStack() { return m_undo; }
     const QUndoStack& undoStack() const { return m_undo; }
 
-    // Appends the entry unless it holds the same rows as the block's latest
-    // entry (the same press again). True when it was appended.
-    bool add(ReportEntry entry);
+    // Puts the entry at `at` (the end when none or beyond it) unless it holds
+    // the same rows as the block's latest entry, the one taken last wherever
+    // it stands (the same press again). True when it was added.
+    bool add(ReportEntry entry, std::optional<std::size_t> at = std::nullopt);
+    // A copy of the calculation at `index` right after it, named
+    // "<name> のコピー" ("コピー" when it has none), with its inputs, so that it
+    // can be revised into the next room. One step of undo. False, and no
+    // change, when `index` holds no calculation.
+    bool duplicate(std::size_t index);
     // A heading with the text (cleaned as a head field is) at `index` (the
     // end when beyond it).
     void insertHeading(std::size_t index, const QString& text);
@@ -132,6 +175,15 @@ public:
     // and place, and takes the time, sheet and inputs of `entry`. False, and
     // no change, when `index` holds no calculation of the same block.
     bool replace(std::size_t index, ReportEntry entry);
+    // The calculations among `indices` marked checked with `mark`, or their
+    // marks taken away (none), as one step of undo. Headings take no mark.
+    void setReview(const std::vector<std::size_t>& indices, const std::optional<ReviewMark>& mark);
+    // The calculations, and how many of them carry a review mark.
+    std::size_t calculationCount() const;
+    std::size_t reviewedCount() const;
+    // When every calculation is checked (and there is one): the mark the
+    // PDF's 照査 seal carries, the latest one (its reviewer and date).
+    std::optional<ReviewMark> reportReview() const;
 
     // Whether the report writes its results rounded (as a 計算書 is written)
     // or as the fields showed them: the window, the PDF and the copy alike.
@@ -178,7 +230,7 @@ signals:
     // Each change of the entries says what it was, so that a view redraws
     // only what changed, and then entriesChanged follows.
     void entryAppended();                  // by add, at the end
-    void entryInserted(std::size_t index); // a heading, or an item back by undo
+    void entryInserted(std::size_t index); // by add before the end, a heading, a copy, or an item back by undo
     void entryChanged(std::size_t index);  // renamed or replaced
     void entryMoved(std::size_t from, std::size_t to);
     void entryAboutToBeRemoved(std::size_t index);
@@ -194,6 +246,7 @@ signals:
 
 private:
     friend class ReportEdit;
+    friend QString itemNumber(const Report& report, std::size_t index);
     // The changes themselves, which the undo stack's commands make.
     void insertRaw(std::size_t index, ReportEntry entry, bool appended, bool announced);
     ReportEntry removeRaw(std::size_t index);
@@ -201,6 +254,10 @@ private:
     void moveRaw(std::size_t from, std::size_t to);
     std::vector<ReportEntry> clearRaw();
     void setHeadRaw(const ReportHead& head);
+    // The review marks of the items at `indices` set to `marks` (one each);
+    // gives back the marks they had.
+    std::vector<std::optional<ReviewMark>> setReviewsRaw(const std::vector<std::size_t>& indices,
+                                                         std::vector<std::optional<ReviewMark>> marks);
     // An entry an undo brings back holds the changedFigures it had when its
     // command took it: after a file save they say nothing true.
     void settleChangedFigures(ReportEntry& entry) const;
@@ -212,11 +269,33 @@ private:
     std::uint64_t m_taken = 0; // items ever taken: the next one's serial less one
     Figures m_figures = Figures::Rounded;
     SavedState m_saved{*this};
+    // Each item's number as itemNumber gives it, counted once per revision.
+    mutable std::vector<QString> m_numbers;
+    mutable std::optional<std::uint64_t> m_numberedAt;
 };
 
-// The heading an item is printed under, numbered by one count over all
-// items: "3. 1F 事務室 — 照度計算 — 部屋指数" (a named calculation),
-// "3. 照度計算 — 部屋指数", "2. 1階" (a heading). Plain text everywhere.
+// The number of an item, which the window, the pages, the copies and the
+// revising banner all ask here. Without headings the calculations count on
+// 1, 2, 3. With headings each heading counts as a section (1, 2, …) and a
+// calculation within its section (1.1, 1.2, … under the first; those
+// before the first heading 0.1, 0.2, …), so that a change within one
+// section leaves every other section's numbers as they were:
+//
+//   0.1 照度計算      before the first heading
+//   1.  1階
+//   1.1 1F 事務室 — 照度計算
+//   1.2 1F 会議室 — 照度計算
+//   2.  2階
+//   2.1 2F 倉庫 — 照度計算
+QString itemNumber(const Report& report, std::size_t index);
+// A number and the text after it as every output writes them: "3. 1階",
+// "3. 照度計算" for a number of one part, "1.2 1F 会議室" for
+// one of two (which would read oddly as "1.2. ").
+QString numbered(const QString& number, const QString& text);
+
+// The heading an item is printed under, with its number (itemNumber):
+// "1.2 1F 事務室 — 照度計算" (a named calculation),
+// "3. 照度計算", "2. 1階" (a heading). Plain text everywhere.
 QString itemHeading(const Report& report, std::size_t index);
 
 } // namespace ohm

@@ -16,6 +16,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -45,12 +46,17 @@ const QColor kHeadFill(0xe6, 0xe6, 0xe6);
 const QColor kSubFill(0xf3, 0xf3, 0xf3);
 const QColor kQuiet(0x55, 0x55, 0x55);
 
+// Hinted vertically only, as Debian's fonts are by default: the advances stay
+// the face's own, not rounded to the device's pixels as a full hinting (the
+// default of Qt on Windows) rounds them, so the pages are laid out alike on
+// every system.
 QFont documentFont(double points, bool bold = false)
 {
     QFont font;
     font.setFamilies(textFamilies());
     font.setPointSizeF(points);
     font.setBold(bold);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 
@@ -469,7 +475,17 @@ Band columnHeads(const Layout& l)
 }
 
 // The head of page 1: the title and the fields the user filled in.
-std::vector<Band> headBands(const Layout& l, const ReportHead& head)
+// What the 照査 seal box carries once every calculation is checked: the
+// reviewer and the day ("2027.1.1", which fits the box), else nothing.
+QString reviewSeal(const std::optional<ReviewMark>& review)
+{
+    if (!review)
+        return {};
+    const QDate day = QLocale(QLocale::Japanese).toDate(review->date, QStringLiteral("yyyy年M月d日"));
+    return review->reviewer + u'\n' + (day.isValid() ? day.toString(QStringLiteral("yyyy.M.d")) : review->date);
+}
+
+std::vector<Band> headBands(const Layout& l, const ReportHead& head, const std::optional<ReviewMark>& review)
 {
     std::vector<Band> bands;
     Cell title{.left = 0,
@@ -494,7 +510,12 @@ std::vector<Band> headBands(const Layout& l, const ReportHead& head)
                          .font = documentFont(8),
                          .align = Qt::AlignCenter,
                          .fill = kSubFill});
-        blanks.push_back({.left = left, .width = box, .text = {}, .font = documentFont(8)});
+        const bool checked = std::strcmp(role, "照査") == 0;
+        blanks.push_back({.left = left,
+                          .width = box,
+                          .text = checked ? reviewSeal(review) : QString(),
+                          .font = documentFont(7),
+                          .align = Qt::AlignCenter});
     }
     bands.push_back(l.band(std::move(seals)));
     bands.push_back(l.band(std::move(blanks), box));
@@ -512,6 +533,13 @@ std::vector<Band> headBands(const Layout& l, const ReportHead& head)
         l.across(
             {{0.14, label("作成者")}, {0.46, field(head.designer)}, {0.12, label("日付")}, {0.28, field(head.date)}}),
         l.mm(9)));
+    // The people who check and approve it, once named.
+    if (!head.reviewer.isEmpty() || !head.approver.isEmpty())
+        bands.push_back(l.band(l.across({{0.14, label("照査者")},
+                                         {0.46, field(head.reviewer)},
+                                         {0.12, label("承認者")},
+                                         {0.28, field(head.approver)}}),
+                               l.mm(9)));
     Band close{{}, 0, l.mm(kRuleMm)};
     bands.push_back(close);
     bands.push_back({{}, l.mm(kEntryGapMm), 0});
@@ -537,8 +565,11 @@ EntryBands entryBands(const Layout& l, const Report& report, std::size_t index)
     EntryBands e;
     const EntryLayout layout(report, index, EntryRows::Table);
     const EntryRow head = layout.row(0);
-    Cell title{
-        .left = 0, .width = l.width() * 0.8, .text = head.heading(), .font = documentFont(10.5, true), .ruled = false};
+    Cell title{.left = 0,
+               .width = l.width() * 0.8,
+               .text = head.heading() + head.review(),
+               .font = documentFont(10.5, true),
+               .ruled = false};
     Cell time{.left = l.width() * 0.8,
               .width = l.width() * 0.2,
               .text = head.time(),
@@ -607,7 +638,7 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
     };
     const auto closeTable = [&] { place(Band{{}, 0, l.mm(kRuleMm)}); };
 
-    for (const Band& b : headBands(l, report.head()))
+    for (const Band& b : headBands(l, report.head(), report.reportReview()))
         place(b);
     const std::size_t count = report.entries().size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -648,6 +679,20 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
         }
         closeTable();
         y += l.mm(kEntryGapMm);
+    }
+    // How the figures were written, for whoever redoes the lines by hand;
+    // 全桁で表示 writes them as computed and needs no such line.
+    if (report.figures() == Figures::Rounded) {
+        const Band rule = l.band(
+            {Cell{.left = 0,
+                  .width = l.width(),
+                  .text = QString::fromUtf8(kRoundingRuleLine.data(), static_cast<qsizetype>(kRoundingRuleLine.size())),
+                  .font = documentFont(8),
+                  .ink = kQuiet,
+                  .ruled = false}});
+        if (y > 0 && y + rule.height > l.pageHeight())
+            newPage();
+        place(rule);
     }
     return pages;
 }
@@ -697,8 +742,14 @@ QString reportText(const Report& report)
 {
     using K = EntryRow::Kind;
     const ReportHead& head = report.head();
-    QString out =
-        QStringLiteral("計算書\n件名: %1\n作成者: %2\n日付: %3\n").arg(head.project, head.designer, head.date);
+    QString out = QStringLiteral("計算書\n");
+    for (const HeadField& field : kHeadFields) {
+        const QString& text = head.*field.member;
+        // Who checks and approves only once named, as the PDF writes them.
+        if (text.isEmpty() && (field.member == &ReportHead::reviewer || field.member == &ReportHead::approver))
+            continue;
+        out += QString::fromUtf8(field.caption) + QStringLiteral(": ") + text + u'\n';
+    }
     for (std::size_t i = 0; i < report.entries().size(); ++i) {
         const EntryLayout layout(report, i, EntryRows::Copy);
         for (int at = 0; at < layout.size(); ++at) {
@@ -776,6 +827,9 @@ QString reportHtml(const Report& report)
     out += QStringLiteral("<tr><th>件名</th><td colspan=\"4\">%1</td></tr>").arg(escaped(head.project));
     out += QStringLiteral("<tr><th>作成者</th><td colspan=\"2\">%1</td><th>日付</th><td>%2</td></tr>")
                .arg(escaped(head.designer), escaped(head.date));
+    if (!head.reviewer.isEmpty() || !head.approver.isEmpty())
+        out += QStringLiteral("<tr><th>照査者</th><td colspan=\"2\">%1</td><th>承認者</th><td>%2</td></tr>")
+                   .arg(escaped(head.reviewer), escaped(head.approver));
     out += qstr(sheetColumnsHtml());
     for (std::size_t i = 0; i < report.entries().size(); ++i) {
         const EntryLayout layout(report, i, EntryRows::Copy);

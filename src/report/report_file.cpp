@@ -3,7 +3,9 @@
 
 #include "blocks/pages.h"
 #include "blocks/replay.h"
+#include "report/entry_marks.h"
 #include "blocks/stored_figures.h"
+#include "report/examples_report.h"
 #include "report/qt_text.h"
 #include "report/replacing_file.h"
 
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 namespace ohm {
@@ -36,6 +40,7 @@ ReportFileItem fileItem(const ReportEntry& entry)
         .time = entry.time,
         .inputs = block ? namedInputs(*block, entry.inputs) : NamedInputs{},
         .figures = storedFigures(entry.rows(Figures::Rounded), entry.rows(Figures::Exact)),
+        .review = entry.review,
     };
 }
 
@@ -66,12 +71,14 @@ std::optional<ReportEntry> replayed(const ReportFileItem& item, QString* error)
         *error = headFieldText(qstr(why));
         return std::nullopt;
     }
+    addExampleNotes(item.figures, *again.block, again.inputs, again.sheet);
     ReportEntry entry{.name = item.text,
                       .time = item.time,
                       .block = qstr(again.block->name),
                       .page = qstr(pageOf(*again.block).caption),
                       .sheet = std::move(again.sheet),
-                      .inputs = std::move(again.inputs)};
+                      .inputs = std::move(again.inputs),
+                      .review = item.review};
     readRows(entry);
     for (const std::string& line :
          changedFigures(item.figures, storedFigures(entry.rows(Figures::Rounded), entry.rows(Figures::Exact))))
@@ -90,8 +97,7 @@ std::optional<ReportFileContents> reportFileContents(const ReportFileData& data,
 {
     ReportFileContents contents{.head = data.head, .items = {}, .cleanedTexts = data.cleanedTexts};
     // The head as the report keeps it, which is what a save writes.
-    WrittenSize written(
-        {headFieldText(data.head.project), headFieldText(data.head.designer), headFieldText(data.head.date)});
+    WrittenSize written(cleanHead(data.head));
     int number = 0;
     for (const ReportFileItem& item : data.items) {
         ++number;
@@ -118,11 +124,11 @@ std::optional<ReportFileContents> reportFileContents(const ReportFileData& data,
     return contents;
 }
 
-std::optional<ReportFileContents> parseReportFile(const QByteArray& bytes, const QString& fileName, QString* message)
+std::optional<ReportFileContents> parseReportFile(QByteArray bytes, const QString& fileName, QString* message)
 {
     QString reason;
     std::optional<ReportFileContents> contents;
-    if (const std::optional<ReportFileData> data = readReportFileData(bytes, &reason))
+    if (const std::optional<ReportFileData> data = readReportFileData(std::move(bytes), &reason))
         contents = reportFileContents(*data, &reason);
     if (!contents)
         *message = refused(fileName, reason);
@@ -163,21 +169,35 @@ std::optional<ReportFileContents> readReportFile(const QString& path, QString* m
             return refuse(QStringLiteral("読み取る権限がありません"));
         return refuse(fileErrorReason(error));
     }
-    // At most one byte past the limit: a file that grew since is still refused.
+    // At most one byte past the limit: a file that grew since is still
+    // refused. Read in pieces into room for what the file holds, so that a
+    // small file takes no buffer of the limit's size while it is parsed.
     errno = 0;
-    const QByteArray bytes = file.read(kReportFileLimit + 1);
+    QByteArray bytes;
+    bytes.reserve(std::min(info.size(), kReportFileLimit) + 1);
+    std::array<char, 64 * 1024> piece{};
+    while (bytes.size() <= kReportFileLimit) {
+        const qint64 got = file.read(piece.data(),
+                                     std::min<qint64>(qint64(piece.size()), kReportFileLimit + 1 - bytes.size()));
+        if (got <= 0)
+            break;
+        bytes.append(piece.data(), got);
+    }
     if (file.error() != QFileDevice::NoError)
         return refuse(QStringLiteral("読み込めませんでした: %1").arg(fileErrorReason(errno ? errno : EIO)));
     // More than the limit from what is no file of its own (a device that
     // never ends, such as /dev/zero) is not a big file.
     if (bytes.size() > kReportFileLimit && !info.isFile())
         return refuse(QStringLiteral("通常のファイルではありません（デバイスなど）"));
-    return parseReportFile(bytes, path, message);
+    return parseReportFile(std::move(bytes), path, message);
 }
 
 QString openedStatus(const Report& report, const QString& shownPath)
 {
-    const QString opened = QStringLiteral("開きました: %1").arg(shownPath);
+    QString opened = QStringLiteral("開きました: %1").arg(shownPath);
+    // The calculations that came out otherwise than the file held: the window chooses the first.
+    if (const int changed = changedFiguresCount(report); changed > 0)
+        opened += QStringLiteral(" — %1 件の計算で保存時と値が違います").arg(changed);
     const QStringList& cleaned = report.savedState().cleanedOnOpening();
     if (cleaned.isEmpty())
         return opened;

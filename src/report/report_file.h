@@ -46,7 +46,7 @@ std::optional<ReportFileContents> reportFileContents(const ReportFileData& data,
 
 // Reads a file's bytes as a report file; none, with `message` set to one
 // Japanese message naming `fileName` and what is wrong, when it is not one.
-std::optional<ReportFileContents> parseReportFile(const QByteArray& bytes, const QString& fileName, QString* message);
+std::optional<ReportFileContents> parseReportFile(QByteArray bytes, const QString& fileName, QString* message);
 // The same from the file at `path`, which may also be unreadable or too big.
 std::optional<ReportFileContents> readReportFile(const QString& path, QString* message);
 // Reads the file into `report` (Report::load); on refusal `report` is as it
@@ -55,7 +55,9 @@ bool openReportFile(Report& report, const QString& path, QString* message);
 // What the status line says of the file at `shownPath`, just opened into
 // `report`: "開きました: /a/第二倉庫.ohmbrel", and, where reading changed
 // texts, which and that a save writes them so: "開きました: … — 件名・項目 3
-// の見出しの長すぎる文字列や制御文字を直しました。保存するとファイルもこうなります".
+// の見出しの長すぎる文字列や制御文字を直しました。保存するとファイルもこうなります";
+// before that, the count of calculations whose figures differ from the file:
+// "開きました: … — 3 件の計算で保存時と値が違います".
 QString openedStatus(const Report& report, const QString& shownPath);
 
 } // namespace ohm

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct ReportFileItem {
     QDateTime time = {};                    // the press, with its offset from UTC
     NamedInputs inputs = {};                // by the block's file names
     std::vector<StoredFigure> figures = {}; // as the press showed them
+    std::optional<ReviewMark> review = {};  // the reviewer's check, if it holds
 };
 
 struct ReportFileData {

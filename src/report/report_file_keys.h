@@ -16,6 +16,8 @@ inline constexpr Key kHead{"head"};
 inline constexpr Key kProject{"project"};
 inline constexpr Key kDesigner{"designer"};
 inline constexpr Key kDate{"date"};
+inline constexpr Key kReviewer{"reviewer"};
+inline constexpr Key kApprover{"approver"};
 inline constexpr Key kItems{"items"};
 
 // An item: a heading or a calculation.
@@ -30,6 +32,8 @@ inline constexpr Key kTime{"time"};
 inline constexpr Key kInputs{"inputs"};
 inline constexpr Key kChoices{"choices"};
 inline constexpr Key kFigures{"figures"};
+// A calculation's review mark: {"reviewer": ..., "date": ...}, absent when none.
+inline constexpr Key kReview{"review"};
 
 // A row of figures.
 inline constexpr Key kCaption{"caption"};

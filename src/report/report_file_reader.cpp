@@ -46,9 +46,33 @@ constexpr VersionReader kReaders[] = {
 };
 static_assert(std::size(kReaders) == kReportFormatVersion);
 
+// Whether `bytes` are UTF-8 throughout, by Qt's own rules (no overlong
+// forms, no surrogates): decoded a piece at a time, each piece ending before
+// a character's lead byte, so that a file never takes a copy of twice its
+// size in memory just to be checked.
+bool isUtf8(QByteArrayView bytes)
+{
+    constexpr qsizetype kPiece = 64 * 1024;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = std::min(start + kPiece, bytes.size());
+        // Back over at most three continuation bytes (10xxxxxx) to the lead
+        // byte of the character they belong to; more are broken anyway.
+        for (int back = 0; back < 3 && end < bytes.size() && end > start + 1
+                           && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80;
+             ++back)
+            --end;
+        [[maybe_unused]] const QString piece = utf8.decode(bytes.sliced(start, end - start));
+        if (utf8.hasError())
+            return false;
+        start = end;
+    }
+    return true;
+}
+
 } // namespace
 
-std::optional<ReportFileData> readReportFileData(const QByteArray& bytes, QString* reason)
+std::optional<ReportFileData> readReportFileData(QByteArray bytes, QString* reason)
 {
     const auto refuse = [&](const QString& why) {
         *reason = why;
@@ -57,15 +81,15 @@ std::optional<ReportFileData> readReportFileData(const QByteArray& bytes, QStrin
     if (bytes.size() > kReportFileLimit)
         return refuse(QStringLiteral("ファイルが大きすぎます（%1 MiB まで）").arg(kReportFileLimit / (1024 * 1024)));
     // The JSON reader would put U+FFFD for a broken byte without a word.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString decoded = utf8.decode(bytes);
-    if (utf8.hasError())
+    if (!isUtf8(bytes))
         return refuse(QStringLiteral("UTF-8 の文字として読めないバイトがあります"));
     QJsonParseError parsed{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parsed);
     if (parsed.error != QJsonParseError::NoError)
         return refuse(QStringLiteral("JSON として読めません（%1、%2）")
                           .arg(position(bytes, parsed.offset), parsed.errorString()));
+    // The document holds all it needs: the bytes go before its items are read.
+    bytes = QByteArray();
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value(kFormat).toString() != QLatin1String(kReportFormat))
         return refuse(QStringLiteral("Ohmbrel の計算書のファイルではありません"));

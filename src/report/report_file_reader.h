@@ -22,8 +22,10 @@ inline constexpr qint64 kReportFileLimit = 16 * 1024 * 1024;
 
 // The file's bytes as data; none, with `reason` set to what is wrong in
 // Japanese ("JSON として読めません（3 行 14 列、…）", "新しい版 (version 2) の
-// 計算書です。…"), when they are no report file this program reads.
-std::optional<ReportFileData> readReportFileData(const QByteArray& bytes, QString* reason);
+// 計算書です。…"), when they are no report file this program reads. The
+// bytes are let go of as soon as they are parsed (move them in), so that
+// the file's bytes, its JSON and its data are never all held at once.
+std::optional<ReportFileData> readReportFileData(QByteArray bytes, QString* reason);
 // The file's bytes for the data, in the newest version.
 QByteArray reportFileDataBytes(const ReportFileData& data);
 

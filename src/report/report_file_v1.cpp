@@ -54,6 +54,27 @@ std::optional<QString> readPairs(const QJsonObject& o, std::vector<NamedInputs::
     return std::nullopt;
 }
 
+// The head's keys, each with its field; the first three every file has, the
+// people who check and approve it only once named.
+struct HeadKey {
+    Key key;
+    QString ReportHead::*member;
+    bool required;
+};
+constexpr HeadKey kHeadKeys[] = {
+    {kProject, &ReportHead::project, true},    {kDesigner, &ReportHead::designer, true},
+    {kDate, &ReportHead::date, true},          {kReviewer, &ReportHead::reviewer, false},
+    {kApprover, &ReportHead::approver, false},
+};
+
+QString headCaption(QString ReportHead::*member)
+{
+    for (const HeadField& field : kHeadFields)
+        if (field.member == member)
+            return QString::fromUtf8(field.caption);
+    return {};
+}
+
 ItemRead readCalculation(const QJsonObject& o)
 {
     ReportFileItem item;
@@ -101,6 +122,14 @@ ItemRead readCalculation(const QJsonObject& o)
         const auto text = [&](Key key) { return headFieldText(r.value(key).toString()).toStdString(); };
         item.figures.push_back({text(kCaption), text(kValue), text(kUnit), text(kExact)});
     }
+    const QJsonValue review = o.value(kReview);
+    if (!review.isUndefined()) {
+        const QJsonObject r = review.toObject();
+        if (!review.isObject() || !r.value(kReviewer).isString() || !r.value(kDate).isString())
+            return fail(QStringLiteral("review（照査者・日付）が正しくありません"));
+        item.review = ReviewMark{headFieldText(r.value(kReviewer).toString()),
+                                 headFieldText(r.value(kDate).toString())};
+    }
     return {std::move(item), {}};
 }
 
@@ -122,7 +151,7 @@ QJsonObject itemJson(const ReportFileItem& item)
             {kCaption, qstr(f.caption)}, {kValue, qstr(f.value)}, {kUnit, qstr(f.unit)}, {kExact, qstr(f.exact)}});
     // The moment with the offset it was pressed at.
     const QDateTime time = item.time.toOffsetFromUtc(item.time.offsetFromUtc());
-    return {
+    QJsonObject o{
         {kType, kCalculationType},
         {kName, item.text},
         {kBlock, qstr(item.block)},
@@ -132,6 +161,9 @@ QJsonObject itemJson(const ReportFileItem& item)
         {kChoices, pairsJson(item.inputs.choices)},
         {kFigures, figures},
     };
+    if (item.review)
+        o.insert(kReview, QJsonObject{{kReviewer, item.review->reviewer}, {kDate, item.review->date}});
+    return o;
 }
 
 } // namespace
@@ -144,9 +176,9 @@ bool readVersion1(const QJsonObject& root, ReportFileData& data, QString* reason
         *reason = QStringLiteral("head（件名・作成者・日付）がありません");
         return false;
     }
-    for (Key key : {kProject, kDesigner, kDate})
-        if (!head.value(key).isString()) {
-            *reason = QStringLiteral("head の %1 が文字列ではありません").arg(key);
+    for (const HeadKey& field : kHeadKeys)
+        if (!head.value(field.key).isString() && (field.required || !head.value(field.key).isUndefined())) {
+            *reason = QStringLiteral("head の %1 が文字列ではありません").arg(field.key);
             return false;
         }
     const QJsonValue items = root.value(kItems);
@@ -163,9 +195,8 @@ bool readVersion1(const QJsonObject& root, ReportFileData& data, QString* reason
             read.cleanedTexts << place;
         return text;
     };
-    read.head.project = headField(kProject, QStringLiteral("件名"));
-    read.head.designer = headField(kDesigner, QStringLiteral("作成者"));
-    read.head.date = headField(kDate, QStringLiteral("日付"));
+    for (const HeadKey& field : kHeadKeys)
+        read.head.*field.member = headField(field.key, headCaption(field.member));
     int number = 0;
     for (const QJsonValue& value : items.toArray()) {
         ++number;
@@ -189,6 +220,11 @@ bool readVersion1(const QJsonObject& root, ReportFileData& data, QString* reason
             read.cleanedTexts << QStringLiteral("項目 %1 の%2")
                                      .arg(number)
                                      .arg(heading ? QStringLiteral("見出し") : QStringLiteral("名称"));
+        if (const std::optional<ReviewMark>& mark = one.item->review) {
+            const QJsonObject r = item.value(kReview).toObject();
+            if (mark->reviewer != r.value(kReviewer).toString() || mark->date != r.value(kDate).toString())
+                read.cleanedTexts << QStringLiteral("項目 %1 の照査の印").arg(number);
+        }
         read.items.push_back(std::move(*one.item));
     }
     data = std::move(read);
@@ -200,13 +236,28 @@ QJsonObject writeVersion1Item(const ReportFileItem& item)
     return itemJson(item);
 }
 
+namespace {
+
+QJsonObject headJson(const ReportHead& head)
+{
+    // Who checks and approves only once named: a file of a report without
+    // them is what it was before there were such fields.
+    QJsonObject o;
+    for (const HeadKey& field : kHeadKeys)
+        if (field.required || !(head.*field.member).isEmpty())
+            o.insert(field.key, head.*field.member);
+    return o;
+}
+
+} // namespace
+
 QJsonObject writeVersion1(const ReportFileData& data)
 {
     QJsonArray items;
     for (const ReportFileItem& item : data.items)
         items.append(itemJson(item));
     return {
-        {kHead, QJsonObject{{kProject, data.head.project}, {kDesigner, data.head.designer}, {kDate, data.head.date}}},
+        {kHead, headJson(data.head)},
         {kItems, items},
     };
 }

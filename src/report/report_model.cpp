@@ -63,7 +63,9 @@ ReportModel::ReportModel(Report& report, QObject* parent)
             m_first[later] += rows;
         m_rows += rows;
         endInsertRows();
-        renumberFrom(index + 1);
+        // A heading may be the report's first, which numbers the items
+        // before it anew too (1, 2 become 0.1, 0.2).
+        renumberFrom(isHeading(index) ? 0 : index + 1);
     });
     connect(&m_report, &Report::entryChanged, this, [this](std::size_t index) {
         // A rename keeps the rows; a replace may have more or fewer.
@@ -92,14 +94,14 @@ ReportModel::ReportModel(Report& report, QObject* parent)
         const std::size_t low = std::min(from, to);
         relayFrom(low, m_first[low]);
         endMoveRows();
-        // The items between are numbered anew.
-        const std::size_t high = std::max(from, to);
-        const int end = high + 1 < m_first.size() ? m_first[high + 1] - 1 : m_rows - 1;
-        emit dataChanged(this->index(m_first[low], 0), this->index(end, 0), {Qt::DisplayRole});
+        // The items between are numbered anew, and those after them in the
+        // section the item went to or came from.
+        renumberFrom(low);
     });
     connect(&m_report, &Report::entryAboutToBeRemoved, this, [this](std::size_t index) {
         const int entry = static_cast<int>(index);
         m_removing = rowsOf(entry);
+        m_removingHeading = isHeading(index);
         beginRemoveRows({}, m_first[index], m_first[index] + m_removing - 1);
     });
     connect(&m_report, &Report::entryRemoved, this, [this](std::size_t index) {
@@ -108,16 +110,20 @@ ReportModel::ReportModel(Report& report, QObject* parent)
             m_first[later] -= m_removing;
         m_rows -= m_removing;
         endRemoveRows();
-        renumberFrom(index);
+        // The report's last heading gone, its items count on 1, 2, 3 again.
+        renumberFrom(m_removingHeading ? 0 : index);
     });
     connect(&m_report, &Report::aboutToClear, this, [this] { beginResetModel(); });
     connect(&m_report, &Report::cleared, this, [this] {
         m_first.clear();
         m_rows = 0;
+        m_collapsed.clear();
         endResetModel();
     });
     connect(&m_report, &Report::aboutToReset, this, [this] { beginResetModel(); });
     connect(&m_report, &Report::reset, this, [this] {
+        // Another report's serials: nothing of it is folded.
+        m_collapsed.clear();
         m_first.clear();
         m_rows = 0;
         for (int entry = 0; entry < static_cast<int>(m_report.entries().size()); ++entry) {
@@ -148,9 +154,69 @@ void ReportModel::renumberFrom(std::size_t entry)
         emit dataChanged(index(m_first[entry], 0), index(m_rows - 1, 0), {Qt::DisplayRole});
 }
 
+bool ReportModel::isHeading(std::size_t entry) const
+{
+    return m_report.entries()[entry].kind == ReportEntry::Kind::Heading;
+}
+
 int ReportModel::rowsOf(int entry) const
 {
+    if (m_collapsed.contains(m_report.entries()[static_cast<std::size_t>(entry)].serial))
+        return 1;
     return EntryLayout(m_report, static_cast<std::size_t>(entry), EntryRows::Table).size();
+}
+
+bool ReportModel::canCollapse(int entry) const
+{
+    if (entry < 0 || entry >= entryCount())
+        return false;
+    const ReportEntry& item = m_report.entries()[static_cast<std::size_t>(entry)];
+    return item.kind == ReportEntry::Kind::Calculation
+           && EntryLayout(m_report, static_cast<std::size_t>(entry), EntryRows::Table).size() > 1;
+}
+
+bool ReportModel::isCollapsed(int entry) const
+{
+    return entry >= 0 && entry < entryCount()
+           && m_collapsed.contains(m_report.entries()[static_cast<std::size_t>(entry)].serial);
+}
+
+void ReportModel::setCollapsed(int entry, bool collapsed)
+{
+    if (!canCollapse(entry) || isCollapsed(entry) == collapsed)
+        return;
+    const auto index = static_cast<std::size_t>(entry);
+    const std::uint64_t serial = m_report.entries()[index].serial;
+    const int first = m_first[index];
+    const int whole = EntryLayout(m_report, index, EntryRows::Table).size();
+    // The rows under the title go or come; the title row stays where it is.
+    if (collapsed) {
+        beginRemoveRows({}, first + 1, first + whole - 1);
+        m_collapsed.insert(serial);
+        relayFrom(index + 1, first + 1);
+        m_rows -= whole - 1;
+        endRemoveRows();
+    } else {
+        beginInsertRows({}, first + 1, first + whole - 1);
+        m_collapsed.erase(serial);
+        relayFrom(index + 1, first + whole);
+        m_rows += whole - 1;
+        endInsertRows();
+    }
+    emit dataChanged(this->index(first, 0), this->index(first, kColumns - 1), {CollapsedRole});
+}
+
+void ReportModel::setAllCollapsed(bool collapsed)
+{
+    beginResetModel();
+    m_collapsed.clear();
+    if (collapsed)
+        for (int entry = 0; entry < entryCount(); ++entry)
+            if (canCollapse(entry))
+                m_collapsed.insert(m_report.entries()[static_cast<std::size_t>(entry)].serial);
+    relayFrom(0, 0);
+    m_rows = m_first.empty() ? 0 : m_first.back() + rowsOf(entryCount() - 1);
+    endResetModel();
 }
 
 QModelIndex ReportModel::index(int row, int column, const QModelIndex& parent) const
@@ -272,6 +338,9 @@ QVariant ReportModel::dataAt(const EntryLayout& layout, int entryAt, int at, int
             return true;
         case MarkedRole:
             return marked;
+        case CollapsedRole:
+            return kind == K::Title && column == 0 && canCollapse(entryAt) ? QVariant(isCollapsed(entryAt))
+                                                                           : QVariant();
         // A marked title on a pale amber ground, in dark text whatever the palette.
         case Qt::BackgroundRole:
             return marked ? QVariant(QBrush(QColor(255, 232, 160))) : QVariant();

@@ -6,12 +6,14 @@
 // rows form one flat list, so that a view lays out a new entry's rows without
 // moving the others. It follows the report change by
 // change: a view touches only the entry that came or went and the rows it
-// draws.
+// draws. A calculation can be folded to its title row (setCollapsed), for the
+// window only: the pages and the copies lay every item out whole.
 
 #include <QAbstractItemModel>
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace ohm {
@@ -35,6 +37,9 @@ public:
         HeadingRole,
         // Whether the row is the title of the marked entry (the one being revised).
         MarkedRole,
+        // On a calculation's title: whether its other rows are folded away
+        // (true) or shown (false); nothing on a row that cannot fold.
+        CollapsedRole,
     };
 
     explicit ReportModel(Report& report, QObject* parent = nullptr);
@@ -67,6 +72,18 @@ public:
     // wherever it moves; none takes the mark away.
     void setMarked(std::optional<std::uint64_t> serial);
 
+    // Whether an entry has rows to fold (a calculation with more than its
+    // title), and whether they are folded. A folded entry stays so, by its
+    // serial, through a move, a rename or an undo; a file opened or a new
+    // report shows everything.
+    bool canCollapse(int entry) const;
+    bool isCollapsed(int entry) const;
+    // The rows of the entry under its title taken out of the list or put
+    // back; the title row stays.
+    void setCollapsed(int entry, bool collapsed);
+    // Every entry folded or shown, the list laid out anew at once.
+    void setAllCollapsed(bool collapsed);
+
 private:
     // The rows an entry takes: its layout as a table (entry_layout.h).
     int rowsOf(int entry) const;
@@ -77,12 +94,15 @@ private:
     void relayFrom(std::size_t entry, int row);
     // The numbered titles from `entry`'s on, told as changed.
     void renumberFrom(std::size_t entry);
+    bool isHeading(std::size_t entry) const;
 
     Report& m_report;
     std::vector<int> m_first; // each entry's title row, as the views were told
     int m_rows = 0;
     int m_removing = 0; // the rows of the entry being removed
+    bool m_removingHeading = false;
     std::optional<std::uint64_t> m_marked;
+    std::set<std::uint64_t> m_collapsed; // the serials of the folded entries
 };
 
 } // namespace ohm

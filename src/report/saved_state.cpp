@@ -18,6 +18,7 @@ struct SavedState::Picture {
         QString name;
         QDateTime time;       // a calculation's press
         PressedInputs inputs; // from which its sheet is computed
+        std::optional<ReviewMark> review;
     };
     std::optional<ReportHead> head;                // none before the first print or save
     std::vector<Item> items;                       // in order
@@ -33,8 +34,12 @@ struct SavedState::Difference {
     bool names = false;
     bool headings = false;
     bool order = false;
+    bool reviews = false;
     QStringList head = {};
-    bool any() const { return added || removed || replaced || names || headings || order || !head.isEmpty(); }
+    bool any() const
+    {
+        return added || removed || replaced || names || headings || order || reviews || !head.isEmpty();
+    }
 };
 
 SavedState::Difference SavedState::compare(const Picture& was, const Report& report, bool whetherOnly)
@@ -43,14 +48,10 @@ SavedState::Difference SavedState::compare(const Picture& was, const Report& rep
     const std::vector<ReportEntry>& entries = report.entries();
     Difference out;
     // Before the first save the head is part of the entries' unsaved report.
-    if (was.head) {
-        if (head.project != was.head->project)
-            out.head << QStringLiteral("件名");
-        if (head.designer != was.head->designer)
-            out.head << QStringLiteral("作成者");
-        if (head.date != was.head->date)
-            out.head << QStringLiteral("日付");
-    }
+    if (was.head)
+        for (const HeadField& field : kHeadFields)
+            if (head.*field.member != (*was.head).*field.member)
+                out.head << QString::fromUtf8(field.caption);
     std::size_t keptCalculations = 0;
     std::size_t keptHeadings = 0;
     // Where the next kept item is looked for first: most changes (a press at
@@ -84,6 +85,8 @@ SavedState::Difference SavedState::compare(const Picture& was, const Report& rep
                 out.names = true;
             if (item.time != e.time || item.inputs != e.inputs)
                 ++out.replaced;
+            else if (item.review != e.review)
+                out.reviews = true;
         } else {
             ++keptHeadings;
             if (item.name != e.name)
@@ -116,9 +119,9 @@ std::shared_ptr<const SavedState::Picture> SavedState::picture() const
         out->places.insert(e.serial, out->items.size());
         if (e.kind == ReportEntry::Kind::Calculation) {
             ++out->calculations;
-            out->items.push_back({e.serial, e.kind, e.name, e.time, e.inputs});
+            out->items.push_back({e.serial, e.kind, e.name, e.time, e.inputs, e.review});
         } else {
-            out->items.push_back({e.serial, e.kind, e.name, {}, {}});
+            out->items.push_back({e.serial, e.kind, e.name, {}, {}, {}});
         }
     }
     return out;
@@ -177,6 +180,8 @@ const SavedState::Unsaved& SavedState::unsaved() const
         out.arrangement << QStringLiteral("見出し");
     if (kept.order)
         out.arrangement << QStringLiteral("順序");
+    if (kept.reviews)
+        out.arrangement << QStringLiteral("照査の印");
     if (!m_figuresDiffer.isEmpty())
         for (const ReportEntry& e : entries)
             if (!e.changedFigures.isEmpty() && m_figuresDiffer.contains(e.serial))

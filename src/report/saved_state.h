@@ -34,7 +34,7 @@ public:
         std::size_t removed = 0;  // printed or saved calculations taken out since
         std::size_t replaced = 0; // printed or saved calculations computed again since
         QStringList head;         // the head fields changed since: 件名, 作成者, 日付
-        QStringList arrangement;  // what else changed of the kept items: 名称, 見出し, 順序
+        QStringList arrangement;  // what else changed of the kept items: 名称, 見出し, 順序, 照査の印
         // Against the file as last opened or saved: entries that opened with
         // figures other than the file held (ReportEntry::changedFigures),
         // until the file is saved.

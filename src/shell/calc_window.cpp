@@ -8,16 +8,19 @@
 #include "blocks/field_tip.h"
 #include "blocks/pages.h"
 #include "blocks/replay.h"
+#include "blocks/reset_rules.h"
 #include "blocks/sheet.h"
 #include "blocks/window_layout.h"
 #include "report/qt_text.h"
 #include "report/report.h"
+#include "shell/open_report.h"
 #include "shell/report_window.h"
 #include "shell/caption.h"
 #include "shell/close_requests.h"
 #include "shell/field_edit.h"
 #include "shell/guide.h"
 #include "shell/page_container.h"
+#include "shell/revise_marks.h"
 #include "shell/table_window.h"
 #include "shell/twips.h"
 #include "shell/window_placement.h"
@@ -237,8 +240,12 @@ public:
     {
         FieldEdit* e = edit(field);
         const QString value = qstr(text);
-        if (e && e->text() != value)
-            e->setShownText(value); // textChanged runs the field's own Change handler at once
+        if (!e || e->text() == value)
+            return;
+        e->setShownText(value); // textChanged runs the field's own Change handler at once
+        // An input a reset rule cleared says so, until it is typed in again.
+        if (!m_window.m_resetNotice.empty() && !m_window.m_restoring && m_window.m_inputFields.count(field))
+            e->markReset(qstr(m_window.m_resetNotice));
     }
 
     bool isChecked(std::string_view radio) const override
@@ -423,8 +430,10 @@ void CalcWindow::describeBlock(const Block& block)
                 new CaptionClicks(control<QLabel>(caption->name), control<QRadioButton>(def.name));
         }
         // An input says when its text is not wholly the number it reads as.
-        if (def.isInput())
+        if (def.isInput()) {
             control<FieldEdit>(def.name)->markPartReadText(qstr(unitText(block, def.name)));
+            m_inputFields.emplace(def.name);
+        }
     }
     for (const FieldNote& note : block.notes) {
         QWidget* field = control<QWidget>(note.field);
@@ -476,6 +485,17 @@ void CalcWindow::setUpReport()
     connect(this, &CalcWindow::blockPressed, this, &CalcWindow::recordPress);
     m_report.onReviseRequested([this](std::uint64_t serial) { revise(serial); });
 
+    // Revising shows where the user types, in the strip under the pages
+    // beside the credit line, and Esc ends it there as in the report's window.
+    const int lineTop = kContainer.top + kContainer.height;
+    m_reviseMarks = new ReviseMarks(
+        *m_pages, *this,
+        twipsToPixels(kContainer.left, lineTop, kCredit.left - kContainer.left - 60, kClientHeight - lineTop));
+    m_endRevising = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_endRevising->setEnabled(false); // else Esc does what it does without it
+    connect(m_endRevising, &QShortcut::activated, this, [this] { m_report.endRevising(); });
+    connect(m_pages, &PageContainer::currentPageChanged, this, &CalcWindow::showRevising);
+
     // Actions of the window: their shortcuts work anywhere in it, and every
     // field's context menu lists them (FieldEdit); the window gains no control.
     auto* open = new QAction(QStringLiteral("計算書を開く"), this);
@@ -502,12 +522,17 @@ void CalcWindow::setUpReport()
             window->saveFile();
     });
 
+    // The worked examples of published sources, as a report of their own.
+    auto* examples = new QAction(QStringLiteral("例題"), this);
+    examples->setObjectName(QStringLiteral("OpenExamples"));
+    connect(examples, &QAction::triggered, this, [this] { m_report.openExamples(); });
+
     m_onTop = new QAction(QStringLiteral("常に手前に表示"), this);
     m_onTop->setObjectName(QStringLiteral("StayOnTop"));
     m_onTop->setCheckable(true);
     m_onTop->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     connect(m_onTop, &QAction::toggled, this, &CalcWindow::setStaysOnTop);
-    addActions({open, openFile, saveFile, m_onTop});
+    addActions({open, openFile, saveFile, examples, m_onTop});
 }
 
 void CalcWindow::recordPress(const Block& block)
@@ -542,7 +567,7 @@ void CalcWindow::recordPress(const Block& block)
     if (revised)
         m_report.report().replace(*revised, std::move(entry));
     else
-        m_report.report().add(std::move(entry));
+        m_report.add(std::move(entry));
 }
 
 void CalcWindow::revise(std::uint64_t serial)
@@ -576,7 +601,37 @@ void CalcWindow::revise(std::uint64_t serial)
             control<QWidget>(def->name)->setFocus(Qt::OtherFocusReason);
             break;
         }
+    if (!m_watchingRevising) {
+        m_watchingRevising = true;
+        connect(&m_report.document(), &OpenReport::revisingChanged, this, &CalcWindow::showRevising);
+        connect(&m_report.report(), &Report::entriesChanged, this, &CalcWindow::showRevising);
+    }
     m_report.startRevising(serial, qstr(button->text));
+}
+
+void CalcWindow::showRevising()
+{
+    const Report* report = m_report.reportIfMade();
+    const std::optional<std::uint64_t> serial = m_report.revising();
+    const std::optional<std::size_t> index = report && serial ? report->indexOfSerial(*serial) : std::nullopt;
+    const Block* block = index ? blockNamed(report->entries()[*index].block.toStdString()) : nullptr;
+    if (!block) {
+        m_endRevising->setEnabled(false);
+        m_reviseMarks->hide();
+        setWindowTitle(QStringLiteral("Ohmbrel"));
+        return;
+    }
+    // The entry's number and name as the report shows them, its title where it has no name.
+    const ReportEntry& entry = report->entries()[*index];
+    const QString text = QStringLiteral("修正中: %1 %2")
+                             .arg(itemNumber(*report, *index), entry.name.isEmpty() ? entry.title() : entry.name);
+    QRect frame;
+    if (m_pages->currentPage() == pageIndexOf(*block))
+        for (const ControlDef& def : block->controls)
+            frame |= twipsToPixels(def.left, def.top, def.width, def.height);
+    m_reviseMarks->show(frame, text);
+    setWindowTitle(text + QStringLiteral(" — Ohmbrel"));
+    m_endRevising->setEnabled(true);
 }
 
 void CalcWindow::restoreInputs(const Block& block, const PressedInputs& inputs)
@@ -615,7 +670,15 @@ void CalcWindow::restoreInputs(const Block& block, const PressedInputs& inputs)
         CalcWindow& m_window;
     };
     WindowInputs fields(*this);
-    applyInputs(block, inputs, fields);
+    {
+        // The entry's own inputs come back; what its reset rules clear on
+        // the way is put back too, and no mark from before stays.
+        const QScopedValueRollback restoring(m_restoring, true);
+        applyInputs(block, inputs, fields);
+    }
+    for (const ControlDef& def : block.controls)
+        if (def.isInput())
+            control<FieldEdit>(def.name)->clearResetMark();
 }
 
 void CalcWindow::openReport()
@@ -808,7 +871,18 @@ void CalcWindow::connectBlock(const Block& block)
             });
             break;
         case Event::Change:
-            connect(control<QLineEdit>(handler.control), &QLineEdit::textChanged, this, run);
+            // A reset rule: the inputs it clears (and those the rules it sets
+            // off clear) name the field that was typed into.
+            connect(control<QLineEdit>(handler.control), &QLineEdit::textChanged, this,
+                    [this, run, notice = resetNotice(block, handler.control)] {
+                        if (!m_resetNotice.empty()) {
+                            run();
+                            return;
+                        }
+                        m_resetNotice = notice;
+                        run();
+                        m_resetNotice.clear();
+                    });
             break;
         }
     }

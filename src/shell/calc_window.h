@@ -18,11 +18,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class QAction;
 class QButtonGroup;
 class QMessageBox;
+class QShortcut;
 
 namespace ohm {
 
@@ -33,6 +35,7 @@ class Report;
 class ReportWindow;
 class SessionEnd;
 class Sheet;
+class ReviseMarks;
 class TableWindow;
 
 class CalcWindow : public QWidget {
@@ -113,6 +116,11 @@ private:
     // Opens a report entry for revising: its page, its inputs, and the
     // results a press computes from them, with nothing added to the report.
     void revise(std::uint64_t serial);
+    // Shows whether an entry is being revised, and which: the window's
+    // title, a frame around its block and a line naming it (ReviseMarks);
+    // Esc ends it then. Runs on each change of the revising, of the report's
+    // entries (a number or name changed, the entry gone) and of the page.
+    void showRevising();
     // The block's radio choices and input texts, as the user would set them.
     void restoreInputs(const Block& block, const PressedInputs& inputs);
     void setUpTables();
@@ -131,15 +139,23 @@ private:
     QAction* m_onTop = nullptr;
     QAction* m_guide = nullptr;
     QAction* m_guideSeparator = nullptr;
+    ReviseMarks* m_reviseMarks = nullptr;
+    QShortcut* m_endRevising = nullptr; // Esc, only while an entry is being revised
+    bool m_watchingRevising = false;    // connected to the report's signals
     TableWindow* m_tables = nullptr;
     const Block* m_tablesBlock = nullptr; // whose tables it shows
     int m_builtPages = 0;
     bool m_buildPosted = false;
     bool m_buildingPages = false;
-    bool m_pressingToRevise = false;      // the press that shows a revised entry's results records nothing
-    bool m_closing = false;               // in closeEvent: its question, and the save it led to, are open
-    bool m_lostWhileClosing = false;      // the native window was destroyed from outside meanwhile
-    QWidget* m_previousInChain = nullptr; // the last control in the keyboard order so far
+    bool m_pressingToRevise = false; // the press that shows a revised entry's results records nothing
+    // While a Change handler runs (the outermost, when one rule sets off
+    // another): what an input it clears says, naming the field typed into.
+    std::string m_resetNotice;
+    bool m_restoring = false;                         // an entry's inputs put back: no input is lost to a rule
+    std::set<std::string, std::less<>> m_inputFields; // every input of the built pages
+    bool m_closing = false;                           // in closeEvent: its question, and the save it led to, are open
+    bool m_lostWhileClosing = false;                  // the native window was destroyed from outside meanwhile
+    QWidget* m_previousInChain = nullptr;             // the last control in the keyboard order so far
 };
 
 } // namespace ohm

@@ -49,6 +49,8 @@ FieldEdit::FieldEdit(const QString& text, QWidget* parent)
     // connection comes before the handlers').
     setShownText(text);
     connect(this, &QLineEdit::textChanged, this, &FieldEdit::fitText);
+    // Any new text, typed or set, is no longer the 0 a reset rule left.
+    connect(this, &QLineEdit::textChanged, this, &FieldEdit::clearResetMark);
 }
 
 QRect FieldEdit::contentsArea() const
@@ -132,15 +134,41 @@ void FieldEdit::updateReading()
     if (remark == m_remark)
         return;
     m_remark = remark;
+    showMarks();
+}
+
+void FieldEdit::markReset(const QString& notice)
+{
+    if (notice == m_resetNotice)
+        return;
+    m_resetNotice = notice;
+    showMarks();
+}
+
+void FieldEdit::clearResetMark()
+{
+    if (m_resetNotice.isEmpty())
+        return;
+    m_resetNotice.clear();
+    showMarks();
+}
+
+void FieldEdit::showMarks()
+{
+    QStringList lines;
+    for (const QString& line : {m_remark, m_resetNotice})
+        if (!line.isEmpty())
+            lines << line;
     // The line quotes what was typed: shown as those characters, never as markup.
-    setToolTip(m_remark.isEmpty() ? QString() : Qt::convertFromPlainText(m_remark, Qt::WhiteSpaceNormal));
+    setToolTip(lines.isEmpty() ? QString()
+                               : Qt::convertFromPlainText(lines.join(QLatin1Char('\n')), Qt::WhiteSpaceNormal));
     update();
 }
 
 void FieldEdit::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
-    if (!m_remark.isEmpty()) {
+    if (!m_remark.isEmpty() || !m_resetNotice.isEmpty()) {
         // Along the bottom inside the frame, under the text.
         const QRect contents = contentsArea();
         QPainter painter(this);

@@ -40,6 +40,13 @@ public:
     // The tooltip's line; empty when the text reads whole or nothing is marked.
     QString readingRemark() const { return m_remark; }
 
+    // A reset rule set the field to 0 (blocks/reset_rules.h): the same amber
+    // line as a text read in part, and `notice` in the tooltip
+    // (「間口 X を変えたので 0 に戻しました」), until the text next changes.
+    void markReset(const QString& notice);
+    void clearResetMark();
+    QString resetNotice() const { return m_resetNotice; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -55,10 +62,13 @@ private:
     // Inside the frame, as the style lays it out.
     QRect contentsArea() const;
     void updateReading();
+    // The tooltip and the line from both marks.
+    void showMarks();
 
     bool m_marking = false;
     std::string m_unit;
     QString m_remark;
+    QString m_resetNotice;
 };
 
 } // namespace ohm

@@ -2,13 +2,14 @@
 #include "shell/open_report.h"
 
 #include "print/print_loader.h"
+#include "report/examples_report.h"
 #include "report/report.h"
 #include "report/report_document.h"
 #include "report/report_file.h"
+#include "report/offered_name.h"
 #include "shell/dialogs.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -25,11 +26,20 @@ QString& lastReportFolder()
     return folder;
 }
 
+// The user's documents folder (the home folder when there is none).
+QString documentsFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return folder;
+}
+
 QString startFolder()
 {
     if (!lastReportFolder().isEmpty() && QFileInfo(lastReportFolder()).isDir())
         return lastReportFolder();
-    return QFileInfo(suggestedPdfPath()).absolutePath();
+    return documentsFolder();
 }
 
 // The file to open, asked for from the folder `start`; empty when the user cancels.
@@ -64,17 +74,6 @@ QString askSavePath(QWidget* parent, const ExportFormat& format, const QString& 
     if (!chosen.isEmpty() && format.keeping == Keeping::OwnFile)
         lastReportFolder() = QFileInfo(chosen).absolutePath();
     return chosen;
-}
-
-// 計算書_YYYYMMDD with `suffix` in the user's documents folder (the home
-// folder when there is none).
-QString suggestedCopyPath(const QString& suffix)
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(
-        QStringLiteral("計算書_%1.%2").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), suffix));
 }
 
 // A path as a message shows it: broken into lines of a readable width, after
@@ -152,22 +151,7 @@ SaveAnswer askToSave(QWidget* parent, const QString& title, const QString& objec
 
 QString suggestedPdfPath()
 {
-    return suggestedCopyPath(QStringLiteral("pdf"));
-}
-
-QString reportFileBaseName(const QString& project)
-{
-    QString name;
-    for (const QChar c : withoutControls(project))
-        if (!QStringLiteral("/\\:*?\"<>|").contains(c))
-            name += c;
-    name = name.left(120).trimmed();
-    // A leading dot hides the file; Windows drops trailing dots and spaces.
-    while (!name.isEmpty() && (name.front() == u'.' || name.back() == u'.' || name.back().isSpace()))
-        name = (name.front() == u'.' ? name.mid(1) : name.chopped(1)).trimmed();
-    if (name.isEmpty())
-        name = QStringLiteral("計算書_%1").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
-    return name;
+    return QDir(documentsFolder()).filePath(offeredFileName({}, {}, QStringLiteral("pdf")));
 }
 
 OpenReport::OpenReport(Report& report, QObject* parent)
@@ -201,15 +185,14 @@ bool OpenReport::fileModified() const
 
 bool OpenReport::saveAs(const ExportFormat& format, QWidget* parent)
 {
-    // The report's file is offered where it is, else under its 件名 where the
-    // last one went; a copy (PDF, text, HTML) under the date in the documents.
+    // The report's file is offered where it is, else where the last one
+    // went; a copy (PDF, text, HTML) in the documents. Each under the name
+    // the report gives (offeredFileName).
     const bool ownFile = format.keeping == Keeping::OwnFile;
-    const auto folder = [ownFile] { return ownFile ? startFolder() : QFileInfo(suggestedPdfPath()).absolutePath(); };
-    QString path = m_filePath;
-    if (!ownFile)
-        path = suggestedCopyPath(format.suffix);
-    else if (path.isEmpty())
-        path = QDir(folder()).filePath(reportFileBaseName(m_report.head().project) + u'.' + format.suffix);
+    const auto folder = [ownFile] { return ownFile ? startFolder() : documentsFolder(); };
+    QString path = ownFile ? m_filePath : QString();
+    if (path.isEmpty())
+        path = QDir(folder()).filePath(offeredFileName(m_filePath, m_report.head().project, format.suffix));
     for (;;) {
         path = askSavePath(parent, format, path);
         if (path.isEmpty())
@@ -392,6 +375,23 @@ bool OpenReport::newReport(QWidget* parent)
     return true;
 }
 
+bool OpenReport::openExamples(QWidget* parent)
+{
+    if (!mayReplace(parent, QStringLiteral("例題を開く前に保存しますか？")))
+        return false;
+    m_filePath.clear();
+    stampFile();
+    ExamplesReport examples = examplesReport();
+    const auto count = static_cast<int>(examples.entries.size());
+    m_report.load(std::move(examples.head), std::move(examples.entries));
+    m_report.forgetFile();
+    emit said(examples.disagreeing == 0
+                  ? QStringLiteral("例題 %1 件を開きました: すべて出典の答と一致").arg(count)
+                  : QStringLiteral("例題 %1 件を開きました: 不一致 %2 件").arg(count).arg(examples.disagreeing));
+    emit fileChanged();
+    return true;
+}
+
 bool OpenReport::loadFile(const QString& path, QWidget* parent)
 {
     QString message;
@@ -420,7 +420,8 @@ PrintRequest OpenReport::printRequest(QWidget* parent, const QString& dialogTitl
         .layout = reportPageLayout(),
         .documentName = QStringLiteral("計算書"),
         .dialogTitle = dialogTitle,
-        .suggestedFile = suggestedPdfPath(),
+        .suggestedFile = QDir(documentsFolder())
+                             .filePath(offeredFileName(m_filePath, m_report.head().project, QStringLiteral("pdf"))),
     };
 }
 

@@ -45,9 +45,10 @@ public:
 
     // Asks for a name and saves the report there in `format`, a row of
     // exportFormats(): the row's dialog (its title, filter and suffix)
-    // offering, for the report's own file, the file it came from, else the
-    // 件名 as a name (reportFileBaseName) in the folder last saved in, and
-    // for the others 計算書_YYYYMMDD in the documents folder. A failure is
+    // offering the name the report gives (report/offered_name.h: its file's,
+    // else its 件名's, else 計算書_YYYYMMDD), for the report's own file where
+    // it came from or in the folder last saved in, for the others in the
+    // documents folder. A failure is
     // told in the one message (exportFailureMessage) and the dialog asks
     // again. A save counts as the row's Keeping says: the report's file from
     // then on, a kept document (as a print), or nothing. True when saved.
@@ -69,6 +70,9 @@ public:
     // both ask first (保存 / 保存しない / キャンセル). True when replaced.
     bool openFile(QWidget* parent);
     bool newReport(QWidget* parent);
+    // The worked examples (例題) as a new report of no file, asking first as
+    // openFile does. True when replaced.
+    bool openExamples(QWidget* parent);
     // Opens the file at `path` without asking; a file refused is told over
     // `parent` and the report stays as it was.
     bool loadFile(const QString& path, QWidget* parent);
@@ -150,12 +154,8 @@ enum class SaveAnswer { Save, Discard, Cancel };
 SaveAnswer askToSave(QWidget* parent, const QString& title, const QString& objectName, const QStringList& unsaved,
                      const QString& question);
 
-// Where the save dialog starts for a PDF (and the print dialog's file):
-// 計算書_YYYYMMDD.pdf in the user's documents folder (the home folder when
-// there is none); a text or HTML file, the same name with its own suffix.
+// The PDF a report with no file and no 件名 is offered: 計算書_YYYYMMDD.pdf in
+// the user's documents folder (the home folder when there is none).
 QString suggestedPdfPath();
-// A 件名 as a file's name: without / \ : * ? " < > |, control characters
-// or dots at its ends; 計算書_YYYYMMDD when nothing is left.
-QString reportFileBaseName(const QString& project);
 
 } // namespace ohm

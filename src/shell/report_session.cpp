@@ -2,6 +2,7 @@
 #include "shell/report_session.h"
 
 #include "report/report.h"
+#include "shell/file_claim.h"
 #include "shell/open_report.h"
 #include "shell/report_window.h"
 #include "shell/window_placement.h"
@@ -19,6 +20,7 @@ ReportSession::ReportSession(QWidget& calculator)
 ReportSession::~ReportSession()
 {
     m_window.reset(); // before the report it shows
+    m_claim.reset();
     m_document.reset();
 }
 
@@ -27,6 +29,10 @@ Report& ReportSession::report()
     if (!m_report) {
         m_report = std::make_unique<Report>();
         m_document = std::make_unique<OpenReport>(*m_report);
+        m_claim = std::make_unique<FileClaim>();
+        QObject::connect(m_document.get(), &OpenReport::fileChanged, m_claim.get(),
+                         [this] { m_claim->claim(m_document->filePath()); });
+        QObject::connect(m_claim.get(), &FileClaim::showRequested, m_claim.get(), [this] { showAsked(); });
     }
     return *m_report;
 }
@@ -78,10 +84,44 @@ bool ReportSession::openFile(const QString& path)
     return true;
 }
 
+void ReportSession::showAsked()
+{
+    if (m_calculator.isMinimized())
+        m_calculator.setWindowState(m_calculator.windowState() & ~Qt::WindowMinimized);
+    open();
+    // A question that is up stays in front of what it asks about.
+    if (QWidget* question = QApplication::activeModalWidget()) {
+        question->raise();
+        question->activateWindow();
+    }
+}
+
+bool ReportSession::openExamples()
+{
+    windowMade();
+    if (!document().openExamples(&m_calculator))
+        return false;
+    open();
+    return true;
+}
+
 void ReportSession::closeWindow()
 {
     if (m_window)
         m_window->close();
+}
+
+void ReportSession::add(ReportEntry entry)
+{
+    Report& items = report();
+    std::optional<std::size_t> after;
+    if (m_window) {
+        m_window->finishEditing();
+        after = m_window->choice();
+    }
+    const std::size_t at = after ? *after + 1 : items.entries().size();
+    if (items.add(std::move(entry), at) && m_window)
+        m_window->choose(at);
 }
 
 void ReportSession::onReviseRequested(std::function<void(std::uint64_t)> revise)

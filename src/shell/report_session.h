@@ -14,9 +14,11 @@ class QWidget;
 
 namespace ohm {
 
+class FileClaim;
 class OpenReport;
 class Report;
 class ReportWindow;
+struct ReportEntry;
 
 class ReportSession {
 public:
@@ -40,12 +42,20 @@ public:
     // Opens the report file at `path` into the report and shows its window;
     // a file refused is told over the calculator and the report stays as it was.
     bool openFile(const QString& path);
+    // Opens the worked examples (例題) as a new report and shows its window,
+    // asking first, as opening a file does, when the report holds unsaved changes.
+    bool openExamples();
     // Closes the report's window, if it is open.
     void closeWindow();
     // Moves the report's window, if it is open, beside the calculator again
     // where it now meets the calculator or another window, or lies past the
     // screen's edge.
     void placeBeside();
+
+    // A press's entry into the report: after the item chosen in the report's
+    // window while it is shown, else at the end; it is then the chosen one.
+    // The same press again adds nothing (Report::add).
+    void add(ReportEntry entry);
 
     // Who answers the window's request to revise an entry (the calculator).
     void onReviseRequested(std::function<void(std::uint64_t serial)> revise);
@@ -67,6 +77,9 @@ public:
 
 private:
     bool confirm();
+    // A second start of the program asked for the report's file: its window
+    // (and the calculator, if minimized) comes forward.
+    void showAsked();
     ReportWindow& windowMade();
 
     QWidget& m_calculator;
@@ -74,6 +87,9 @@ private:
     std::unique_ptr<Report> m_report;
     std::unique_ptr<OpenReport> m_document;
     std::unique_ptr<ReportWindow> m_window;
+    // The report's file, claimed for this run while it is open here: a second
+    // start of the program on it brings the report's window forward.
+    std::unique_ptr<FileClaim> m_claim;
     std::function<void(std::uint64_t)> m_revise;
     bool m_asking = false;                    // from the question to the end of the save it led to
     std::optional<std::uint64_t> m_discarded; // the report's revision the user chose not to save

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -58,7 +59,7 @@ public:
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (!indented(index)) {
+        if (!indented(index) && !titled(index)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -72,6 +73,15 @@ public:
         QStyleOptionViewItem cell = option;
         cell.rect.setLeft(cell.rect.left() + m_indent);
         QStyledItemDelegate::paint(painter, cell, index);
+        // A title's slot holds its fold mark: ▸ folded, ▾ shown.
+        if (const QVariant collapsed = index.data(ReportModel::CollapsedRole); collapsed.isValid()) {
+            QStyleOption arrow;
+            arrow.rect = QRect(option.rect.left(), option.rect.top(), m_indent, option.rect.height());
+            arrow.palette = ground.palette;
+            arrow.state = ground.state & (QStyle::State_Selected | QStyle::State_Enabled);
+            style->drawPrimitive(collapsed.toBool() ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown,
+                                 &arrow, painter, widget);
+        }
     }
 
     // A name is edited in a line over its whole row, cleaned as a head field
@@ -104,6 +114,12 @@ private:
     {
         return index.column() == 0 && index.data(ReportModel::SheetRowRole).toInt() >= 0;
     }
+    // A title's or heading's row stands in by the slot too, so that its text
+    // lines up with the rows of its sheet.
+    static bool titled(const QModelIndex& index)
+    {
+        return index.column() == 0 && index.data(ReportModel::SheetRowRole).toInt() < 0;
+    }
     int m_indent;
 };
 
@@ -126,6 +142,40 @@ QStyleOptionViewItem ReportView::cellOption() const
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     return option;
+}
+
+bool ReportView::onFoldMark(const QPoint& at) const
+{
+    const QModelIndex row = indexAt(at);
+    if (!row.isValid() || !row.siblingAtColumn(0).data(ReportModel::CollapsedRole).isValid())
+        return false;
+    const int left = header()->sectionViewportPosition(header()->logicalIndex(0));
+    return at.x() >= left && at.x() < left + indentation();
+}
+
+void ReportView::mousePressEvent(QMouseEvent* event)
+{
+    // A click on a title's mark folds or unfolds its entry, and chooses it.
+    if (event->button() == Qt::LeftButton && onFoldMark(event->position().toPoint())) {
+        const QModelIndex title = indexAt(event->position().toPoint()).siblingAtColumn(0);
+        const int entry = title.data(ReportModel::EntryRole).toInt();
+        setCurrentIndex(title);
+        if (foldToggled)
+            foldToggled(entry);
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void ReportView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second click of a quick pair on the mark folds again, never renames.
+    if (event->button() == Qt::LeftButton && onFoldMark(event->position().toPoint())) {
+        mousePressEvent(event);
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
 }
 
 int ReportView::carried(const QDropEvent* event) const

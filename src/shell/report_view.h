@@ -21,14 +21,20 @@ public:
     // Called with the dragged item and the place (from 0, the count for the
     // end) before which it was dropped.
     std::function<void(int item, int before)> dropped;
+    // Called with the entry whose fold mark (before its title) was clicked.
+    std::function<void(int entry)> foldToggled;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // Whether the point (on the viewport) is on a title's fold mark.
+    bool onFoldMark(const QPoint& at) const;
     // The item a drag from this list carries, or -1.
     int carried(const QDropEvent* event) const;
 };

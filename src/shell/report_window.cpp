@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/report_window.h"
 
+#include "report/entry_layout.h"
+#include "report/entry_marks.h"
+#include "report/entry_search.h"
 #include "report/exports.h"
 #include "report/report.h"
 #include "report/report_document.h"
@@ -24,7 +27,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -66,6 +71,16 @@ bool revisable(const Report& report, int index)
            && !report.entries()[static_cast<std::size_t>(index)].block.isEmpty();
 }
 
+// The head's fields, made before the list so that they come first in the
+// window's order of focus: it opens with the keyboard in 件名.
+std::array<QLineEdit*, std::size(kHeadFields)> headFields(QWidget* window)
+{
+    std::array<QLineEdit*, std::size(kHeadFields)> out{};
+    for (QLineEdit*& edit : out)
+        edit = new QLineEdit(window);
+    return out;
+}
+
 // How many of the latest entries size the columns when the window opens or
 // the figures change: about as many as Qt's own sizing would read.
 constexpr int kMeasuredAtOpen = 100;
@@ -76,15 +91,16 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_document(document)
     , m_report(document.report())
-    , m_project(new QLineEdit(this))
-    , m_designer(new QLineEdit(this))
-    , m_date(new QLineEdit(this))
+    , m_head(headFields(this))
     , m_model(new ReportModel(m_report, this))
     , m_entries(new ReportView(this))
     , m_status(new StatusLine(this))
     , m_undo(m_report.undoStack().createUndoAction(this, QStringLiteral("元に戻す")))
     , m_redo(m_report.undoStack().createRedoAction(this, QStringLiteral("やり直し")))
     , m_revisingBanner(new QLabel(this))
+    , m_findBar(new QWidget(this))
+    , m_find(new QLineEdit(m_findBar))
+    , m_findCount(new QLabel(m_findBar))
 {
     updateTitle(); // 計算書 — Ohmbrel, or the open file's name
     setObjectName(QStringLiteral("ReportWindow"));
@@ -92,12 +108,10 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(640, 480);
 
-    m_project->setObjectName(QStringLiteral("ReportProject"));
-    m_designer->setObjectName(QStringLiteral("ReportDesigner"));
-    m_date->setObjectName(QStringLiteral("ReportDate"));
-    m_project->setText(m_report.head().project);
-    m_designer->setText(m_report.head().designer);
-    m_date->setText(m_report.head().date);
+    for (std::size_t i = 0; i < m_head.size(); ++i) {
+        m_head[i]->setObjectName(QString::fromUtf8(kHeadFields[i].objectName));
+        m_head[i]->setText(m_report.head().*kHeadFields[i].member);
+    }
     QFormLayout* head = makeHead();
 
     m_entries->setObjectName(QStringLiteral("ReportEntries"));
@@ -127,10 +141,13 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
     m_status->setObjectName(QStringLiteral("ReportStatus"));
     m_status->setForegroundRole(QPalette::PlaceholderText);
 
+    makeFindBar();
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
     layout->addWidget(m_revisingBanner);
     layout->addWidget(m_entries, 1);
+    layout->addWidget(m_findBar);
     layout->addLayout(buttons);
     layout->addWidget(m_status);
 
@@ -146,16 +163,49 @@ ReportWindow::ReportWindow(OpenReport& document, QWidget* parent)
 QFormLayout* ReportWindow::makeHead()
 {
     auto* head = new QFormLayout;
-    const std::pair<const char*, QLineEdit*> fields[] = {
-        {"件名(&J)", m_project}, {"作成者(&D)", m_designer}, {"日付(&A)", m_date}};
-    for (auto [caption, edit] : fields) {
-        head->addRow(QString::fromUtf8(caption), edit);
+    // Each field's caption with its access key. 作成者, 照査者 and 承認者
+    // share a row: the people of the PDF's seal boxes, side by side.
+    const auto captionOf = [](QString ReportHead::*member) {
+        const std::pair<QString ReportHead::*, const char*> captions[] = {
+            {&ReportHead::project, "件名(&J)"},    {&ReportHead::designer, "作成者(&D)"},
+            {&ReportHead::reviewer, "照査者(&R)"}, {&ReportHead::approver, "承認者(&P)"},
+            {&ReportHead::date, "日付(&A)"},
+        };
+        for (const auto& [field, caption] : captions)
+            if (field == member)
+                return QString::fromUtf8(caption);
+        return QString();
+    };
+    QHBoxLayout* people = nullptr;
+    for (std::size_t i = 0; i < m_head.size(); ++i) {
+        QLineEdit* edit = m_head[i];
+        const auto member = kHeadFields[i].member;
+        const QString caption = captionOf(member);
+        const bool shared = member == &ReportHead::designer || member == &ReportHead::reviewer
+                            || member == &ReportHead::approver;
+        if (!shared) {
+            head->addRow(caption, edit);
+        } else if (!people) {
+            people = new QHBoxLayout;
+            people->addWidget(edit, 1);
+            // The row's caption names the first field, whose key it gives.
+            auto* label = new QLabel(caption, this);
+            label->setBuddy(edit);
+            head->addRow(label, people);
+        } else {
+            auto* label = new QLabel(caption, this);
+            label->setBuddy(edit);
+            people->addSpacing(8);
+            people->addWidget(label);
+            people->addWidget(edit, 1);
+        }
         // The line under the field says so when a paste or a key did not all
-        // go in, until the field is edited again.
+        // go in, until the field is edited again; under a shared row it names its field.
         auto* validator = new HeadFieldValidator(edit);
         edit->setValidator(validator);
-        auto* cut = new QLabel(QStringLiteral("%1 文字までです。超えた分は入りませんでした。").arg(kHeadFieldLength),
-                               this);
+        const QString limit = QStringLiteral("%1 文字までです。超えた分は入りませんでした。").arg(kHeadFieldLength);
+        auto* cut = new QLabel(
+            shared ? QString::fromUtf8(kHeadFields[i].caption) + QStringLiteral("は ") + limit : limit, this);
         cut->setObjectName(edit->objectName() + QStringLiteral("Cut"));
         head->addRow(QString(), cut);
         head->setRowVisible(cut, false);
@@ -211,6 +261,70 @@ QHBoxLayout* ReportWindow::makeButtons()
     return buttons;
 }
 
+void ReportWindow::makeFindBar()
+{
+    // 検索: [text] 前へ 次へ 「3 件中 2 件目」 ×, under the list until Esc.
+    m_findBar->setObjectName(QStringLiteral("ReportFindBar"));
+    auto* bar = new QHBoxLayout(m_findBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(QStringLiteral("検索:"), m_findBar);
+    caption->setBuddy(m_find);
+    m_find->setObjectName(QStringLiteral("ReportFind"));
+    m_find->setPlaceholderText(QStringLiteral("名称・見出し・計算の名前・項目"));
+    m_find->setAccessibleName(QStringLiteral("計算書の中を検索"));
+    m_find->setClearButtonEnabled(true);
+    m_find->installEventFilter(this);
+    m_findCount->setObjectName(QStringLiteral("ReportFindCount"));
+    m_findCount->setTextFormat(Qt::PlainText);
+    // Room for the longest count, so that the field does not jump as it changes.
+    m_findCount->setMinimumWidth(m_findCount->fontMetrics().horizontalAdvance(QStringLiteral("999 件中 999 件目")));
+    bar->addWidget(caption);
+    bar->addWidget(m_find, 1);
+    const struct {
+        const char* name;
+        const char* text;
+        const char* tip;
+        int step;
+    } steps[] = {{"ReportFindPrevious", "前へ", "前を検索 (Shift+Enter, Shift+F3)", -1},
+                 {"ReportFindNext", "次へ", "次を検索 (Enter, F3)", 1}};
+    for (const auto& def : steps) {
+        auto* button = new QPushButton(QString::fromUtf8(def.text), m_findBar);
+        button->setObjectName(QString::fromUtf8(def.name));
+        button->setToolTip(QString::fromUtf8(def.tip));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, step = def.step] { findNext(step); });
+        bar->addWidget(button);
+    }
+    bar->addWidget(m_findCount);
+    auto* close = new QToolButton(m_findBar);
+    close->setObjectName(QStringLiteral("ReportFindClose"));
+    close->setText(QStringLiteral("×"));
+    close->setToolTip(QStringLiteral("検索を閉じる (Esc)"));
+    close->setAccessibleName(QStringLiteral("検索を閉じる"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, [this] {
+        m_findBar->hide();
+        m_entries->setFocus(Qt::OtherFocusReason);
+    });
+    bar->addWidget(close);
+    // Typing finds from the entry chosen on, that one included.
+    connect(m_find, &QLineEdit::textEdited, this, [this] {
+        const int chosen = selectedEntry();
+        const std::vector<std::size_t> found = matchingItems(m_report, m_find->text());
+        const auto from = std::find_if(found.begin(), found.end(),
+                                       [chosen](std::size_t i) { return static_cast<int>(i) >= chosen; });
+        if (found.empty()) {
+            sayFound(found, -1);
+            return;
+        }
+        const int entry = static_cast<int>(from != found.end() ? *from : found.front());
+        const std::vector<int> rows = rowMatches(m_report, static_cast<std::size_t>(entry), m_find->text());
+        chooseRow(entry, rows.front());
+        sayFound(found, entry);
+    });
+    m_findBar->hide();
+}
+
 void ReportWindow::addKeysAndActions()
 {
     // The keys of the buttons above and of the report's file, anywhere in
@@ -224,6 +338,14 @@ void ReportWindow::addKeysAndActions()
         {Qt::CTRL | Qt::Key_N, [this] { newReport(); }},
     };
     for (const auto& [key, act] : keys)
+        connect(new QShortcut(key, this), &QShortcut::activated, this, act);
+    // Finding: the bar, then the next and previous match from anywhere in the window.
+    const std::pair<QKeySequence, std::function<void()>> findKeys[] = {
+        {QKeySequence::Find, [this] { showFind(); }},
+        {Qt::Key_F3, [this] { findNext(1); }},
+        {Qt::SHIFT | Qt::Key_F3, [this] { findNext(-1); }},
+    };
+    for (const auto& [key, act] : findKeys)
         connect(new QShortcut(key, this), &QShortcut::activated, this, act);
     for (const ExportFormat& format : exportFormats())
         if (!format.key.isEmpty())
@@ -260,12 +382,42 @@ void ReportWindow::addKeysAndActions()
     // keyboard in 件名, where F2 means nothing else.
     rename->setShortcutContext(Qt::WindowShortcut);
     connect(rename, &QAction::triggered, this, &ReportWindow::renameSelected);
+    auto* duplicate = new QAction(QStringLiteral("複製"), this);
+    duplicate->setObjectName(QStringLiteral("ReportDuplicate"));
+    duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(duplicate, &QAction::triggered, this, &ReportWindow::duplicateSelected);
+    auto* review = new QAction(QStringLiteral("照査済みにする"), this);
+    review->setObjectName(QStringLiteral("ReportReview"));
+    review->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(review, &QAction::triggered, this, &ReportWindow::reviewSelected);
     auto* calculator = new QAction(QStringLiteral("計算機を前面に"), this);
     calculator->setObjectName(QStringLiteral("ReportShowCalculator"));
     calculator->setShortcut(QKeySequence(Qt::Key_F6));
     connect(calculator, &QAction::triggered, this, &ReportWindow::calculatorRequested);
-    addActions({m_undo, m_redo, heading, calculator});
+    addActions({m_undo, m_redo, heading, duplicate, review, calculator});
     m_entries->addAction(rename);
+
+    // The entries that carry a mark, one after another, and the folding of
+    // the list; in the window and in the list's menu.
+    const struct {
+        const char* name;
+        const char* text;
+        QKeySequence key;
+        std::function<void()> act;
+    } listActions[] = {
+        {"ReportNextMark", "次の注意箇所", Qt::Key_F8, [this] { nextMark(1); }},
+        {"ReportPreviousMark", "前の注意箇所", Qt::SHIFT | Qt::Key_F8, [this] { nextMark(-1); }},
+        {"ReportFoldAll", "すべて折りたたむ", Qt::CTRL | Qt::Key_Left, [this] { foldAll(true); }},
+        {"ReportUnfoldAll", "すべて展開", Qt::CTRL | Qt::Key_Right, [this] { foldAll(false); }},
+    };
+    for (const auto& def : listActions) {
+        auto* action = new QAction(QString::fromUtf8(def.text), this);
+        action->setObjectName(QString::fromUtf8(def.name));
+        action->setShortcut(def.key);
+        connect(action, &QAction::triggered, this, def.act);
+        addAction(action);
+    }
+    m_entries->foldToggled = [this](int entry) { m_model->setCollapsed(entry, !m_model->isCollapsed(entry)); };
 }
 
 void ReportWindow::followReport()
@@ -276,6 +428,9 @@ void ReportWindow::followReport()
         connect(action, &QAction::triggered, this, [this] { selectEntry(m_touched); });
     for (auto signal : {&Report::entryInserted, &Report::entryChanged})
         connect(&m_report, signal, this, [this](std::size_t index) { m_touched = static_cast<int>(index); });
+    // An entry put in before the end measures its rows as an appended one does.
+    connect(&m_report, &Report::entryInserted, this,
+            [this](std::size_t index) { fitColumns(static_cast<int>(index), static_cast<int>(index) + 1); });
     connect(&m_report, &Report::entryMoved, this,
             [this](std::size_t, std::size_t to) { m_touched = static_cast<int>(to); });
     connect(&m_report, &Report::entryRemoved, this, [this](std::size_t index) {
@@ -292,6 +447,15 @@ void ReportWindow::followReport()
     connect(&m_report, &Report::entryAppended, this, &ReportWindow::showAppended);
     // "保存しました" holds only until the report changes again.
     connect(&m_report, &Report::entriesChanged, this, &ReportWindow::forgetSavedStatus);
+    // The find bar's count follows the entries while it shows, once the
+    // change has chosen what it chooses.
+    connect(
+        &m_report, &Report::entriesChanged, this,
+        [this] {
+            if (!m_findBar->isHidden() && !m_find->text().isEmpty())
+                sayFound(matchingItems(m_report, m_find->text()), selectedEntry());
+        },
+        Qt::QueuedConnection);
     // The entry revised is followed by its serial wherever it goes.
     connect(&m_report, &Report::entriesChanged, this, &ReportWindow::showRevising);
     connect(&m_document, &OpenReport::revisingChanged, this, &ReportWindow::showRevising);
@@ -308,13 +472,11 @@ void ReportWindow::followReport()
     connect(&m_report, &Report::reset, this, [this] {
         // Its entries are others, whatever their serials: revising ended.
         showRevising();
-        m_project->setText(m_report.head().project);
-        m_designer->setText(m_report.head().designer);
-        m_date->setText(m_report.head().date);
+        for (std::size_t i = 0; i < m_head.size(); ++i)
+            m_head[i]->setText(m_report.head().*kHeadFields[i].member);
         m_widths.fill(0);
-        fitColumns(m_model->entryCount() - kMeasuredAtOpen);
-        if (const int count = m_model->entryCount(); count > 0)
-            showEntry(count - 1);
+        fitColumns(0, kMeasuredAtOpen);
+        showOpened();
     });
     connect(&m_report, &Report::entriesChanged, this, &ReportWindow::updateTitle);
     connect(&m_report.undoStack(), &QUndoStack::indexChanged, this, &ReportWindow::updateTitle);
@@ -340,6 +502,19 @@ void ReportWindow::showContextMenu(const QPoint& at)
                                       [this] { requestRevise(selectedEntry()); });
     revise->setObjectName(QStringLiteral("ReportReviseEntry"));
     revise->setEnabled(revisable(m_report, selectedEntry()));
+    QAction* duplicate = menu->addAction(QStringLiteral("複製\tCtrl+D"), this, &ReportWindow::duplicateSelected);
+    duplicate->setObjectName(QStringLiteral("ReportMenuDuplicate"));
+    duplicate->setEnabled(revisable(m_report, selectedEntry()));
+    // A checked calculation (or a section all checked) takes its mark off again.
+    const std::vector<std::size_t> reviewing = reviewTargets();
+    const bool allChecked = !reviewing.empty()
+                            && std::all_of(reviewing.begin(), reviewing.end(),
+                                           [this](std::size_t i) { return m_report.entries()[i].review.has_value(); });
+    QAction* review = menu->addAction(allChecked ? QStringLiteral("照査済みを外す\tCtrl+M")
+                                                 : QStringLiteral("照査済みにする\tCtrl+M"),
+                                      this, &ReportWindow::reviewSelected);
+    review->setObjectName(QStringLiteral("ReportMenuReview"));
+    review->setEnabled(!reviewing.empty());
     QAction* clearAll = menu->addAction(QStringLiteral("すべて消去…"), this, &ReportWindow::clearAll);
     clearAll->setObjectName(QStringLiteral("ReportClearAll"));
     clearAll->setEnabled(!m_report.entries().empty());
@@ -354,6 +529,17 @@ void ReportWindow::showContextMenu(const QPoint& at)
     rename->setEnabled(selectedEntry() >= 0);
     menu->addAction(m_undo);
     menu->addAction(m_redo);
+    menu->addSeparator();
+    // Folding: the entry chosen (← →), then every entry; the marks' walk.
+    const int foldable = m_model->canCollapse(selected) ? selected : -1;
+    const bool folded = m_model->isCollapsed(foldable);
+    QAction* fold = menu->addAction(folded ? QStringLiteral("この計算を展開\t→")
+                                           : QStringLiteral("この計算を折りたたむ\t←"),
+                                    this, [this, folded] { foldSelected(!folded); });
+    fold->setObjectName(QStringLiteral("ReportFoldEntry"));
+    fold->setEnabled(foldable >= 0);
+    for (const char* name : {"ReportFoldAll", "ReportUnfoldAll", "ReportNextMark", "ReportPreviousMark"})
+        menu->addAction(findChild<QAction*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly));
     menu->addSeparator();
     // The report's file and its other formats, with the keys the window
     // takes for them: 上書き保存, a save in each format of the list (名前を付けて
@@ -389,11 +575,35 @@ void ReportWindow::showContextMenu(const QPoint& at)
 
 bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // In the find field Enter goes to the next match, Shift+Enter to the
+    // previous, and Esc closes the bar and gives the keyboard back to the list.
+    if (watched == m_find && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            findNext(key->modifiers() & Qt::ShiftModifier ? -1 : 1);
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            m_findBar->hide();
+            m_entries->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     if (watched == m_entries && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete) {
             removeSelected();
             return true;
+        }
+        // ← folds the chosen calculation to its title, → shows it whole;
+        // elsewhere they scroll the list sideways, as the list does.
+        if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
+            const int entry = selectedEntry();
+            const bool fold = key->key() == Qt::Key_Left;
+            if (m_model->canCollapse(entry) && m_model->isCollapsed(entry) != fold) {
+                foldSelected(fold);
+                return true;
+            }
         }
         if (key->modifiers() == Qt::AltModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             moveSelected(key->key() == Qt::Key_Up ? -1 : 1);
@@ -401,8 +611,7 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // A head field leaves undo and redo to the report's shortcuts.
-    if (event->type() == QEvent::ShortcutOverride
-        && (watched == m_project || watched == m_designer || watched == m_date)) {
+    if (event->type() == QEvent::ShortcutOverride && std::find(m_head.begin(), m_head.end(), watched) != m_head.end()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         const auto ours = [&](const QAction* action) { return action->shortcuts().contains(pressed); };
@@ -498,9 +707,10 @@ void ReportWindow::showRevising()
         return;
     }
     const ReportEntry& entry = m_report.entries()[*index];
-    m_revisingBanner->setText(QStringLiteral("%1. %2 を修正中 — %3 で置き換え（Esc で終了）")
-                                  .arg(*index + 1)
-                                  .arg(entry.name.isEmpty() ? entry.title() : entry.name, m_document.revisingButton()));
+    m_revisingBanner->setText(
+        numbered(itemNumber(m_report, *index),
+                 QStringLiteral("%1 を修正中 — %2 で置き換え（Esc で終了）")
+                     .arg(entry.name.isEmpty() ? entry.title() : entry.name, m_document.revisingButton())));
     m_revisingBanner->show();
     m_model->setMarked(serial);
 }
@@ -512,7 +722,10 @@ void ReportWindow::present()
 
 void ReportWindow::readHead()
 {
-    m_report.setHead({m_project->text(), m_designer->text(), m_date->text()});
+    ReportHead head;
+    for (std::size_t i = 0; i < m_head.size(); ++i)
+        head.*kHeadFields[i].member = m_head[i]->text();
+    m_report.setHead(head);
     forgetSavedStatus();
     updateTitle();
 }
@@ -520,10 +733,9 @@ void ReportWindow::readHead()
 void ReportWindow::showHead()
 {
     const ReportHead& head = m_report.head();
-    for (auto [edit, text] :
-         {std::pair{m_project, head.project}, std::pair{m_designer, head.designer}, std::pair{m_date, head.date}})
-        if (edit->text() != text)
-            edit->setText(text);
+    for (std::size_t i = 0; i < m_head.size(); ++i)
+        if (m_head[i]->text() != head.*kHeadFields[i].member)
+            m_head[i]->setText(head.*kHeadFields[i].member);
     forgetSavedStatus();
 }
 
@@ -564,9 +776,69 @@ void ReportWindow::fitColumns(int from, int to)
 
 void ReportWindow::showEntry(int entry)
 {
-    // As much of it as fits, its title first.
-    m_entries->scrollTo(m_model->lastRowOf(entry));
-    m_entries->scrollTo(m_model->titleOf(entry));
+    // As much of it as fits, its title first; no scrolling where that is in
+    // sight already, so that the list keeps its place.
+    const QModelIndex title = m_model->titleOf(entry);
+    const QModelIndex last = m_model->lastRowOf(entry);
+    if (!title.isValid())
+        return;
+    const QRect view = m_entries->viewport()->rect();
+    const QRect top = m_entries->visualRect(title);
+    const QRect bottom = m_entries->visualRect(last);
+    const bool fits = bottom.bottom() - top.top() < view.height();
+    if (view.contains(top) && (view.contains(bottom) || !fits))
+        return;
+    m_entries->scrollTo(last);
+    m_entries->scrollTo(title);
+}
+
+void ReportWindow::chooseRow(int entry, int at)
+{
+    if (!m_model->titleOf(entry).isValid())
+        return;
+    // A row folded away is shown: what was found or marked is to be seen.
+    if (at > 0 && m_model->isCollapsed(entry))
+        m_model->setCollapsed(entry, false);
+    const QModelIndex title = m_model->titleOf(entry);
+    const QModelIndex row = m_model->index(title.row() + at, 0);
+    if (!row.isValid() || m_model->entryOf(row) != entry)
+        return;
+    m_entries->setCurrentIndex(row);
+    // The row, and its entry's title above it where both fit.
+    m_entries->scrollTo(row);
+    const QRect view = m_entries->viewport()->rect();
+    if (m_entries->visualRect(row).bottom() - m_entries->visualRect(title).top() < view.height())
+        m_entries->scrollTo(title);
+}
+
+void ReportWindow::showOpened()
+{
+    if (m_model->entryCount() == 0)
+        return;
+    // The first entry whose figures differ from the file's, at its note;
+    // else the start.
+    for (int entry = 0; entry < m_model->entryCount(); ++entry) {
+        if (entryMarks(m_report.entries()[static_cast<std::size_t>(entry)]).changedFigures) {
+            const EntryLayout layout(m_report, static_cast<std::size_t>(entry), EntryRows::Table);
+            int note = 0;
+            while (note < layout.size() && layout.kind(note) != EntryRow::Kind::ChangedHead)
+                ++note;
+            chooseRow(entry, note < layout.size() ? note : 0);
+            // A window not yet shown has no height to scroll by: again once it has.
+            if (!isVisible())
+                m_openedAt = {entry, note < layout.size() ? note : 0};
+            return;
+        }
+    }
+    m_entries->setCurrentIndex(m_model->titleOf(0));
+    m_entries->scrollToTop();
+}
+
+void ReportWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (const std::optional<std::pair<int, int>> at = std::exchange(m_openedAt, std::nullopt))
+        QTimer::singleShot(0, this, [this, at] { chooseRow(at->first, at->second); });
 }
 
 void ReportWindow::showAppended()
@@ -591,11 +863,27 @@ void ReportWindow::removeSelected()
     const int entry = selectedEntry();
     if (entry < 0)
         return;
+    // Where the title stood: the entry that takes its place stands there.
+    const int y = m_entries->visualRect(m_model->titleOf(entry)).top();
     m_report.remove(static_cast<std::size_t>(entry));
     // The selection stays near its place: the entry that took the removed
     // one's, else the last.
-    if (const int count = m_model->entryCount(); count > 0)
-        m_entries->setCurrentIndex(m_model->titleOf(std::min(entry, count - 1)));
+    if (const int count = m_model->entryCount(); count > 0) {
+        const QModelIndex next = m_model->titleOf(std::min(entry, count - 1));
+        m_entries->setCurrentIndex(next);
+        if (entry < count && y >= 0 && y < m_entries->viewport()->height())
+            keepRowAt(next, y);
+    }
+}
+
+void ReportWindow::keepRowAt(const QModelIndex& row, int y)
+{
+    // The row at the top, then the list back by the distance it stood below it.
+    m_entries->scrollTo(row, QAbstractItemView::PositionAtTop);
+    QScrollBar* bar = m_entries->verticalScrollBar();
+    const bool perPixel = m_entries->verticalScrollMode() == QAbstractItemView::ScrollPerPixel;
+    const int step = perPixel ? 1 : std::max(1, m_entries->visualRect(row).height());
+    bar->setValue(bar->value() - y / step);
 }
 
 void ReportWindow::selectEntry(int entry)
@@ -641,6 +929,172 @@ void ReportWindow::moveSelected(int step)
         return;
     m_report.move(static_cast<std::size_t>(entry), static_cast<std::size_t>(to));
     selectEntry(to);
+}
+
+void ReportWindow::duplicateSelected()
+{
+    finishEditing();
+    const int entry = selectedEntry();
+    if (entry >= 0 && m_report.duplicate(static_cast<std::size_t>(entry)))
+        selectEntry(entry + 1);
+}
+
+std::vector<std::size_t> ReportWindow::reviewTargets() const
+{
+    const int chosen = selectedEntry();
+    if (chosen < 0)
+        return {};
+    const std::vector<ReportEntry>& entries = m_report.entries();
+    const auto at = static_cast<std::size_t>(chosen);
+    if (entries[at].kind == ReportEntry::Kind::Calculation)
+        return {at};
+    // A heading stands for the calculations of its section.
+    std::vector<std::size_t> out;
+    for (std::size_t i = at + 1; i < entries.size() && entries[i].kind == ReportEntry::Kind::Calculation; ++i)
+        out.push_back(i);
+    return out;
+}
+
+void ReportWindow::reviewSelected()
+{
+    finishEditing();
+    const std::vector<std::size_t> targets = reviewTargets();
+    if (targets.empty())
+        return;
+    auto* status = static_cast<StatusLine*>(m_status);
+    const bool allChecked = std::all_of(targets.begin(), targets.end(),
+                                        [this](std::size_t i) { return m_report.entries()[i].review.has_value(); });
+    if (allChecked) {
+        m_report.setReview(targets, std::nullopt);
+    } else {
+        // A mark names who checked: the 照査者 of the head.
+        const QString reviewer = m_report.head().reviewer.trimmed();
+        QLineEdit* reviewerField = findChild<QLineEdit*>(QStringLiteral("ReportReviewer"));
+        if (reviewer.isEmpty()) {
+            status->say(QStringLiteral("照査済みにするには、先に照査者を入力してください"));
+            if (reviewerField)
+                reviewerField->setFocus();
+            return;
+        }
+        m_report.setReview(targets, ReviewMark{reviewer, todaysDate()});
+    }
+    status->say(QStringLiteral("照査済み %1 / %2 件").arg(m_report.reviewedCount()).arg(m_report.calculationCount()));
+}
+
+std::optional<std::size_t> ReportWindow::choice() const
+{
+    const int entry = isVisible() ? selectedEntry() : -1;
+    return entry >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(entry)) : std::nullopt;
+}
+
+void ReportWindow::choose(std::size_t item)
+{
+    finishEditing();
+    selectEntry(static_cast<int>(item));
+}
+
+void ReportWindow::showFind()
+{
+    m_findBar->show();
+    m_find->setFocus(Qt::ShortcutFocusReason);
+    m_find->selectAll();
+}
+
+void ReportWindow::findNext(int step)
+{
+    if (m_findBar->isHidden() || m_find->text().isEmpty()) {
+        showFind();
+        if (m_find->text().isEmpty())
+            return;
+    }
+    const std::vector<std::size_t> found = matchingItems(m_report, m_find->text());
+    if (found.empty()) {
+        sayFound(found, -1);
+        return;
+    }
+    // From the entry chosen, going round past either end.
+    const int chosen = selectedEntry();
+    int entry = -1;
+    if (step > 0) {
+        const auto next = std::upper_bound(found.begin(), found.end(), chosen,
+                                           [](int at, std::size_t i) { return at < static_cast<int>(i); });
+        entry = static_cast<int>(next != found.end() ? *next : found.front());
+    } else {
+        const auto after = std::lower_bound(found.begin(), found.end(), chosen,
+                                            [](std::size_t i, int at) { return static_cast<int>(i) < at; });
+        entry = static_cast<int>(chosen < 0 || after == found.begin() ? found.back() : *std::prev(after));
+    }
+    const std::vector<int> rows = rowMatches(m_report, static_cast<std::size_t>(entry), m_find->text());
+    chooseRow(entry, rows.empty() ? 0 : rows.front());
+    sayFound(found, entry);
+}
+
+void ReportWindow::sayFound(const std::vector<std::size_t>& found, int entry)
+{
+    if (m_find->text().isEmpty()) {
+        m_findCount->clear();
+        return;
+    }
+    // Which of them is chosen, or how many there are while another is.
+    const auto at = std::find(found.begin(), found.end(), static_cast<std::size_t>(entry));
+    if (found.empty())
+        m_findCount->setText(QStringLiteral("見つかりません"));
+    else if (entry < 0 || at == found.end())
+        m_findCount->setText(QStringLiteral("%1 件").arg(found.size()));
+    else
+        m_findCount->setText(QStringLiteral("%1 件中 %2 件目").arg(found.size()).arg(at - found.begin() + 1));
+}
+
+void ReportWindow::nextMark(int step)
+{
+    finishEditing();
+    const int chosen = selectedEntry();
+    const std::optional<std::size_t> next = nextMarked(
+        m_report, chosen >= 0 ? std::optional<std::size_t>(chosen) : std::nullopt, step);
+    auto* status = static_cast<StatusLine*>(m_status);
+    if (!next) {
+        status->say(QStringLiteral("注意箇所はありません"));
+        return;
+    }
+    int marked = 0;
+    int place = 0;
+    for (std::size_t i = 0; i < m_report.entries().size(); ++i)
+        if (entryMarks(m_report.entries()[i]).any()) {
+            ++marked;
+            if (i == *next)
+                place = marked;
+        }
+    const int entry = static_cast<int>(*next);
+    chooseRow(entry, markedRow(m_report, *next));
+    status->say(QStringLiteral("注意箇所 %1 件中 %2 件目: %3. %4")
+                    .arg(marked)
+                    .arg(place)
+                    .arg(entry + 1)
+                    .arg(entryMarks(m_report.entries()[*next]).names().join(QStringLiteral("・"))));
+}
+
+void ReportWindow::foldSelected(bool collapsed)
+{
+    const int entry = selectedEntry();
+    if (!m_model->canCollapse(entry))
+        return;
+    // The title stays chosen: the row chosen may be one that goes.
+    m_entries->setCurrentIndex(m_model->titleOf(entry));
+    m_model->setCollapsed(entry, collapsed);
+    if (!collapsed)
+        showEntry(entry);
+}
+
+void ReportWindow::foldAll(bool collapsed)
+{
+    finishEditing();
+    // The entry chosen stays chosen, at its title, and in view.
+    const int chosen = selectedEntry();
+    m_model->setAllCollapsed(collapsed);
+    if (chosen >= 0) {
+        m_entries->setCurrentIndex(m_model->titleOf(chosen));
+        m_entries->scrollTo(m_model->titleOf(chosen), QAbstractItemView::PositionAtTop);
+    }
 }
 
 void ReportWindow::clearAll()

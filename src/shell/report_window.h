@@ -8,22 +8,28 @@
 // keeps beside the calculator; it holds no widget of the calculator and sees
 // the blocks only as the sheets in its Report.
 
+#include "report/report.h"
 #include "shell/open_report.h"
 
 #include <QStringList>
+
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QCloseEvent;
 class QFormLayout;
 class QHBoxLayout;
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 
 namespace ohm {
 
@@ -68,6 +74,30 @@ public:
     void insertHeading();
     // The selected item one place up (-1) or down (+1); it stays selected.
     void moveSelected(int step);
+    // A copy of the selected calculation right after it, selected.
+    void duplicateSelected();
+    // Ctrl+M: the chosen calculation (or a chosen heading's section) marked
+    // checked by the head's 照査者 today, or, all checked already, unmarked.
+    void reviewSelected();
+    std::vector<std::size_t> reviewTargets() const;
+    // The item selected in the list while the window is shown, else none:
+    // a press puts its entry after it.
+    std::optional<std::size_t> choice() const;
+    // Selects the item and shows it, as a press does its entry, so that F2,
+    // Enter and Delete act on it.
+    void choose(std::size_t item);
+    // The find bar under the list, the keyboard in its field (Ctrl+F).
+    void showFind();
+    // The next (+1) or previous (-1) entry that holds the find bar's text,
+    // going round past either end: chosen and shown, its count on the bar.
+    void findNext(int step);
+    // The next (+1) or previous (-1) entry that carries a mark
+    // (report/entry_marks.h), going round: chosen and shown, its marks on the
+    // status line (F8, Shift+F8).
+    void nextMark(int step);
+    // The selected entry folded to its title or shown whole; every entry so.
+    void foldSelected(bool collapsed);
+    void foldAll(bool collapsed);
 
 signals:
     // Enter on a calculation's row, or 計算機で開く in its menu: the calculator
@@ -81,6 +111,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Shown for the first time after a file was opened, the window scrolls
+    // to the entry it chose then.
+    void showEvent(QShowEvent* event) override;
     // Activated, the window has the open report look whether its file
     // changed on disk (OpenReport::checkFileOnDisk).
     void changeEvent(QEvent* event) override;
@@ -91,6 +124,7 @@ private:
     // actions, and what follows the report's changes (after the model).
     QFormLayout* makeHead();
     QHBoxLayout* makeButtons();
+    void makeFindBar();
     void addKeysAndActions();
     void followReport();
     // The list's menu at `at` (on its viewport), for the row there.
@@ -106,9 +140,22 @@ private:
     // Widens the columns to the rows of the entries from `from` on, or
     // from `from` to before `to`.
     void fitColumns(int from, int to = -1);
-    // Scrolls to the entry: as much of it as fits, its title first.
+    // Scrolls to the entry: as much of it as fits, its title first. Where
+    // the entry is in view whole, or its title is and the rest would not fit
+    // anyway, the list stays where it is.
     void showEntry(int entry);
+    // Chooses row `at` of the entry (from 0, its title; an entry folded is
+    // shown whole for a row under its title) and shows it, with its title
+    // where both fit.
+    void chooseRow(int entry, int at);
+    // After a file is opened: its first item, or the first entry whose
+    // figures differ from the file's.
+    void showOpened();
+    // The find bar's count for the entry chosen.
+    void sayFound(const std::vector<std::size_t>& found, int entry);
     void showAppended();
+    // Scrolls the list so that the row stands `y` pixels below its top.
+    void keepRowAt(const QModelIndex& row, int y);
     int selectedEntry() const;
     // Asks to revise the entry, when it is a calculation.
     void requestRevise(int entry);
@@ -120,17 +167,20 @@ private:
 
     OpenReport& m_document;
     Report& m_report;
-    QLineEdit* m_project;
-    QLineEdit* m_designer;
-    QLineEdit* m_date;
+    // The head's fields, one for each of kHeadFields, in its order.
+    std::array<QLineEdit*, std::size(kHeadFields)> m_head{};
     ReportModel* m_model;
     ReportView* m_entries;
     QLabel* m_status; // what the latest save or print did
     QAction* m_undo;
     QAction* m_redo;
-    int m_touched = -1;            // the item the latest change was to, which an undo or redo shows
-    QLabel* m_revisingBanner;      // over the list while an entry is revised
-    std::array<int, 5> m_widths{}; // the widest text of each column measured
+    int m_touched = -1;       // the item the latest change was to, which an undo or redo shows
+    QLabel* m_revisingBanner; // over the list while an entry is revised
+    QWidget* m_findBar;       // under the list once Ctrl+F is pressed
+    QLineEdit* m_find;
+    QLabel* m_findCount;                           // 「3 件中 2 件目」, 「見つかりません」
+    std::optional<std::pair<int, int>> m_openedAt; // the entry and row chosen on opening, before the window showed
+    std::array<int, 5> m_widths{};                 // the widest text of each column measured
 };
 
 } // namespace ohm

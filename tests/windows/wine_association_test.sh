@@ -13,7 +13,8 @@
 #   - opening the saved file as Explorer does (start, which looks the file up
 #     through ShellExecute) runs the installed ohmbrel.exe with the file's path
 #     as its argument, which shows the report in a window titled
-#     「NAME.ohmbrel — 計算書 — Ohmbrel」;
+#     「NAME.ohmbrel — 計算書 — Ohmbrel」; opening it so again while it is
+#     open ends the second run at once and leaves that one window;
 #   - the uninstaller takes those keys away again; and when another program has
 #     taken .ohmbrel over since, it leaves that program's default value alone
 #     and removes only its own ProgID and OpenWithProgids entry.
@@ -192,6 +193,20 @@ if wait_window "$title" >/dev/null; then
   echo "the report window is titled $title"
 else
   fail "no window titled $title; the windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|' || true)"
+fi
+
+# A second open of the same file, as a second double-click: the program
+# that has it shows its window and the second run ends at once, with no
+# second copy of the report over the first.
+step "opening the same file again while it is open"
+second=0
+timeout 120 bash -c 'source "$1"; cd "$2"; wine_run start /wait /unix "$3"' _ "$here/wine.sh" "$dir" "$file" ||
+  second=$?
+copies=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l || true)
+if [ "$second" = 0 ] && [ "$copies" = 1 ] && kill -0 "$launched" 2>/dev/null; then
+  echo "the second open ended with 0 and left the one window that has the file"
+else
+  fail "the second open ended with $second (124: still running) and left $copies windows titled $title"
 fi
 
 # The installer and the uninstaller run silently while the program is open:

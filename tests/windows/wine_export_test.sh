@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # ohmbrel.exe --export under Wine with no display at all (Wine's null graphics
-# driver): a report file written out as PDF with its Japanese text, and the
-# failures told in one line on the standard error the caller gave, never in a
-# message box that a script would wait on for ever (each run is bounded).
-#   wine_export_test.sh BUILD_DIR WORK_DIR
+# driver): a report file written out as PDF with its Japanese text, the same
+# document as the Linux build's program on the build machine (HOST_DIR) writes
+# of it: the same faces under the same names, each glyph as the font file has
+# it (no bold made by widening the outlines of all the text), the same pages;
+# and the failures told in one line on the standard error the caller gave,
+# never in a message box that a script would wait on for ever (each run is bounded).
+#   wine_export_test.sh BUILD_DIR WORK_DIR HOST_DIR
 set -euo pipefail
-build=$1 dir=$2
+build=$1 dir=$2 host=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine.sh"
 
@@ -47,6 +50,37 @@ text=$(pdftotext "$dir/work/report.pdf" -)
 grep -q '計算書' <<<"$text" || fail "the PDF has no 計算書 in its text"
 pdffonts "$dir/work/report.pdf" | grep -q 'IPA' || fail "the PDF embeds no IPA font: $(pdffonts "$dir/work/report.pdf")"
 echo "exported $(wc -c <"$dir/work/report.pdf") bytes of PDF, $(grep -c . <<<"$text") lines of text"
+
+step "the same report file written out by the Linux build"
+# The build machine's fonts for it: the prefix's fontconfig file names Wine's alone.
+(unset FONTCONFIG_FILE && QT_QPA_PLATFORM=offscreen "$host/src/ohmbrel" --export "$dir/work/linux.pdf" \
+  "$dir/work/report.ohmbrel") || fail "the Linux build's export failed"
+# pdffonts' table less the object numbers, which need not agree.
+fonts_of() { pdffonts "$1" | tail -n +3 | sed -E 's/ +[0-9]+ +[0-9]+ *$//' | sort; }
+[ "$(fonts_of "$dir/work/report.pdf")" = "$(fonts_of "$dir/work/linux.pdf")" ] ||
+  fail "the PDFs embed other fonts: Windows $(fonts_of "$dir/work/report.pdf" | paste -sd,) but Linux $(fonts_of "$dir/work/linux.pdf" | paste -sd,)"
+fonts_of "$dir/work/report.pdf"
+for build_name in windows:report linux:linux; do
+  IFS=: read -r name pdf <<<"$build_name"
+  "$host/tests/ohm_pdf_glyphs" "$dir/work/$pdf.pdf" "$build"/bin/fonts/*.ttf >"$dir/$name.glyphs" 2>"$dir/$name.faults" ||
+    fail "the $name build's PDF is not set in the fonts' own glyphs: $(head -n 5 "$dir/$name.faults")"
+done
+diff "$dir/windows.glyphs" "$dir/linux.glyphs" >"$dir/glyphs.diff" ||
+  fail "the PDFs' glyphs differ: $(head -n 6 "$dir/glyphs.diff")"
+echo "$(wc -l <"$dir/windows.glyphs") glyphs as the font files have them, in both PDFs"
+# The pages as a reader sees them, the bold title and results included.
+pdftoppm -r 72 -gray "$dir/work/report.pdf" "$dir/windows-page"
+pdftoppm -r 72 -gray "$dir/work/linux.pdf" "$dir/linux-page"
+pages=0
+for page in "$dir"/linux-page-*.pgm; do
+  other=$dir/windows-page-${page##*/linux-page-}
+  [ -f "$other" ] || fail "the Windows build's PDF has no ${other##*/}"
+  number=${page##*-}
+  cmp -s "$page" "$other" || fail "page ${number%.pgm} of the PDFs differs"
+  pages=$((pages + 1))
+done
+[ "$(ls "$dir"/windows-page-*.pgm | wc -l)" = "$pages" ] || fail "the Windows build's PDF has more pages than the Linux build's $pages"
+echo "$pages pages alike"
 
 # Each failure: exit 1, one line naming what failed, and no file made.
 for case in "unknown suffix|report.doc|$in|report.doc" \

@@ -100,6 +100,9 @@ differing() { # the number of pixels two images differ in
 ink() { # the number of dark pixels in an image
   convert "$1" -colorspace Gray -threshold 60% -format '%[fx:round(w*h*(1-mean))]' info:
 }
+# A run of boxes that touch (FreeType draws a missing glyph as a box as wide as
+# its advance) is one run of inked columns: the walls between them, columns
+# inked from the run's top to its bottom, are borders too, not ink inside.
 inner_ink() { # the dark pixels inside the bounding box of each run of inked columns
   convert "$1" -colorspace Gray -threshold 60% -compress none pbm:- | awk '
     /^#/ { next }
@@ -114,7 +117,10 @@ inner_ink() { # the dark pixels inside the bounding box of each run of inked col
         for (x0 = x; x < w && column(x); ) x++
         x1 = x - 1; y0 = h; y1 = -1
         for (c = x0; c <= x1; c++) for (y = 0; y < h; y++) if (p[c, y]) { if (y < y0) y0 = y; if (y > y1) y1 = y }
-        for (c = x0 + 1; c < x1; c++) for (y = y0 + 1; y < y1; y++) total += p[c, y]
+        for (c = x0 + 1; c < x1; c++) {
+          wall = 1; for (y = y0; y <= y1; y++) if (!p[c, y]) wall = 0
+          if (!wall) for (y = y0 + 1; y < y1; y++) total += p[c, y]
+        }
       }
       print total
     }'

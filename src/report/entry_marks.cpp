@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/entry_marks.h"
+
+#include "report/entry_layout.h"
+#include "report/report.h"
+
+#include <algorithm>
+
+namespace ohm {
+
+QStringList EntryMarks::names() const
+{
+    QStringList out;
+    if (changedFigures)
+        out << QStringLiteral("保存時と値が違います");
+    if (overLimit)
+        out << QStringLiteral("超過");
+    if (partRead)
+        out << QStringLiteral("入力の一部だけを読みました");
+    if (noDesignValue)
+        out << QStringLiteral("設計値ではありません");
+    return out;
+}
+
+EntryMarks entryMarks(const ReportEntry& entry)
+{
+    if (entry.kind != ReportEntry::Kind::Calculation)
+        return {};
+    return {.changedFigures = !entry.changedFigures.isEmpty(),
+            .overLimit = entry.sheet.holds(NoteMark::OverLimit),
+            .partRead = entry.sheet.holds(NoteMark::PartRead),
+            .noDesignValue = entry.sheet.holds(NoteMark::NoDesignValue)};
+}
+
+std::optional<std::size_t> nextMarked(const Report& report, std::optional<std::size_t> from, int step)
+{
+    const std::size_t count = report.entries().size();
+    if (count == 0)
+        return std::nullopt;
+    // Without a start, the walk begins just outside the end it goes from.
+    std::size_t at = from && *from < count ? *from : step > 0 ? count - 1 : 0;
+    for (std::size_t tried = 0; tried < count; ++tried) {
+        at = step > 0 ? (at + 1) % count : (at + count - 1) % count;
+        if (entryMarks(report.entries()[at]).any())
+            return at;
+    }
+    return std::nullopt;
+}
+
+int markedRow(const Report& report, std::size_t index)
+{
+    if (index >= report.entries().size())
+        return 0;
+    const ReportEntry& entry = report.entries()[index];
+    const EntryLayout layout(report, index, EntryRows::Table);
+    // The sheet's rows are its entries one for one; the layout says where
+    // each stands (the table may leave out the heading the title says).
+    const std::vector<SheetEntry>& notes = entry.sheet.entries();
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const auto* note = std::get_if<SheetNote>(&notes[i]);
+        if (note && note->mark != NoteMark::None)
+            return std::max(0, layout.rowOfSheetRow(i));
+    }
+    for (int at = 0; at < layout.size(); ++at)
+        if (layout.kind(at) == EntryRow::Kind::ChangedHead)
+            return at;
+    return 0;
+}
+
+int changedFiguresCount(const Report& report)
+{
+    int count = 0;
+    for (const ReportEntry& entry : report.entries())
+        count += entryMarks(entry).changedFigures ? 1 : 0;
+    return count;
+}
+
+} // namespace ohm
