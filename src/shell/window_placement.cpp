@@ -16,6 +16,10 @@
 #include <optional>
 #include <utility>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace ohm {
 
 namespace {
@@ -418,8 +422,49 @@ QPoint withinScreen(QPoint at, QSize frame, const QScreen* screen)
             std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()))};
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+// Windows draws the frames and knows where they are: a window the program
+// shows is moved back wholly onto its monitor's work area (the screen less
+// the task bar) by the rectangle Windows itself gives for it, whatever frame
+// Qt was told of before (under Wine at 144 DPI the report window's frame
+// was placed by a frame smaller than the one drawn, and its status line
+// went below the screen). The rectangle and the work area are both in the
+// monitor's own pixels. The rectangle holds the invisible borders Windows
+// 10 resizes by, so such a window may stay a few pixels further in.
+void keepOnWorkArea(QWidget& window)
+{
+    if (!window.isVisible() || window.isMinimized() || window.isMaximized() || window.isFullScreen())
+        return;
+    const auto hwnd = reinterpret_cast<HWND>(window.winId());
+    RECT frame;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetWindowRect(hwnd, &frame) || !GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const RECT& room = monitor.rcWork;
+    const auto into = [](LONG at, LONG size, LONG low, LONG high) {
+        return std::clamp(at, low, std::max(low, high - size));
+    };
+    const LONG x = into(frame.left, frame.right - frame.left, room.left, room.right);
+    const LONG y = into(frame.top, frame.bottom - frame.top, room.top, room.bottom);
+    if (x != frame.left || y != frame.top)
+        SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+#endif
+
 void presentWindow(QWidget& window, TakeFocus focus)
 {
+#ifdef Q_OS_WIN
+    // Once on the screen, and at each move the program makes while it
+    // places its windows (the few seconds whenOnScreen watches).
+    if (!window.isVisible())
+        whenOnScreen(
+            window, [&window] { keepOnWorkArea(window); }, [&window] { keepOnWorkArea(window); });
+#endif
     window.show();
     if (window.isMinimized())
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
