@@ -306,6 +306,37 @@ QRect frameOf(const QWidget& window, const QWidget* like = nullptr)
     return window.geometry().marginsAdded(knownFrame(window, like));
 }
 
+#ifdef Q_OS_WIN
+// Windows draws the frames and knows where they are: a window the program
+// shows is moved back wholly onto its monitor's work area (the screen less
+// the task bar) by the rectangle Windows itself gives for it, whatever frame
+// Qt was told of before (under Wine at 144 DPI the report window's frame
+// was placed by a frame smaller than the one drawn, and its status line
+// went below the screen). The rectangle and the work area are both in the
+// monitor's own pixels. The rectangle holds the invisible borders Windows
+// 10 resizes by, so such a window may stay a few pixels further in.
+void keepOnWorkArea(QWidget& window)
+{
+    if (!window.isVisible() || window.isMinimized() || window.isMaximized() || window.isFullScreen())
+        return;
+    const auto hwnd = reinterpret_cast<HWND>(window.winId());
+    RECT frame;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetWindowRect(hwnd, &frame) || !GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const RECT& room = monitor.rcWork;
+    const auto into = [](LONG at, LONG size, LONG low, LONG high) {
+        return std::clamp(at, low, std::max(low, high - size));
+    };
+    const LONG x = into(frame.left, frame.right - frame.left, room.left, room.right);
+    const LONG y = into(frame.top, frame.bottom - frame.top, room.top, room.bottom);
+    if (x != frame.left || y != frame.top)
+        SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+#endif
+
 enum class MoveOthers { No, Yes };
 
 void place(QWidget& window, QWidget& calculator, Shrink shrink, MoveOthers moveOthers = MoveOthers::Yes)
@@ -355,6 +386,10 @@ void place(QWidget& window, QWidget& calculator, Shrink shrink, MoveOthers moveO
         const QPoint at = withinScreen(frame.topLeft(), frame.size(), screen);
         if (w.pos() != at)
             w.move(at);
+#ifdef Q_OS_WIN
+        // By the frame Windows draws, which Qt may know otherwise.
+        keepOnWorkArea(w);
+#endif
     };
     if (!placement.groupShift.isNull()) {
         moveTo(calculator, calc.translated(placement.groupShift));
@@ -421,40 +456,6 @@ QPoint withinScreen(QPoint at, QSize frame, const QScreen* screen)
     return {std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())),
             std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()))};
 }
-
-#ifdef Q_OS_WIN
-namespace {
-
-// Windows draws the frames and knows where they are: a window the program
-// shows is moved back wholly onto its monitor's work area (the screen less
-// the task bar) by the rectangle Windows itself gives for it, whatever frame
-// Qt was told of before (under Wine at 144 DPI the report window's frame
-// was placed by a frame smaller than the one drawn, and its status line
-// went below the screen). The rectangle and the work area are both in the
-// monitor's own pixels. The rectangle holds the invisible borders Windows
-// 10 resizes by, so such a window may stay a few pixels further in.
-void keepOnWorkArea(QWidget& window)
-{
-    if (!window.isVisible() || window.isMinimized() || window.isMaximized() || window.isFullScreen())
-        return;
-    const auto hwnd = reinterpret_cast<HWND>(window.winId());
-    RECT frame;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetWindowRect(hwnd, &frame) || !GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
-        return;
-    const RECT& room = monitor.rcWork;
-    const auto into = [](LONG at, LONG size, LONG low, LONG high) {
-        return std::clamp(at, low, std::max(low, high - size));
-    };
-    const LONG x = into(frame.left, frame.right - frame.left, room.left, room.right);
-    const LONG y = into(frame.top, frame.bottom - frame.top, room.top, room.bottom);
-    if (x != frame.left || y != frame.top)
-        SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-} // namespace
-#endif
 
 void presentWindow(QWidget& window, TakeFocus focus)
 {
