@@ -548,7 +548,8 @@ void ReportEditTest::markupInANameIsText()
     QVERIFY(copied->text().contains(QStringLiteral("0.1 ") + name + QStringLiteral(" — ")));
     QVERIFY(copied->text().contains(QStringLiteral("\n1. ") + name + QLatin1Char('\n')));
     const QString html = copied->html();
-    QCOMPARE(html.count(QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;&lt;b&gt;x&lt;/b&gt;")), 2);
+    // The name and the heading, each in its entry and in the summary's line.
+    QCOMPARE(html.count(QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;&lt;b&gt;x&lt;/b&gt;")), 4);
     QVERIFY(!html.contains(QStringLiteral("<img")));
     QVERIFY(!html.contains(QStringLiteral("<b>")));
     // The PDF writes the characters too.
@@ -557,7 +558,8 @@ void ReportEditTest::markupInANameIsText()
         const QString path = folder.filePath(QStringLiteral("r.pdf"));
         QString reason;
         QVERIFY2(saveReportPdf(s.report(), path, &reason), qPrintable(reason));
-        QCOMPARE(pdfText(path).count(QStringLiteral("<imgsrc=\"file:///etc/passwd\"><b>x</b>")), 2);
+        QCOMPARE(pdfText(path).count(QStringLiteral("<imgsrc=\"file:///etc/passwd\"><b>x</b>")),
+                 4); // with the summary's
     }
 }
 
