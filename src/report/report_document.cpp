@@ -50,10 +50,11 @@ const QColor kQuiet(0x55, 0x55, 0x55);
 const QColor kFailed(0xb0, 0x00, 0x00); // a × of the summary: dark enough for a black-and-white print
 
 // The summary's columns (判定一覧), as shares of the printable width: a number
-// of two parts ("12.10"), a name and a title on two lines at most, each
-// deciding figure on a line of its own ("電圧降下率 ≒ 2.22 %"),
-// one sign, and a review mark on two ("照査済 照査 花子" over its date).
-constexpr double kSummaryColumns[] = {0.07, 0.18, 0.2, 0.31, 0.06, 0.18};
+// of two parts ("12.10"); a name; a title on two lines at most
+// ("ケーブル許容電流 CVT" over "（設計値ではありません）"); each deciding figure
+// on a line of its own, 15 digits too ("電圧降下率 = 0.128333333333333 %");
+// one sign; a review mark on two ("照査済 照査 花子" over its date).
+constexpr double kSummaryColumns[] = {0.07, 0.14, 0.21, 0.35, 0.05, 0.18};
 
 // Hinted vertically only, as Debian's fonts are by default: the advances stay
 // the face's own, not rounded to the device's pixels as a full hinting (the
