@@ -268,7 +268,8 @@ void ReportWindowTest::entriesOffTheTablesAreMarked()
     const QString html = QGuiApplication::clipboard()->mimeData()->html();
     QVERIFY(html.contains(
         QStringLiteral("<tr><th>項目</th><th>計算式</th><th>数値の代入</th><th>結果</th><th>単位</th></tr>")));
-    QCOMPARE(html.count(mark), 1);
+    // The first entry's title, and its line in the summary.
+    QCOMPARE(html.count(mark), 2);
 }
 
 void ReportWindowTest::entryTitlesSayWhatWasComputed_data()

@@ -221,9 +221,15 @@ constexpr FileName kFileNames[] = {
     {"Text10", "lamps_installed"},
 };
 
+// The illuminance the lamps give decides the room; with no lamp count given,
+// the lamps it needs. Nothing here is judged against a limit.
+constexpr std::string_view kDeciding[] = {"平均照度E"};
+constexpr std::string_view kDecidingOtherwise[] = {"所要LAMP数"};
+
 } // namespace
 
-constinit const Block roomIlluminationBlock{"room illumination", kControls,   kHandlers, {},        kNotes,
-                                            writeSheet,          writeTables, {},        kFileNames};
+constinit const Block roomIlluminationBlock{
+    "room illumination", kControls,   kHandlers, {},         kNotes,
+    writeSheet,          writeTables, {},        kFileNames, {.figures = kDeciding, .otherwise = kDecidingOtherwise}};
 
 } // namespace ohm
