@@ -21,6 +21,8 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+
+#include <commctrl.h>
 #endif
 
 namespace {
@@ -124,6 +126,91 @@ bool reachesCallersStandardError()
                                        nullptr, OPEN_EXISTING, 0, nullptr);
     return console != INVALID_HANDLE_VALUE && SetStdHandle(STD_ERROR_HANDLE, console);
 }
+
+// Whether a windowed program was given somewhere to print to: the console
+// of the command prompt it was typed into, or the handles of a caller that
+// reads its output. Started from Explorer, it has neither.
+bool hasConsoleOrOutput()
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    return GetConsoleWindow() || (startup.dwFlags & STARTF_USESTDHANDLES);
+}
+
+// --help as a message box shows it. The terminal's text lines its options'
+// descriptions up in a column of spaces, which the box's proportional font
+// and its narrow lines pull apart: here each option is on a line of its own
+// and its description on the next, indented, and the description's lines
+// are joined into paragraphs (one per sentence ending a line) that the box
+// wraps to its own width.
+QString boxedHelp(const QString& help)
+{
+    QStringList out;
+    QString paragraph;
+    const auto endParagraph = [&] {
+        if (!paragraph.isEmpty())
+            out << std::exchange(paragraph, {});
+    };
+    bool inList = false; // among the options or the arguments
+    const QStringList lines = help.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (i < 2 || line.isEmpty() || line.endsWith(u':')) { // the usage, the title, a heading
+            endParagraph();
+            out << line;
+            inList = inList || line.endsWith(u':');
+            continue;
+        }
+        if (!inList) {
+            paragraph += (paragraph.isEmpty() ? QString() : QStringLiteral(" ")) + line;
+            if (line.endsWith(u'.'))
+                endParagraph();
+            continue;
+        }
+        // "  -v, --version  Displays version information.", or a description
+        // going on from the line before, indented to its column.
+        const QString entry = line.trimmed();
+        const qsizetype gap = entry.indexOf(QStringLiteral("  "));
+        if (line.startsWith(QStringLiteral("  ")) && !line.startsWith(QStringLiteral("   "))) {
+            out << entry.left(gap < 0 ? entry.size() : gap);
+            if (gap >= 0)
+                out << QStringLiteral("      ") + entry.mid(gap).trimmed();
+        } else if (!out.isEmpty()) {
+            out.last() += u' ' + entry;
+        }
+    }
+    endParagraph();
+    while (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out.join(u'\n');
+}
+
+// A message box as wide as the help's longest lines want (a plain message
+// box is a third of the screen wide, and --help in one is taller than a
+// screen at 144 DPI): a task dialog, whose width is set in dialog units.
+// Where there is none (Common Controls 6 not loaded), the plain box.
+void showHelpBox(const QString& text)
+{
+    using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+    if (const HMODULE controls = LoadLibraryW(L"comctl32.dll")) {
+        const auto taskDialog = reinterpret_cast<TaskDialogIndirectFn>(
+            reinterpret_cast<void*>(GetProcAddress(controls, "TaskDialogIndirect")));
+        TASKDIALOGCONFIG config{};
+        config.cbSize = sizeof config;
+        config.pszWindowTitle = L"ohmbrel";
+        config.pszMainIcon = TD_INFORMATION_ICON;
+        config.pszContent = wide;
+        config.dwCommonButtons = TDCBF_OK_BUTTON;
+        config.cxWidth = 340; // dialog units: about 80 of the help's letters
+        const bool shown = taskDialog && SUCCEEDED(taskDialog(&config, nullptr, nullptr, nullptr));
+        FreeLibrary(controls);
+        if (shown)
+            return;
+    }
+    MessageBoxW(nullptr, wide, L"ohmbrel", MB_OK | MB_ICONINFORMATION);
+}
 #endif
 
 #ifdef Q_OS_WIN
@@ -176,12 +263,7 @@ void complain(const QString& message, Complaint how = Complaint::BoxWithoutConso
 {
     const QString line = QStringLiteral("ohmbrel: ") + message;
 #ifdef Q_OS_WIN
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    GetStartupInfoW(&startup);
-    const bool printable = how == Complaint::StandardErrorFirst
-                               ? reachesCallersStandardError()
-                               : GetConsoleWindow() || (startup.dwFlags & STARTF_USESTDHANDLES);
+    const bool printable = how == Complaint::StandardErrorFirst ? reachesCallersStandardError() : hasConsoleOrOutput();
     if (!printable) {
         MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(line.utf16()), L"ohmbrel", MB_OK | MB_ICONERROR);
         return;
@@ -316,6 +398,13 @@ int main(int argc, char* argv[])
         QCoreApplication::setApplicationVersion(QStringLiteral(OHMBREL_VERSION));
         QCommandLineParser parser;
         describe(parser);
+#ifdef Q_OS_WIN
+        // Qt's own box would show the terminal's text (see boxedHelp).
+        if (hasArgument(argc, argv, {"-h", "--help", "-?"}) && !hasConsoleOrOutput()) {
+            showHelpBox(boxedHelp(parser.helpText()));
+            return 0;
+        }
+#endif
         parser.process(core); // prints and exits
         return 0;
     }

@@ -34,6 +34,7 @@ private slots:
     void controlsShowAboveTheTabStrip();
     void everyTextShowsWhole();
     void captionTextsKeepClear();
+    void spacesGiveWayBeforeLetters();
     void captionTakesANewText();
     void pagesShowTheirOwnControls();
     void textSurvivesPageSwitches();
@@ -280,6 +281,32 @@ void CalcWindowTest::captionTextsKeepClear()
         }
     }
     QVERIFY2(touching.isEmpty(), qPrintable(touching.join(QStringLiteral(", "))));
+}
+
+void CalcWindowTest::spacesGiveWayBeforeLetters()
+{
+    // A caption too wide for its rectangle that has a space to give (the
+    // full-width one of page 4's 「ｘ　戸数」) fits by narrowing it: its
+    // letters keep their spacing and their shapes, as its neighbours' do.
+    WindowDriver ui;
+    ui.openPage(3);
+    QStringList squeezed;
+    int fittedBySpaces = 0;
+    for (Caption* caption : ui.window().findChildren<Caption*>()) {
+        if (!caption->text().contains(u'　'))
+            continue;
+        const QFontMetricsF fm(caption->font());
+        const bool tooWide = fm.horizontalAdvance(caption->text()) > caption->contentsRect().width();
+        fittedBySpaces += tooWide;
+        if (caption->letterSpacing() != 0 || caption->horizontalScale() != 1
+            || caption->drawnSize().width() > caption->contentsRect().width())
+            squeezed << QStringLiteral("%1 %2 (spacing %3, scale %4)")
+                            .arg(caption->objectName(), caption->text())
+                            .arg(caption->letterSpacing())
+                            .arg(caption->horizontalScale());
+    }
+    QVERIFY(fittedBySpaces >= 4);
+    QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join(QStringLiteral(", "))));
 }
 
 void CalcWindowTest::captionTakesANewText()

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace ohm;
 using namespace ohm::test;
@@ -44,6 +45,8 @@ private slots:
 
     void realMessageSaysWhatItIsTold_data();
     void realMessageSaysWhatItIsTold();
+    void accessKeysPressTheirButtons_data();
+    void accessKeysPressTheirButtons();
     void realFileDialogOffersWhatItIsTold();
     void answersStandInForTheUser_data();
     void answersStandInForTheUser();
@@ -94,6 +97,63 @@ void DialogsTest::realMessageSaysWhatItIsTold()
     QVERIFY(question);
     buttons.sort();
     QCOMPARE(buttons, (QStringList{QStringLiteral("キャンセル"), QStringLiteral("消去")}));
+}
+
+void DialogsTest::accessKeysPressTheirButtons_data()
+{
+    // A question of the three buttons a close or an overwrite asks with; the
+    // default is the last, so that a key which pressed nothing and a Return
+    // that slipped through are told apart from the keys' own buttons.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<int>("pressed");
+    QTest::newRow("Alt+S: 保存") << int(Qt::Key_S) << true << 0;
+    QTest::newRow("Alt+N: 保存しない") << int(Qt::Key_N) << true << 1;
+    QTest::newRow("Alt+A: 名前を付けて保存…") << int(Qt::Key_A) << true << 2;
+    // As in a Windows message box, the letter alone presses its button.
+    QTest::newRow("N alone: 保存しない") << int(Qt::Key_N) << false << 1;
+    QTest::newRow("a letter of no button: nothing") << int(Qt::Key_X) << true << 3;
+}
+
+void DialogsTest::accessKeysPressTheirButtons()
+{
+    QFETCH(int, key);
+    QFETCH(bool, alt);
+    QFETCH(int, pressed);
+    const Message question{.objectName = QStringLiteral("SaveQuestion"),
+                           .icon = Message::Icon::Question,
+                           .title = QStringLiteral("Ohmbrel"),
+                           .text = QStringLiteral("閉じる前に保存しますか？"),
+                           .buttons = {{QStringLiteral("保存"), Button::Role::Accept, u'S'},
+                                       {QStringLiteral("保存しない"), Button::Role::Destructive, u'N'},
+                                       {QStringLiteral("名前を付けて保存…"), Button::Role::Accept, u'A'},
+                                       {QStringLiteral("キャンセル"), Button::Role::Reject}},
+                           .defaultButton = 3,
+                           .escapeButton = 3};
+    QStringList shown;
+    letNextShow(question.objectName);
+    whenShown(question.objectName, [&](QWidget* box) {
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            shown << b->text();
+        // The keys are the active window's, as the user's are.
+        box->activateWindow();
+        if (!QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }))
+            qWarning("the question did not become the active window");
+        QTest::keyClick(box, Qt::Key(key), alt ? Qt::AltModifier : Qt::NoModifier);
+        // A key that pressed nothing leaves the box open; Esc ends it then,
+        // once a key's button would have been pressed (Qt shows the press
+        // for a tenth of a second first).
+        QTimer::singleShot(500, box, [box] {
+            if (box->isVisible())
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+    });
+    QCOMPARE(ask(nullptr, question), pressed);
+    QStringList expected{QStringLiteral("保存(&S)"), QStringLiteral("保存しない(&N)"),
+                         QStringLiteral("名前を付けて保存(&A)…"), QStringLiteral("キャンセル")};
+    expected.sort();
+    shown.sort();
+    QCOMPARE(shown, expected);
 }
 
 void DialogsTest::realFileDialogOffersWhatItIsTold()

@@ -354,8 +354,9 @@ void EntryLayoutTest::outputsAgree()
                     pieces << bare(cell);
     }
     QCOMPARE(missingInOrder(pdf, pieces), QString());
-    // The title says what was computed, once; each part's heading stands in the table.
-    QCOMPARE(pdf.count(QStringLiteral("照度計算")), 1);
+    // The title says what was computed, once (and the summary's line once);
+    // each part's heading stands in the table.
+    QCOMPARE(pdf.count(QStringLiteral("照度計算")), 2);
     QCOMPARE(pdf.count(QStringLiteral("部屋指数")), 2); // the heading and the changed figure
 }
 

@@ -14,6 +14,8 @@ class ReportCloseTest : public ReportSessionTest {
 private slots:
     void closeAsksOnlyWithUnsavedEntries_data();
     void closeAsksOnlyWithUnsavedEntries();
+    void closeQuestionTakesItsAccessKeys_data();
+    void closeQuestionTakesItsAccessKeys();
     void closePromptSaysWhatIsUnsaved_data();
     void closePromptSaysWhatIsUnsaved();
     void terminationSignalAsksFirst_data();
@@ -76,6 +78,59 @@ void ReportCloseTest::closeAsksOnlyWithUnsavedEntries()
                  (QStringList{QStringLiteral("保存"), QStringLiteral("保存しない"), QStringLiteral("キャンセル")}));
     }
     QCOMPARE(!ui.window().isVisible(), closes);
+}
+
+void ReportCloseTest::closeQuestionTakesItsAccessKeys_data()
+{
+    // The question as it shows, answered from the keyboard: 保存(S) /
+    // 保存しない(N) / キャンセル, with Alt or, as in a Windows message box,
+    // without it.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Alt+S saves, then closes") << int(Qt::Key_S) << true << true << true;
+    QTest::newRow("Alt+N closes without saving") << int(Qt::Key_N) << true << false << true;
+    QTest::newRow("N closes without saving") << int(Qt::Key_N) << false << false << true;
+    QTest::newRow("Esc stays") << int(Qt::Key_Escape) << false << false << false;
+}
+
+void ReportCloseTest::closeQuestionTakesItsAccessKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, alt);
+    QFETCH(bool, saves);
+    QFETCH(bool, closes);
+    WindowDriver ui;
+    press(ui, 0);
+    QStringList buttons;
+    letNextShow(QStringLiteral("CloseWithReport"));
+    whenShown(QStringLiteral("CloseWithReport"), [&](QWidget* box) {
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            buttons << b->text();
+        box->activateWindow();
+        if (!QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }))
+            qWarning("the close question did not become the active window");
+        QTest::keyClick(box, Qt::Key(key), alt ? Qt::AltModifier : Qt::NoModifier);
+        // A key that pressed nothing leaves the question open: Esc then,
+        // after the tenth of a second a press shows for, ends it.
+        QTimer::singleShot(500, box, [box] {
+            if (box->isVisible())
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+    });
+    const QString name = QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".ohmbrel");
+    const QString saved = savesFolder().filePath(name);
+    if (saves)
+        setNextAnswer(QStringLiteral("ReportFileSaveDialog"), saved);
+    ui.window().close();
+    QCOMPARE(!ui.window().isVisible(), closes);
+    QCOMPARE(QFileInfo::exists(saved), saves);
+    if (saves)
+        m_saved << savedName(name);
+    buttons.sort();
+    QCOMPARE(buttons,
+             (QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存(&S)"), QStringLiteral("保存しない(&N)")}));
 }
 
 void ReportCloseTest::closePromptSaysWhatIsUnsaved_data()

@@ -174,6 +174,7 @@ private slots:
     void duplicateAnEntry();
     void sectionNumbersAgreeEverywhere();
     void reviewMarksFromTheWindow();
+    void theCopysSummaryFollowsTheMarks();
 };
 
 void ReportEditTest::renameInPlace_data()
@@ -548,7 +549,8 @@ void ReportEditTest::markupInANameIsText()
     QVERIFY(copied->text().contains(QStringLiteral("0.1 ") + name + QStringLiteral(" — ")));
     QVERIFY(copied->text().contains(QStringLiteral("\n1. ") + name + QLatin1Char('\n')));
     const QString html = copied->html();
-    QCOMPARE(html.count(QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;&lt;b&gt;x&lt;/b&gt;")), 2);
+    // The name and the heading, each in its entry and in the summary's line.
+    QCOMPARE(html.count(QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;&lt;b&gt;x&lt;/b&gt;")), 4);
     QVERIFY(!html.contains(QStringLiteral("<img")));
     QVERIFY(!html.contains(QStringLiteral("<b>")));
     // The PDF writes the characters too.
@@ -557,7 +559,8 @@ void ReportEditTest::markupInANameIsText()
         const QString path = folder.filePath(QStringLiteral("r.pdf"));
         QString reason;
         QVERIFY2(saveReportPdf(s.report(), path, &reason), qPrintable(reason));
-        QCOMPARE(pdfText(path).count(QStringLiteral("<imgsrc=\"file:///etc/passwd\"><b>x</b>")), 2);
+        QCOMPARE(pdfText(path).count(QStringLiteral("<imgsrc=\"file:///etc/passwd\"><b>x</b>")),
+                 4); // with the summary's
     }
 }
 
@@ -897,6 +900,49 @@ void ReportEditTest::reviewMarksFromTheWindow()
     s.key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
     QVERIFY(s.list().entry(2).text(0).contains(QStringLiteral("照査済 照査 花子")));
+}
+
+void ReportEditTest::theCopysSummaryFollowsTheMarks()
+{
+    // Marked by Ctrl+M, copied by Ctrl+Shift+C: the summary's line of the
+    // entry carries the mark, and the line under it counts what is left.
+    Arranged s({QStringLiteral("H1"), QStringLiteral("a"), QStringLiteral("b")});
+    QVERIFY(s.window());
+    auto* reviewer = s.window()->findChild<QLineEdit*>(QStringLiteral("ReportReviewer"));
+    QVERIFY(reviewer);
+    typeText(reviewer, QStringLiteral("照査 花子"));
+    const auto copied = [&] {
+        QGuiApplication::clipboard()->clear();
+        s.view()->setFocus();
+        s.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data ? data->text() : QString();
+    };
+    const auto summaryLine = [](const QString& text, const QString& start) {
+        for (const QString& line : text.split(u'\n'))
+            if (line.startsWith(start))
+                return line;
+        return QString();
+    };
+    const QString mark = QStringLiteral(" | — | 照査済 照査 花子 ") + todaysDate();
+    QString text = copied();
+    QVERIFY2(text.contains(QStringLiteral("\n  照査済み 0 / 2 件（残り 2 件）\n")), qPrintable(text.left(400)));
+    QVERIFY(!summaryLine(text, QStringLiteral("  1.1 | a | 照度計算 | ")).isEmpty());
+    QVERIFY(!summaryLine(text, QStringLiteral("  1.1 | a | ")).endsWith(mark));
+
+    s.clickRow(1);
+    s.key(Qt::Key_M, Qt::ControlModifier);
+    text = copied();
+    QVERIFY2(summaryLine(text, QStringLiteral("  1.1 | a | 照度計算 | ")).endsWith(mark), qPrintable(text.left(400)));
+    QVERIFY(!summaryLine(text, QStringLiteral("  1.2 | b | ")).endsWith(mark));
+    QVERIFY(text.contains(QStringLiteral("\n  照査済み 1 / 2 件（残り 1 件）\n")));
+
+    // The heading's section: the rest, and nothing is left.
+    s.clickRow(0);
+    s.key(Qt::Key_M, Qt::ControlModifier);
+    text = copied();
+    QVERIFY(summaryLine(text, QStringLiteral("  1.2 | b | 照度計算 | ")).endsWith(mark));
+    QVERIFY2(text.contains(QStringLiteral("\n  すべて照査済み\n")), qPrintable(text.left(400)));
 }
 
 QTEST_MAIN(ReportEditTest)

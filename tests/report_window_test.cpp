@@ -268,7 +268,8 @@ void ReportWindowTest::entriesOffTheTablesAreMarked()
     const QString html = QGuiApplication::clipboard()->mimeData()->html();
     QVERIFY(html.contains(
         QStringLiteral("<tr><th>項目</th><th>計算式</th><th>数値の代入</th><th>結果</th><th>単位</th></tr>")));
-    QCOMPARE(html.count(mark), 1);
+    // The first entry's title, and its line in the summary.
+    QCOMPARE(html.count(mark), 2);
 }
 
 void ReportWindowTest::entryTitlesSayWhatWasComputed_data()
@@ -326,12 +327,15 @@ void ReportWindowTest::entryTitlesSayWhatWasComputed()
     const QString text = QGuiApplication::clipboard()->text();
     QVERIFY2(text.contains(QStringLiteral("\n1. ") + title + QStringLiteral("（計算 ")), qPrintable(text));
 
+    // The PDF's, where poppler can read it (not under Wine, which runs no Linux tools).
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("titles.pdf"));
     QString reason;
     QVERIFY2(saveReportPdf(*ui.window().reportIfMade(), path, &reason), qPrintable(reason));
     const QString pdf = pdfText(path);
-    QVERIFY2(pdf.contains(stripped(QStringLiteral("1. ") + title) + QStringLiteral("計算")), qPrintable(pdf));
+    QVERIFY2(pdf.contains(drawable(stripped(QStringLiteral("1. ") + title)) + QStringLiteral("計算")), qPrintable(pdf));
 }
 
 void ReportWindowTest::removeAndClear()

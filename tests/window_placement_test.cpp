@@ -52,8 +52,13 @@ private slots:
     void opensBesideTheCalculator_data();
     void opensBesideTheCalculator();
     void reportKeepsWhereTheUserPutIt();
+    void tablesOpenAgainClearOfTheReport();
     void waitsUntilOnScreen_data();
     void waitsUntilOnScreen();
+    void keysBringTheOtherForward_data();
+    void keysBringTheOtherForward();
+    void arrangesBeside_data();
+    void arrangesBeside();
 };
 
 void WindowPlacementTest::opensBesideTheCalculator_data()
@@ -106,6 +111,32 @@ void WindowPlacementTest::reportKeepsWhereTheUserPutIt()
     QVERIFY(open(ui, "report") == report);
     QTRY_VERIFY(report->isVisible());
     QCOMPARE(report->pos(), QPoint(900, 300));
+}
+
+void WindowPlacementTest::tablesOpenAgainClearOfTheReport()
+{
+    // F1 opens the tables right of the calculator and closes them; the report
+    // then opens there, and F1 brings the tables back beside both.
+    WindowDriver ui;
+    ui.window().move(40, 60);
+    QTRY_COMPARE(ui.window().pos(), QPoint(40, 60));
+    QWidget* tables = open(ui, "tables");
+    QVERIFY(tables);
+    QTRY_VERIFY(tables->isVisible());
+    const QRect first = tables->frameGeometry();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QTRY_VERIFY(!tables->isVisible());
+    QWidget* report = open(ui, "report");
+    QVERIFY(report);
+    QTRY_VERIFY(report->isVisible());
+    QVERIFY2(report->frameGeometry().intersects(first), "the report opened elsewhere: nothing to check");
+    // Past the seconds in which the report itself still moves off a window it meets.
+    QTest::qWait(3500);
+    QVERIFY(open(ui, "tables") == tables);
+    QTRY_VERIFY(tables->isVisible());
+    QTRY_VERIFY2(!tables->frameGeometry().intersects(report->frameGeometry())
+                     && !tables->frameGeometry().intersects(ui.window().frameGeometry()),
+                 qPrintable(QStringLiteral("tables at %1,%2").arg(tables->x()).arg(tables->y())));
 }
 
 void WindowPlacementTest::waitsUntilOnScreen_data()
@@ -162,6 +193,130 @@ void WindowPlacementTest::waitsUntilOnScreen()
     // The watch ended about three seconds after `then`: the loop above may
     // wait on a loaded machine, the watch itself must not go on.
     QVERIFY2(movedAt - ranAt <= 3600, qPrintable(QString::number(movedAt - ranAt)));
+}
+
+void WindowPlacementTest::keysBringTheOtherForward_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("F6 in the report") << false;
+    QTest::newRow("計算機を前面に in the report's menu") << true;
+}
+
+void WindowPlacementTest::keysBringTheOtherForward()
+{
+    // The report's key, or its menu, brings the calculator to the front;
+    // Ctrl+R there brings the report back, though it is open already.
+    QFETCH(bool, byMenu);
+    WindowDriver ui;
+    QWidget* report = open(ui, "report");
+    QVERIFY(report);
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    for (int round = 0; round < 2; ++round) {
+        if (byMenu)
+            QVERIFY(ohm::test::chooseFromContextMenu(report->findChild<QWidget*>(QStringLiteral("ReportEntries")),
+                                                     QStringLiteral("計算機を前面に")));
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QTRY_VERIFY(ui.window().isActiveWindow());
+        QVERIFY(report->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(report->isActiveWindow());
+    }
+}
+
+void WindowPlacementTest::arrangesBeside_data()
+{
+    // Frames as Openbox leaves them at scale 1 (calculator 349 × 288, report
+    // 642 × 505 that may narrow to 550 × 247, tables 395 × 329), on screens
+    // of 1600 × 1000 at scale 1, 1.5 and 2 and smaller ones.
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("calculator");
+    QTest::addColumn<QList<QRect>>("open");
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("least");
+    QTest::addColumn<QString>("side");   // right, left, below or "": where it may
+    QTest::addColumn<bool>("apart");     // meets neither the calculator nor the open windows
+    QTest::addColumn<bool>("moves");     // the calculator moves to make room
+    QTest::addColumn<int>("mostHidden"); // % of the calculator it may hide
+    const QSize report(642, 505), least(550, 247), tables(395, 329);
+    QTest::newRow("room on the right: there at full size")
+        << QRect(0, 0, 1600, 1000) << QRect(40, 60, 349, 288) << QList<QRect>() << report << least << "right" << true
+        << false << 0;
+    QTest::newRow("right edge: on the left") << QRect(0, 0, 1600, 1000) << QRect(1240, 60, 349, 288) << QList<QRect>()
+                                             << report << least << "left" << true << false << 0;
+    QTest::newRow("centred: narrowed to the room on the right")
+        << QRect(0, 0, 1600, 1000) << QRect(625, 356, 349, 288) << QList<QRect>() << report << least << "right" << true
+        << false << 0;
+    QTest::newRow("centred, tables on the right: the report on the left")
+        << QRect(0, 0, 1600, 1000) << QRect(625, 356, 349, 288) << QList<QRect>{QRect(982, 356, 395, 329)} << report
+        << least << "left" << true << false << 0;
+    QTest::newRow("centred, report on the right: the tables on the left, whole")
+        << QRect(0, 0, 1600, 1000) << QRect(625, 356, 349, 288) << QList<QRect>{QRect(982, 356, 618, 505)} << tables
+        << tables << "left" << true << false << 0;
+    // 1600 × 1000 at 1.5: no side of the calculator in the middle holds even the narrowest report.
+    QTest::newRow("centred at 1.5: the calculator moves over")
+        << QRect(0, 0, 1067, 667) << QRect(359, 190, 349, 288) << QList<QRect>() << report << least << "" << true
+        << true << 0;
+    // At 2: the screen holds the two neither side by side nor one above the other.
+    QTest::newRow("centred at 2: into corners, the title bar clear")
+        << QRect(0, 0, 800, 500) << QRect(225, 106, 349, 288) << QList<QRect>() << report << least << "" << false
+        << true << 5;
+    QTest::newRow("screen smaller than the report: within it")
+        << QRect(0, 0, 512, 350) << QRect(80, 30, 349, 288) << QList<QRect>() << report << least << "" << false << true
+        << 100;
+}
+
+void WindowPlacementTest::arrangesBeside()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, calculator);
+    QFETCH(QList<QRect>, open);
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, least);
+    QFETCH(QString, side);
+    QFETCH(bool, apart);
+    QFETCH(bool, moves);
+    QFETCH(int, mostHidden);
+    const QRect title(calculator.topLeft(), QSize(calculator.width(), 20));
+    const Placement placement = arrangeBeside({.screen = screen,
+                                               .calculator = calculator,
+                                               .titleBar = title,
+                                               .open = open,
+                                               .wanted = wanted,
+                                               .least = least});
+    const QRect frame = placement.frame;
+    const QPoint shift = placement.groupShift;
+    const QString where = QStringLiteral("(%1,%2 %3x%4), calculator moved by (%5,%6)")
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(frame.width())
+                              .arg(frame.height())
+                              .arg(shift.x())
+                              .arg(shift.y());
+    QVERIFY2(screen.contains(frame), qPrintable(where));
+    QVERIFY2(frame.width() >= std::min(least.width(), screen.width())
+                 && frame.height() >= std::min(least.height(), screen.height()) && frame.width() <= wanted.width()
+                 && frame.height() <= wanted.height(),
+             qPrintable(where));
+    const QRect calc = calculator.translated(shift);
+    QVERIFY2(screen.contains(calc), qPrintable(where));
+    QVERIFY2(!frame.intersects(title.translated(shift)), qPrintable(where));
+    QCOMPARE(!shift.isNull(), moves);
+    if (apart) {
+        QVERIFY2(!frame.intersects(calc), qPrintable(where));
+        for (const QRect& o : open)
+            QVERIFY2(!frame.intersects(o.translated(shift)), qPrintable(where));
+    }
+    const QRect hidden = frame.intersected(calc);
+    QVERIFY2(qint64(hidden.width()) * hidden.height() * 100 <= qint64(mostHidden) * calc.width() * calc.height(),
+             qPrintable(where));
+    if (side == QLatin1String("right"))
+        QVERIFY2(frame.left() > calc.right() && frame.top() == calc.top(), qPrintable(where));
+    if (side == QLatin1String("left"))
+        QVERIFY2(frame.right() < calc.left() && frame.top() == calc.top(), qPrintable(where));
+    // As large as it can be there: the whole of what is wanted, or all the room on its side.
+    if (side == QLatin1String("right") && frame.width() < wanted.width())
+        QCOMPARE(frame.right(), screen.right());
 }
 
 int main(int argc, char* argv[])

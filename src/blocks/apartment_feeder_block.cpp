@@ -232,9 +232,20 @@ constexpr FileName kFileNames[] = {
     {"Text25", "dwellings"},
 };
 
+// The trunk's size, from the table of currents, whose range is judged.
+constexpr std::string_view kDeciding[] = {"幹線ｻｲｽﾞ"};
+
 } // namespace
 
-constinit const Block apartmentFeederBlock{
-    "apartment main feeder", kControls, kHandlers, {}, kNotes, writeSheet, writeTables, "Label57", kFileNames};
+constinit const Block apartmentFeederBlock{"apartment main feeder",
+                                           kControls,
+                                           kHandlers,
+                                           {},
+                                           kNotes,
+                                           writeSheet,
+                                           writeTables,
+                                           "Label57",
+                                           kFileNames,
+                                           {.figures = kDeciding, .checks = true}};
 
 } // namespace ohm

@@ -331,9 +331,20 @@ constexpr FileName kFileNames[] = {
     {"Text38", "row4_dwellings"},
 };
 
+// The transformer's standard capacity, whose table's range is judged.
+constexpr std::string_view kDeciding[] = {"Tr容量"};
+
 } // namespace
 
-constinit const Block apartmentTransformerBlock{
-    "apartment transformer", kControls, kHandlers, {}, kNotes, writeSheet, writeTables, "Label58", kFileNames};
+constinit const Block apartmentTransformerBlock{"apartment transformer",
+                                                kControls,
+                                                kHandlers,
+                                                {},
+                                                kNotes,
+                                                writeSheet,
+                                                writeTables,
+                                                "Label58",
+                                                kFileNames,
+                                                {.figures = kDeciding, .checks = true}};
 
 } // namespace ohm

@@ -83,6 +83,22 @@ struct FileName {
 class Sheet;
 struct BlockTables;
 
+// What decides a press of the block, for the report's 判定一覧 (one line per
+// calculation, handed to whoever checks it): the sheet's rows that carry the
+// figure a checker redoes first, named by their captions as the sheet writes
+// them, and whether the block judges its figures at all.
+//   電圧降下: {.figures = {"電圧降下 e", "電圧降下率"}, .checks = true}
+//   照度計算: {.figures = {"平均照度E"}, .otherwise = {"所要LAMP数"}}: with no
+//             lamp count given the average is 0, and the lamps needed decide it
+struct DecidingFigures {
+    std::span<const std::string_view> figures = {};
+    // Taken instead when none of `figures` holds a figure other than 0.
+    std::span<const std::string_view> otherwise = {};
+    // Whether the sheet judges its figures (against a limit or a table's
+    // range), so that a press without a warning has passed a check.
+    bool checks = false;
+};
+
 struct Block {
     std::string_view name; // e.g. "room illumination"; its page is in blocks/pages.h
     std::span<const ControlDef> controls;
@@ -101,6 +117,7 @@ struct Block {
     std::string_view heading = {};
     // The name in a report file of every input field, radio group and member.
     std::span<const FileName> fileNames = {};
+    DecidingFigures deciding = {};
 };
 
 // Helpers every handler uses, so all blocks read and write values the same way.

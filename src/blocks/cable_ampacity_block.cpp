@@ -115,9 +115,20 @@ constexpr FileName kFileNames[] = {
     {"Text22", "size"}, {"CableType", "cable_type"}, {"Option4", "cv"}, {"Option5", "cvt"}, {"Option6", "iv"},
 };
 
+// The current from the table, whose sizes are judged.
+constexpr std::string_view kDeciding[] = {"許容電流"};
+
 } // namespace
 
-constinit const Block cableAmpacityBlock{
-    "cable allowable current", kControls, kHandlers, kGroups, kNotes, writeSheet, writeTables, "Label39", kFileNames};
+constinit const Block cableAmpacityBlock{"cable allowable current",
+                                         kControls,
+                                         kHandlers,
+                                         kGroups,
+                                         kNotes,
+                                         writeSheet,
+                                         writeTables,
+                                         "Label39",
+                                         kFileNames,
+                                         {.figures = kDeciding, .checks = true}};
 
 } // namespace ohm

@@ -122,9 +122,13 @@ constexpr FileName kFileNames[] = {
     {"Text19", "total_motor_output"},
 };
 
+// The feeder's size and its main switch, from a table whose range is judged.
+constexpr std::string_view kDeciding[] = {"最小電線ｻｲｽﾞ", "遮断機容量"};
+
 } // namespace
 
-constinit const Block motorMainsBlock{"motor mains", kControls,   kHandlers, {},        kNotes,
-                                      writeSheet,    writeTables, "Label32", kFileNames};
+constinit const Block motorMainsBlock{
+    "motor mains", kControls,   kHandlers, {},         kNotes,
+    writeSheet,    writeTables, "Label32", kFileNames, {.figures = kDeciding, .checks = true}};
 
 } // namespace ohm

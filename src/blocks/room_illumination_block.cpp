@@ -238,9 +238,17 @@ constexpr FileName kFileNames[] = {
     {"Text10", "lamps_installed"},
 };
 
+// The illuminance the lamps give decides the room; with no lamp count given,
+// the lamps it needs. The average is judged against 設計照度 only once lamps
+// are given, so the block claims no check of every press: a shortfall fails
+// (不足) all the same, and a met one passes unsaid.
+constexpr std::string_view kDeciding[] = {"平均照度E"};
+constexpr std::string_view kDecidingOtherwise[] = {"所要LAMP数"};
+
 } // namespace
 
-constinit const Block roomIlluminationBlock{"room illumination", kControls,   kHandlers, {},        kNotes,
-                                            writeSheet,          writeTables, {},        kFileNames};
+constinit const Block roomIlluminationBlock{
+    "room illumination", kControls,   kHandlers, {},         kNotes,
+    writeSheet,          writeTables, {},        kFileNames, {.figures = kDeciding, .otherwise = kDecidingOtherwise}};
 
 } // namespace ohm

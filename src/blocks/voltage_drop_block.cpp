@@ -459,9 +459,14 @@ constexpr FileName kFileNames[] = {
     {"Option3", "single_phase_two_wire"},
 };
 
+// The drop in volts and as a share of the nominal voltage, judged against the
+// allowed drop and the guideline.
+constexpr std::string_view kDeciding[] = {"電圧降下 e", "電圧降下率"};
+
 } // namespace
 
-constinit const Block voltageDropBlock{"voltage drop", kControls,   kHandlers, kGroups,   kNotes,
-                                       writeSheet,     writeTables, {},        kFileNames};
+constinit const Block voltageDropBlock{
+    "voltage drop", kControls,   kHandlers, kGroups,    kNotes,
+    writeSheet,     writeTables, {},        kFileNames, {.figures = kDeciding, .checks = true}};
 
 } // namespace ohm

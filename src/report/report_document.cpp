@@ -3,6 +3,7 @@
 
 #include "report/entry_layout.h"
 #include "report/entry_marks.h"
+#include "report/entry_summary.h"
 #include "report/exports.h"
 #include "report/font_families.h"
 #include "report/qt_text.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace ohm {
 namespace {
@@ -46,6 +48,14 @@ enum Column { Caption, Formula, Substituted, Value, Unit };
 const QColor kHeadFill(0xe6, 0xe6, 0xe6);
 const QColor kSubFill(0xf3, 0xf3, 0xf3);
 const QColor kQuiet(0x55, 0x55, 0x55);
+const QColor kFailed(0xb0, 0x00, 0x00); // a × of the summary: dark enough for a black-and-white print
+
+// The summary's columns (判定一覧), as shares of the printable width: a number
+// of two parts ("12.10"); a name; a title on two lines at most
+// ("ケーブル許容電流 CVT" over "（設計値ではありません）"); each deciding figure
+// on a line of its own, 15 digits too ("電圧降下率 = 0.128333333333333 %");
+// one sign; a review mark on two ("照査済 照査 花子" over its date).
+constexpr double kSummaryColumns[] = {0.07, 0.14, 0.21, 0.35, 0.05, 0.18};
 
 // Hinted vertically only, as Debian's fonts are by default: the advances stay
 // the face's own, not rounded to the device's pixels as a full hinting (the
@@ -103,7 +113,15 @@ std::vector<qsizetype> breakPoints(const QString& text)
 // must rather than run over the next column.
 QString brokenLines(const QFontMetricsF& fm, const QString& text, double width)
 {
-    if (text.contains(QLatin1Char('\n')) || fm.horizontalAdvance(text) <= width)
+    // Lines set apart (the summary's figures, a seal's name over its date)
+    // each break on their own.
+    if (text.contains(QLatin1Char('\n'))) {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = brokenLines(fm, line, width);
+        return lines.join(QLatin1Char('\n'));
+    }
+    if (fm.horizontalAdvance(text) <= width)
         return text;
     std::vector<QString> pieces;
     qsizetype from = 0;
@@ -603,6 +621,68 @@ Band headingBand(const Layout& l, const Report& report, std::size_t index)
     return l.band({cell});
 }
 
+// The summary's parts: its title (again with （続き） where it goes on), its
+// column heads, a band for each row and the line of what is left to check.
+struct SummaryBands {
+    Band title;
+    Band continued;
+    Band heads;
+    std::vector<Band> rows;
+    Band count;
+};
+
+SummaryBands summaryBands(const Layout& l, const Report& report, const std::vector<SummaryRow>& rows)
+{
+    SummaryBands out;
+    const auto across = [&](std::vector<Cell> cells) {
+        double left = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            cells[i].left = left;
+            cells[i].width = kSummaryColumns[i] * l.width();
+            left += cells[i].width;
+        }
+        return cells;
+    };
+    Cell title{.left = 0, .width = l.width(), .text = summaryTitle(), .font = documentFont(10.5, true), .ruled = false};
+    out.title = l.band({title});
+    title.text = summaryTitle() + QStringLiteral("（続き）");
+    out.continued = l.band({title});
+    std::vector<Cell> heads;
+    for (const QString& head : summaryColumns())
+        heads.push_back({.text = head, .font = documentFont(8), .align = Qt::AlignCenter, .fill = kSubFill});
+    out.heads = l.band(across(std::move(heads)));
+    out.heads.frame = l.mm(kRuleMm);
+    for (const SummaryRow& row : rows) {
+        if (row.kind() == SummaryRow::Kind::Heading) {
+            out.rows.push_back(l.band({Cell{
+                .left = 0, .width = l.width(), .text = row.text(), .font = documentFont(9, true), .fill = kHeadFill}}));
+            continue;
+        }
+        const Verdict verdict = row.verdict();
+        std::vector<Cell> cells{
+            {.text = row.cell(SummaryRow::Number), .font = figureFont(9)},
+            {.text = row.cell(SummaryRow::Name), .font = documentFont(9)},
+            {.text = row.cell(SummaryRow::Computed), .font = documentFont(9)},
+            {.text = row.figures().join(u'\n'), .font = documentFont(9)},
+            {.text = row.cell(SummaryRow::Judged),
+             .font = documentFont(10, verdict == Verdict::Failed),
+             .align = Qt::AlignCenter,
+             .ink = verdict == Verdict::Failed ? kFailed
+                    : verdict == Verdict::None ? kQuiet
+                                               : QColor(Qt::black)},
+            {.text = row.cell(SummaryRow::Review), .font = documentFont(8)},
+        };
+        out.rows.push_back(l.band(across(std::move(cells))));
+    }
+    out.count = l.band({Cell{.left = 0,
+                             .width = l.width(),
+                             .text = reviewCountLine(report),
+                             .font = documentFont(9),
+                             .align = Qt::AlignRight | Qt::AlignVCenter,
+                             .ruled = false}});
+    return out;
+}
+
 // Bands placed on pages: each page a list of (band, top).
 using Page = std::vector<std::pair<Band, double>>;
 
@@ -644,6 +724,36 @@ std::vector<Page> paginate(const Layout& l, const Report& report)
 
     for (const Band& b : headBands(l, report.head(), report.reportReview()))
         place(b);
+    // The summary under the head: on as many pages as it needs, its column
+    // heads again at the top of each; a heading of the report never ends a page.
+    if (const std::vector<SummaryRow> summary = summaryRows(report); !summary.empty()) {
+        const SummaryBands s = summaryBands(l, report, summary);
+        const auto startsHere = [&](std::size_t row) {
+            double need = s.rows[row].height;
+            if (summary[row].kind() == SummaryRow::Kind::Heading && row + 1 < s.rows.size())
+                need += s.rows[row + 1].height;
+            return need;
+        };
+        if (y > 0 && y + s.title.height + s.heads.height + startsHere(0) > l.pageHeight())
+            newPage();
+        place(s.title);
+        place(s.heads);
+        for (std::size_t row = 0; row < s.rows.size(); ++row) {
+            if (y + startsHere(row) > l.pageHeight()) {
+                closeTable();
+                newPage();
+                place(s.continued);
+                place(s.heads);
+            }
+            place(s.rows[row]);
+        }
+        closeTable();
+        if (y + l.mm(kHeadingGapMm) + s.count.height > l.pageHeight())
+            newPage();
+        y += l.mm(kHeadingGapMm);
+        place(s.count);
+        y += l.mm(kEntryGapMm);
+    }
     const std::size_t count = report.entries().size();
     for (std::size_t i = 0; i < count; ++i) {
         if (report.entries()[i].kind == ReportEntry::Kind::Heading) {
@@ -754,6 +864,15 @@ QString reportText(const Report& report)
             continue;
         out += QString::fromUtf8(field.caption) + QStringLiteral(": ") + text + u'\n';
     }
+    // The summary, its lines in under its title, so that no line of it reads
+    // as an item's own.
+    if (const std::vector<SummaryRow> summary = summaryRows(report); !summary.empty()) {
+        const QString indent = QStringLiteral("  ");
+        out += u'\n' + summaryTitle() + u'\n' + indent + summaryColumns().join(kSummarySeparator) + u'\n';
+        for (const SummaryRow& row : summary)
+            out += indent + row.text() + u'\n';
+        out += indent + reviewCountLine(report) + u'\n';
+    }
     for (std::size_t i = 0; i < report.entries().size(); ++i) {
         const EntryLayout layout(report, i, EntryRows::Copy);
         for (int at = 0; at < layout.size(); ++at) {
@@ -823,8 +942,9 @@ QString escaped(const QString& text)
 
 QString reportHtml(const Report& report)
 {
-    // One table: the head, the column heads, then each entry's title row and its sheet's rows,
-    // so it pastes as rows into a word processor or spreadsheet.
+    // The head's table, the summary's of six columns, then one table of the
+    // column heads, each entry's title row and its sheet's rows, so that each
+    // pastes as rows into a word processor or spreadsheet.
     using K = EntryRow::Kind;
     const ReportHead& head = report.head();
     QString out = QStringLiteral("<tr><th colspan=\"5\">計算書</th></tr>");
@@ -834,6 +954,7 @@ QString reportHtml(const Report& report)
     if (!head.reviewer.isEmpty() || !head.approver.isEmpty())
         out += QStringLiteral("<tr><th>照査者</th><td colspan=\"2\">%1</td><th>承認者</th><td>%2</td></tr>")
                    .arg(escaped(head.reviewer), escaped(head.approver));
+    const QString headRows = std::exchange(out, QString());
     out += qstr(sheetColumnsHtml());
     for (std::size_t i = 0; i < report.entries().size(); ++i) {
         const EntryLayout layout(report, i, EntryRows::Copy);
@@ -871,7 +992,35 @@ QString reportHtml(const Report& report)
             out += row.kind() == K::Note || row.kind() == K::Changed ? u"</td></tr>" : u"</th></tr>";
         }
     }
-    return qstr(htmlDocument(out.toStdString()));
+    const QString table = QStringLiteral("<table border=\"1\">");
+    QString document = QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body>") + table + headRows
+                       + QStringLiteral("</table>");
+    if (const std::vector<SummaryRow> summary = summaryRows(report); !summary.empty()) {
+        const int columns = SummaryRow::ColumnCount;
+        document += table + QStringLiteral("<tr><th colspan=\"%1\">").arg(columns) + summaryTitle()
+                    + QStringLiteral("</th></tr><tr>");
+        for (const QString& head : summaryColumns())
+            document += QStringLiteral("<th>") + head + QStringLiteral("</th>");
+        document += QStringLiteral("</tr>");
+        for (const SummaryRow& row : summary) {
+            if (row.kind() == SummaryRow::Kind::Heading) {
+                document += QStringLiteral("<tr><th colspan=\"%1\" style=\"text-align:left\">").arg(columns);
+                addEscaped(document, row.text());
+                document += QStringLiteral("</th></tr>");
+                continue;
+            }
+            document += QStringLiteral("<tr>");
+            for (int column = 0; column < columns; ++column) {
+                document += QStringLiteral("<td>");
+                addEscaped(document, row.cell(static_cast<SummaryRow::Column>(column)));
+                document += QStringLiteral("</td>");
+            }
+            document += QStringLiteral("</tr>");
+        }
+        document += QStringLiteral("<tr><td colspan=\"%1\">").arg(columns) + reviewCountLine(report)
+                    + QStringLiteral("</td></tr></table>");
+    }
+    return document + table + out + QStringLiteral("</table></body></html>");
 }
 
 } // namespace ohm

@@ -840,13 +840,18 @@ void CalcWindow::openTables(const Block& block)
         m_tables = new TableWindow(this);
     m_tables->showTables(blockTables(block, *m_fields));
     m_tablesBlock = &block;
-    if (first)
-        placeBeside(*m_tables, *this);
     // The tables show without taking the keyboard, so what is typed next goes
     // on into the field; where the window system activates every window it
     // shows all the same, the calculator asks for the keyboard back.
     const bool hadKeyboard = isActiveWindow();
-    m_tables->present();
+    // Open again where it was, unless the report has opened there since or
+    // the calculator has moved onto it.
+    if (first) {
+        openBeside(*m_tables, *this, Shrink::No, [this] { m_tables->present(); });
+    } else {
+        m_tables->present();
+        keepBeside(*m_tables, *this);
+    }
     if (hadKeyboard)
         activateWindow();
 }

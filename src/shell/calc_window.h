@@ -57,7 +57,8 @@ public:
     void openReport();
     // Opens a report file (report_file.h) into the report, with its window.
     bool openReportFile(const QString& path) { return m_report.openFile(path); }
-    // Puts the report's window beside the calculator again, if it is open:
+    // Puts the report's window beside the calculator again, if it is open
+    // and now meets it (or another window) or lies past the screen's edge:
     // for a window manager that places the calculator only after the report
     // window opened beside where the calculator first was.
     void placeReportBeside() { m_report.placeBeside(); }

@@ -4,6 +4,7 @@
 #include "shell/text_fit.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QPainter>
 #include <QImage>
 #include <QTextOption>
@@ -79,6 +80,9 @@ void Caption::fitWidth(QFont& font, qreal width)
 {
     const int linesAllowed = m_twoLines ? 2 : 1;
     m_scale = 1;
+    font.setWordSpacing(0);
+    if (!m_twoLines)
+        narrowSpaces(font, width);
     // Lines break where they would in the whole rectangle, margins aside: a
     // margin is met by tighter spacing rather than by breaking a word
     // elsewhere ("電線ｻｲｽﾞ / A=", not "電線ｻｲ / ｽﾞA="), unless no spacing can.
@@ -103,6 +107,30 @@ void Caption::fitWidth(QFont& font, qreal width)
     }
     if (m_textWidth > width && m_layout.lineCount() <= linesAllowed)
         m_scale = width / m_textWidth;
+}
+
+void Caption::narrowSpaces(QFont& font, qreal width)
+{
+    // A space is blank: it gives up width before any letter moves closer or
+    // the text is narrowed, keeping a quarter of the font's em ("ｘ　戸数",
+    // whose full-width space is as wide as a kanji, keeps a gap as wide as
+    // a narrow space's). Narrowed, glyphs lose their hinting and look bolder
+    // than their neighbours'.
+    const QFontMetricsF fm(font);
+    const qreal kept = QFontInfo(font).pixelSize() / 4.0;
+    qsizetype spaces = 0;
+    qreal narrowest = 0;
+    for (const QChar c : text())
+        if (c.isSpace()) {
+            const qreal advance = fm.horizontalAdvance(c);
+            narrowest = spaces++ == 0 ? advance : std::min(narrowest, advance);
+        }
+    if (spaces == 0 || narrowest <= kept)
+        return;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    layOut(font, 1e6);
+    if (m_textWidth > width)
+        font.setWordSpacing(-std::min((m_textWidth - width) / qreal(spaces), narrowest - kept));
 }
 
 QList<int> Caption::lineStarts() const

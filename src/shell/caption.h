@@ -3,7 +3,8 @@
 // A static caption drawn inside its fixed rectangle, less the margins that
 // keep it clear of a neighbour the rectangle runs into. The layout was drawn
 // for a UI font a little narrower than today's Japanese faces, so a caption
-// that would not fit is fitted: first its letter spacing is tightened (never
+// that would not fit is fitted: first the spaces of a one-line caption are
+// narrowed (down to a quarter of the font's em), then its letter spacing is tightened (never
 // by more than a pixel a letter), then, for a two-line caption, its lines are
 // set by their ink rather than their line boxes, and only as a last resort is
 // the text narrowed. A one-line caption in a rectangle lower than a line is
@@ -38,6 +39,7 @@ protected:
 
 private:
     void fitWidth(QFont& font, qreal width);
+    void narrowSpaces(QFont& font, qreal width);
     void layOut(const QFont& font, qreal width);
     QList<int> lineStarts() const;
 

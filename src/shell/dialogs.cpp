@@ -115,6 +115,17 @@ QMessageBox::ButtonRole boxRole(Button::Role role)
     return QMessageBox::RejectRole;
 }
 
+// A button's text as it is shown: 保存 with the key S is "保存(&S)".
+QString shownText(const Button& button)
+{
+    if (button.accessKey.isNull())
+        return button.text;
+    const QString key = QStringLiteral("(&%1)").arg(button.accessKey);
+    QString text = button.text;
+    const qsizetype at = text.endsWith(u'…') ? text.size() - 1 : text.size();
+    return text.insert(at, key);
+}
+
 int showMessage(QWidget* parent, const Message& message)
 {
     QMessageBox box(boxIcon(message.icon), message.title, message.text, QMessageBox::NoButton, parent);
@@ -122,7 +133,7 @@ int showMessage(QWidget* parent, const Message& message)
     QList<QAbstractButton*> buttons;
     for (const Button& b : message.buttons)
         buttons << (b.role == Button::Role::Ok ? box.addButton(QMessageBox::Ok)
-                                               : box.addButton(b.text, boxRole(b.role)));
+                                               : box.addButton(shownText(b), boxRole(b.role)));
     if (message.defaultButton >= 0 && message.defaultButton < buttons.size())
         box.setDefaultButton(static_cast<QPushButton*>(buttons[message.defaultButton]));
     if (message.escapeButton >= 0 && message.escapeButton < buttons.size())

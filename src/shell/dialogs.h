@@ -25,6 +25,11 @@ struct Button {
     enum class Role { Ok, Accept, Destructive, Reject };
     QString text;
     Role role = Role::Accept;
+    // The button's access key, shown as Japanese programs show it, after the
+    // text and before a trailing "…": 保存(S), 名前を付けて保存(A)…. Alt and
+    // the letter press it, and so does the letter alone in a message box.
+    // None for キャンセル, which Esc presses.
+    QChar accessKey{};
 };
 
 struct Message {

@@ -120,7 +120,7 @@ bool tellSaveFailure(QWidget* parent, const QString& title, const QString& objec
         return ask(parent, {.objectName = objectName,
                             .title = title,
                             .text = text,
-                            .buttons = {{QStringLiteral("名前を付けて保存…"), Button::Role::Accept},
+                            .buttons = {{QStringLiteral("名前を付けて保存…"), Button::Role::Accept, u'A'},
                                         {QStringLiteral("キャンセル"), Button::Role::Reject}},
                             .defaultButton = 0,
                             .escapeButton = 1})
@@ -139,8 +139,8 @@ SaveAnswer askToSave(QWidget* parent, const QString& title, const QString& objec
                                      .icon = Message::Icon::Question,
                                      .title = title,
                                      .text = unsaved.join(QLatin1Char('\n')) + u'\n' + question,
-                                     .buttons = {{QStringLiteral("保存"), Button::Role::Accept},
-                                                 {QStringLiteral("保存しない"), Button::Role::Destructive},
+                                     .buttons = {{QStringLiteral("保存"), Button::Role::Accept, u'S'},
+                                                 {QStringLiteral("保存しない"), Button::Role::Destructive, u'N'},
                                                  {QStringLiteral("キャンセル"), Button::Role::Reject}},
                                      .defaultButton = 0,
                                      .escapeButton = 2});
@@ -286,8 +286,8 @@ OpenReport::Overwrite OpenReport::mayOverwrite(QWidget* parent, const QString& p
                  .text = QStringLiteral("計算書のファイルが、%1後に別のプログラムで変更されています。\n\n%2\n\n%3")
                              .arg(m_stampSaved ? QStringLiteral("保存した") : QStringLiteral("開いた"),
                                   brokenPath(path, fm), question),
-                 .buttons = {{QStringLiteral("上書き保存"), Button::Role::Destructive},
-                             {QStringLiteral("名前を付けて保存…"), Button::Role::Accept},
+                 .buttons = {{QStringLiteral("上書き保存"), Button::Role::Destructive, u'S'},
+                             {QStringLiteral("名前を付けて保存…"), Button::Role::Accept, u'A'},
                              {QStringLiteral("キャンセル"), Button::Role::Reject}},
                  .defaultButton = 1,
                  .escapeButton = 2});

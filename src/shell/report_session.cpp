@@ -51,6 +51,8 @@ ReportWindow& ReportSession::windowMade()
             if (m_revise)
                 m_revise(serial);
         });
+        QObject::connect(m_window.get(), &ReportWindow::calculatorRequested, m_window.get(),
+                         [this] { presentWindow(m_calculator, TakeFocus::Yes); });
     }
     return *m_window;
 }
@@ -58,17 +60,19 @@ ReportWindow& ReportSession::windowMade()
 void ReportSession::placeBeside()
 {
     if (m_window && m_window->isVisible())
-        ohm::placeBeside(*m_window, m_calculator);
+        keepBeside(*m_window, m_calculator);
 }
 
 void ReportSession::open()
 {
     ReportWindow& window = windowMade();
     // Beside the calculator the first time it shows (it has no native window
-    // before that); after that where the user put it.
+    // before that), narrowed to what the room there holds; after that where
+    // the user put it.
     if (!window.windowHandle())
-        ohm::placeBeside(window, m_calculator);
-    window.present();
+        openBeside(window, m_calculator, Shrink::ToFit, [&window] { window.present(); });
+    else
+        window.present();
 }
 
 bool ReportSession::openFile(const QString& path)

@@ -47,7 +47,9 @@ public:
     bool openExamples();
     // Closes the report's window, if it is open.
     void closeWindow();
-    // Moves the report's window, if it is open, beside the calculator.
+    // Moves the report's window, if it is open, beside the calculator again
+    // where it now meets the calculator or another window, or lies past the
+    // screen's edge.
     void placeBeside();
 
     // A press's entry into the report: after the item chosen in the report's

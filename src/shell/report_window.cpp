@@ -390,7 +390,11 @@ void ReportWindow::addKeysAndActions()
     review->setObjectName(QStringLiteral("ReportReview"));
     review->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(review, &QAction::triggered, this, &ReportWindow::reviewSelected);
-    addActions({m_undo, m_redo, heading, duplicate, review});
+    auto* calculator = new QAction(QStringLiteral("計算機を前面に"), this);
+    calculator->setObjectName(QStringLiteral("ReportShowCalculator"));
+    calculator->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(calculator, &QAction::triggered, this, &ReportWindow::calculatorRequested);
+    addActions({m_undo, m_redo, heading, duplicate, review, calculator});
     m_entries->addAction(rename);
 
     // The entries that carry a mark, one after another, and the folding of
@@ -564,6 +568,8 @@ void ReportWindow::showContextMenu(const QPoint& at)
     menu->addSeparator();
     menu->addAction(QStringLiteral("印刷プレビュー…\tCtrl+Shift+P"), this, &ReportWindow::preview)
         ->setObjectName(QStringLiteral("ReportPreviewAction"));
+    menu->addAction(QStringLiteral("計算機を前面に\tF6"), this, &ReportWindow::calculatorRequested)
+        ->setObjectName(QStringLiteral("ReportMenuShowCalculator"));
     menu->popup(m_entries->viewport()->mapToGlobal(at));
 }
 

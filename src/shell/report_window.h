@@ -103,6 +103,9 @@ signals:
     // Enter on a calculation's row, or 計算機で開く in its menu: the calculator
     // is asked to open the entry of this serial for revising.
     void reviseRequested(std::uint64_t serial);
+    // F6, or 計算機を前面に in the menu: the calculator is asked to come to
+    // the front, as Ctrl+R there brings this window.
+    void calculatorRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

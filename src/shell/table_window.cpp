@@ -228,7 +228,7 @@ void TableWindow::showTables(const BlockTables& tables)
     const int inner = width + margins.left() + margins.right();
     QSize wanted(inner, holder->hasHeightForWidth() ? holder->heightForWidth(inner) : holder->sizeHint().height());
     if (const QScreen* s = screen()) {
-        const QSize room = s->availableGeometry().size() - frameExtent();
+        const QSize room = roomOn(*s).size() - frameExtent();
         if (wanted.height() > room.height() * 9 / 10) {
             auto* scroll = findChild<QScrollArea*>();
             wanted = QSize(wanted.width() + scroll->verticalScrollBar()->sizeHint().width(), room.height() * 9 / 10);

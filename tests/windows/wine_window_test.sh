@@ -12,7 +12,8 @@
 #     then opens the report window, and Ctrl+Shift+S saves it as a PDF in the
 #     user's Documents folder;
 #   - ohmbrel.exe --version answers in a message box when there is no console,
-#     and so do two words (it takes one, a report file), which make it exit 1;
+#     and so do --help (in a box wider than tall, on the screen) and two words
+#     (it takes one, a report file), which make it exit 1;
 #   - a single word that names no file is told in the report's message box
 #     over the calculator (「計算書のファイルを開けませんでした」); its OK leaves
 #     the calculator open, and the window's close then ends it with 0;
@@ -254,15 +255,28 @@ fi
 stop_app
 
 # Without a console the command line answers in a message box titled ohmbrel
-# and the program exits: --version with 0, two words (the program takes one,
+# and the program exits: --version and --help with 0, two words (the program takes one,
 # a report file) with 1.
-for args in "0 --version" "1 extra words"; do
+# --help's box is as wide as its lines want and wholly on the screen: a
+# plain message box, a third of the screen wide, wraps the help into a
+# column taller than it is wide (taller than the screen at 144 DPI).
+for args in "0 --version" "0 --help" "1 extra words"; do
   read -r code words <<<"$args"
   step "ohmbrel.exe $words without a console"
   wine_start "$folder" ohmbrel.exe "$words" </dev/null >/dev/null 2>&1 &
   app=$!
   if box=$(wait_window ohmbrel); then
     echo "$words answered in a message box"
+    if [ "$words" = --help ]; then
+      sleep 1 # the box is laid out once it maps
+      read -r bw bh bx by < <(xwininfo -id "$box" | awk '/Width:/ {w=$2} /Height:/ {h=$2}
+        /Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print w, h, x, y}')
+      read -r sw sh < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+      echo "--help's box: ${bw}x${bh} at $bx,$by on a ${sw}x${sh} screen"
+      [ "$bw" -gt "$bh" ] || fail "--help's box is ${bw}x${bh}: a narrow column, not wide enough for its lines"
+      [ "$bx" -ge 0 ] && [ "$by" -ge 0 ] && [ $((bx + bw)) -le "$sw" ] && [ $((by + bh)) -le "$sh" ] ||
+        fail "--help's box runs past the screen's edge"
+    fi
     # Return closes the box; a key sent before the box takes keys is lost, so
     # it is sent again each second while the box is there (up to 90 s).
     for i in $(seq "$WINE_TICKS"); do
