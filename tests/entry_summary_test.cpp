@@ -63,7 +63,7 @@ const QStringList kMixedLines[] = {
     {QStringLiteral("2.1"), QStringLiteral("住棟"), QStringLiteral("集合住宅幹線 — 表外（設計値ではありません）"),
      QStringLiteral("幹線ｻｲｽﾞ = 8 sq"), QStringLiteral("×"), QString()},
     {QStringLiteral("2.2"), QStringLiteral("会議室 <A&B>"), QStringLiteral("照度計算"),
-     QStringLiteral("平均照度E ≒ 574 lx"), QStringLiteral("—"), QStringLiteral("照査済 照査 花子 2027年1月1日")},
+     QStringLiteral("平均照度E ≒ 574 lx"), QStringLiteral("○"), QStringLiteral("照査済 照査 花子 2027年1月1日")},
     {QStringLiteral("2.3"), QString(), QStringLiteral("電動機幹線 3φ3W 200V"),
      QStringLiteral("最小電線ｻｲｽﾞ = 22 sq、遮断機容量 = 125 A"), QStringLiteral("○"), QString()},
 };
@@ -120,6 +120,8 @@ private slots:
     void whatIsLeftToCheck_data();
     void whatIsLeftToCheck();
     void longSummaryGoesOnUnderItsColumnHeads();
+    void lightingIsJudgedOnceLampsAreGiven_data();
+    void lightingIsJudgedOnceLampsAreGiven();
 
 private:
     QTemporaryDir m_folder;
@@ -334,6 +336,24 @@ void EntrySummaryTest::longSummaryGoesOnUnderItsColumnHeads()
         for (int room = 1; room <= 8; ++room)
             QVERIFY(rest.contains(
                 QStringLiteral("%1.%2%1F分岐%2—電圧降下1φ3W").arg(QString::number(floor), QString::number(room))));
+}
+
+void EntrySummaryTest::lightingIsJudgedOnceLampsAreGiven_data()
+{
+    // The room as the page starts (設計照度 500 lx), with a count of lamps.
+    QTest::addColumn<QString>("lamps");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("no lamps: nothing judged") << QStringLiteral("0") << QStringLiteral("—");
+    QTest::newRow("enough lamps: met") << QStringLiteral("20") << QStringLiteral("○");
+    QTest::newRow("too few: short") << QStringLiteral("2") << QStringLiteral("×");
+}
+
+void EntrySummaryTest::lightingIsJudgedOnceLampsAreGiven()
+{
+    QFETCH(QString, lamps);
+    QFETCH(QString, verdict);
+    const ReportEntry room = pressed("room illumination", QString(), {{{"Text10", lamps.toStdString()}}, {}});
+    QCOMPARE(verdictSign(entryVerdict(room)), verdict);
 }
 
 QTEST_MAIN(EntrySummaryTest)

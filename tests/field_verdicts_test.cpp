@@ -74,7 +74,7 @@ void FieldVerdictsTest::illuminanceAgainstTheDesignValue_data()
     QTest::newRow("short") << "182" << "1" << "平均照度E = (F×N×U×M)/(X×Y) = (182×1×1×1)/(1×1) = 182 lx"
         << noteOf(NoteMark::Short, "E = 182 lx は設計照度 200 lx に不足");
     QTest::newRow("the design value itself is met") << "200" << "1" << "平均照度E = (F×N×U×M)/(X×Y) = (200×1×1×1)/(1×1) = 200 lx"
-        << noteOf(NoteMark::None, "E = 200 lx は設計照度 200 lx 以上");
+        << noteOf(NoteMark::Met, "E = 200 lx は設計照度 200 lx 以上");
     // 199.5 rounds to 200, which would read as met: it keeps its decimal.
     QTest::newRow("just short keeps the decimal that shows it") << "199.5" << "1"
         << "平均照度E = (F×N×U×M)/(X×Y) = (199.5×1×1×1)/(1×1) = 199.5 lx"
@@ -84,7 +84,7 @@ void FieldVerdictsTest::illuminanceAgainstTheDesignValue_data()
         << noteOf(NoteMark::Short, "E = 199 lx は設計照度 200 lx に不足");
     QTest::newRow("above rounds down to the design value, still met") << "200.4" << "1"
         << "平均照度E = (F×N×U×M)/(X×Y) = (200.4×1×1×1)/(1×1) = 200.4 ≒ 200 lx"
-        << noteOf(NoteMark::None, "E = 200 lx は設計照度 200 lx 以上");
+        << noteOf(NoteMark::Met, "E = 200 lx は設計照度 200 lx 以上");
     QTest::newRow("no lamps given: nothing judged") << "182" << "0"
         << "平均照度E = (F×N×U×M)/(X×Y) = (182×0×1×1)/(1×1) = 0 lx" << noNote;
     QTest::newRow("a negative count is no lamps") << "182" << "-2"

@@ -64,6 +64,7 @@ std::vector<FieldVerdict> fieldVerdicts(const Sheet& sheet)
                 add(out, last, note->mark, reasonOf(*note));
             break;
         case NoteMark::None:
+        case NoteMark::Met:
         case NoteMark::PartRead: // said by the input field itself
             break;
         }

@@ -177,7 +177,7 @@ void writeSheet(const Block& b, const Fields& f, Sheet& s)
         };
         s.add(SheetNote{.text = say(average),
                         .exact = say(formatNumber(r.averageIlluminance)),
-                        .mark = enough ? NoteMark::None : NoteMark::Short});
+                        .mark = enough ? NoteMark::Met : NoteMark::Short});
     }
     s.result(b, {.field = "Text12",
                  .formula = std::string(kLampsFormula),

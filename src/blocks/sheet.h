@@ -84,7 +84,9 @@ struct SheetLookup {
 // input off its table), a figure is over its limit (a verdict of 超過), an
 // input's text was read only in part ("5,200" read as 5), or a figure falls
 // short of what it has to reach (a verdict of 不足: 平均照度 below 設計照度).
-enum class NoteMark { None, NoDesignValue, OverLimit, PartRead, Short };
+// Met marks a check made and passed (平均照度 at or above 設計照度): no
+// warning, but a verdict of ○ where the block judges only some presses.
+enum class NoteMark { None, NoDesignValue, OverLimit, PartRead, Short, Met };
 
 // A remark under the entry before it: the next step, or why a value is missing.
 struct SheetNote {

@@ -78,7 +78,7 @@ int markedRow(const Report& report, std::size_t index)
     const std::vector<SheetEntry>& notes = entry.sheet.entries();
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const auto* note = std::get_if<SheetNote>(&notes[i]);
-        if (note && note->mark != NoteMark::None)
+        if (note && note->mark != NoteMark::None && note->mark != NoteMark::Met)
             return std::max(0, layout.rowOfSheetRow(i));
     }
     for (int at = 0; at < layout.size(); ++at)

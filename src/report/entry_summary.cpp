@@ -22,8 +22,12 @@ Verdict entryVerdict(const ReportEntry& entry)
         return Verdict::None;
     if (failsCheck(entryMarks(entry)))
         return Verdict::Failed;
-    // Passed only where the block judges, and only once the press computed
-    // the figures it judges: a sheet that says why it computed nothing passed nothing.
+    // Passed where the sheet says a check of its own passed (平均照度 at or
+    // above 設計照度), or where the block judges every press, once the press
+    // computed the figures it judges: a sheet that says why it computed
+    // nothing passed nothing.
+    if (entry.sheet.holds(NoteMark::Met))
+        return Verdict::Passed;
     const Block* block = blockNamed(entry.block.toStdString());
     if (!block || !block->deciding.checks || decidingRows(*block, entry.rows()).empty())
         return Verdict::None;
