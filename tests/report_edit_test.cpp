@@ -872,14 +872,25 @@ void ReportEditTest::reviewMarksFromTheWindow()
     QVERIFY2(s.list().entry(1).text(0).endsWith(QStringLiteral("　［照査済 照査 花子 ") + todaysDate() + u'］'),
              qPrintable(s.list().entry(1).text(0)));
     QCOMPARE(status->text(), QStringLiteral("照査済み 1 / 3 件"));
-    // A heading, by the menu: its section's calculations; again, all checked: off.
+    // A heading, by the menu, under another 照査者: its section's unchecked
+    // calculations (one checked already keeps who checked it); again, all
+    // checked: off.
+    reviewer->setFocus();
+    reviewer->selectAll();
+    typeText(reviewer, QStringLiteral("照査 次郎"));
     chooseFromMenu(s.view(), s.list().entry(0).rect().center(), QStringLiteral("ReportMenuReview"));
-    QTRY_COMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
+    QTRY_COMPARE(marks(), QStringLiteral("-,照査 花子,照査 次郎,-,"));
     s.clickRow(0);
     s.key(Qt::Key_M, Qt::ControlModifier);
     QCOMPARE(marks(), QStringLiteral("-,,,-,"));
     s.key(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 次郎,-,"));
+    // A copy is nobody's check.
+    s.clickRow(1);
+    s.key(Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,,照査 次郎,-,"));
+    s.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 次郎,-,"));
     // A rename keeps the check; a revise through the calculator takes it
     // away, and Ctrl+Z brings the entry back checked.
     s.clickRow(2);
@@ -887,7 +898,7 @@ void ReportEditTest::reviewMarksFromTheWindow()
     QTRY_VERIFY(s.editing());
     QTest::keyClicks(s.nameEditor(), QStringLiteral("2"));
     QTest::keyClick(s.nameEditor(), Qt::Key_Return);
-    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 次郎,-,"));
     s.clickRow(2);
     s.view()->setFocus();
     s.key(Qt::Key_Return);
@@ -898,8 +909,8 @@ void ReportEditTest::reviewMarksFromTheWindow()
     s.window()->activateWindow();
     s.view()->setFocus();
     s.key(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 花子,-,"));
-    QVERIFY(s.list().entry(2).text(0).contains(QStringLiteral("照査済 照査 花子")));
+    QCOMPARE(marks(), QStringLiteral("-,照査 花子,照査 次郎,-,"));
+    QVERIFY(s.list().entry(2).text(0).contains(QStringLiteral("照査済 照査 次郎")));
 }
 
 void ReportEditTest::theCopysSummaryFollowsTheMarks()

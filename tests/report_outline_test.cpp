@@ -318,19 +318,21 @@ void ReportOutlineTest::marksAreVisitedInTurn()
     const std::size_t count = s.report().entries().size();
     QCOMPARE(count, std::size_t(11));
 
-    // Each marked entry in order: its number, the mark the status line
-    // names, and a word of the row chosen, the one that says it.
+    // Each marked entry in order: its place in the list, its number as the
+    // list shows it (all under the sample's heading 1階), the mark the status
+    // line names, and a word of the row chosen, the one that says it.
     struct Stop {
         int entry;
+        QString number;
         QString mark;
         QString row;
     };
     const std::vector<Stop> stops = {
-        {1, QStringLiteral("保存時と値が違います"), QStringLiteral("保存時と値が違います")},
-        {2, QStringLiteral("超過"), QStringLiteral("超過")},
-        {7, QStringLiteral("入力の一部だけを読みました"), QStringLiteral("として計算しました")},
-        {9, QStringLiteral("設計値ではありません"), QStringLiteral("設計値ではありません")},
-        {10, QStringLiteral("超過"), QStringLiteral("超過")},
+        {1, QStringLiteral("1.1"), QStringLiteral("保存時と値が違います"), QStringLiteral("保存時と値が違います")},
+        {2, QStringLiteral("1.2"), QStringLiteral("超過"), QStringLiteral("超過")},
+        {7, QStringLiteral("1.7"), QStringLiteral("入力の一部だけを読みました"), QStringLiteral("として計算しました")},
+        {9, QStringLiteral("1.9"), QStringLiteral("設計値ではありません"), QStringLiteral("設計値ではありません")},
+        {10, QStringLiteral("1.10"), QStringLiteral("超過"), QStringLiteral("超過")},
     };
     activate(s.window());
     s.view()->setFocus();
@@ -341,7 +343,7 @@ void ReportOutlineTest::marksAreVisitedInTurn()
         QVERIFY2(s.chosenText().contains(stop.row), qPrintable(s.chosenText()));
         QVERIFY(s.chosenInView());
         const QString expected =
-            QStringLiteral("注意箇所 %1 件中 %2 件目: %3. ").arg(stops.size()).arg(place + 1).arg(stop.entry + 1);
+            QStringLiteral("注意箇所 %1 件中 %2 件目: %3 ").arg(stops.size()).arg(place + 1).arg(stop.number);
         QVERIFY2(s.status().startsWith(expected) && s.status().contains(stop.mark), qPrintable(s.status()));
     };
     // F8 from nothing chosen: each in turn, then round to the first.

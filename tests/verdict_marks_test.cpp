@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QTreeView>
@@ -239,6 +240,9 @@ void VerdictMarksTest::titlesSayTheVerdict()
     const QString text = QGuiApplication::clipboard()->text();
     QVERIFY2(text.contains(QStringLiteral("\n1. ") + title + QStringLiteral("（計算 ")), qPrintable(text));
 
+    // The PDF's, where poppler can read it (not under Wine, which runs no Linux tools).
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("verdict.pdf"));
     QString reason;

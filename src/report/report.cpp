@@ -390,8 +390,10 @@ bool Report::duplicate(std::size_t index)
         return false;
     ReportEntry copy = m_entries[index];
     copy.name = headFieldText(copy.name.isEmpty() ? QStringLiteral("コピー") : copy.name + QStringLiteral(" のコピー"));
-    // The copy was never in a file: its figures differ from none.
+    // The copy was never in a file: its figures differ from none; and
+    // nobody has checked it.
     copy.changedFigures.clear();
+    copy.review.reset();
     copy.serial = ++m_taken;
     m_undo.push(
         new InsertItem(*this, index + 1, std::move(copy), InsertItem::What::Copy, QStringLiteral("計算の複製")));

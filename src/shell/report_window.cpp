@@ -976,7 +976,12 @@ void ReportWindow::reviewSelected()
                 reviewerField->setFocus();
             return;
         }
-        m_report.setReview(targets, ReviewMark{reviewer, todaysDate()});
+        // Those checked already keep who checked them, and when.
+        std::vector<std::size_t> unchecked;
+        for (const std::size_t i : targets)
+            if (!m_report.entries()[i].review)
+                unchecked.push_back(i);
+        m_report.setReview(unchecked, ReviewMark{reviewer, todaysDate()});
     }
     status->say(QStringLiteral("照査済み %1 / %2 件").arg(m_report.reviewedCount()).arg(m_report.calculationCount()));
 }
@@ -1066,11 +1071,12 @@ void ReportWindow::nextMark(int step)
         }
     const int entry = static_cast<int>(*next);
     chooseRow(entry, markedRow(m_report, *next));
-    status->say(QStringLiteral("注意箇所 %1 件中 %2 件目: %3. %4")
+    // The item by its number as the list shows it ("3. 超過", "1.2 超過").
+    status->say(QStringLiteral("注意箇所 %1 件中 %2 件目: %3")
                     .arg(marked)
                     .arg(place)
-                    .arg(entry + 1)
-                    .arg(entryMarks(m_report.entries()[*next]).names().join(QStringLiteral("・"))));
+                    .arg(numbered(itemNumber(m_report, *next),
+                                  entryMarks(m_report.entries()[*next]).names().join(QStringLiteral("・")))));
 }
 
 void ReportWindow::foldSelected(bool collapsed)
